@@ -1,0 +1,34 @@
+# The two commands of the README, plus the benchmarks.
+BUILD ?= build
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+JOBS ?= $(shell nproc)
+
+.PHONY: run test bench deps-run deps-test deps-bench configure fuzz-rtf clean
+
+run: deps-run configure
+	cmake --build $(BUILD) --target tessaly -j $(JOBS)
+	$(BUILD)/app/tessaly
+
+test: deps-test configure
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+bench: deps-bench
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DTESSALY_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) --target run-benchmarks
+
+deps-run:
+	bash scripts/setup-deps.sh run
+
+deps-test:
+	bash scripts/setup-deps.sh test
+
+deps-bench:
+	bash scripts/setup-deps.sh bench
+
+configure:
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,409 @@
+#include "platform/DocumentControl.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr QChar kParagraphSeparator = QChar::ParagraphSeparator;
+constexpr QChar kLineSeparator = QChar::LineSeparator;
+
+// Length in editor positions of text whose breaks are '\n' or the Unicode separators.
+int editorLength(QStringView text)
+{
+    int length = int(text.size());
+    for (QChar c : text) {
+        if (c == u'\n' || c == kParagraphSeparator || c == kLineSeparator)
+            ++length;
+    }
+    return length;
+}
+
+// Cuts text so that it takes at most `room` editor positions; never splits a break.
+QString cutToRoom(const QString& text, int room)
+{
+    int used = 0;
+    int i = 0;
+    for (; i < text.size(); ++i) {
+        const int cost = text[i] == u'\n' ? 2 : 1;
+        if (used + cost > room)
+            break;
+        used += cost;
+    }
+    return text.left(i);
+}
+
+QString withCrLf(QString raw)
+{
+    raw.replace(kParagraphSeparator, QStringLiteral("\r\n"));
+    raw.replace(kLineSeparator, QStringLiteral("\r\n"));
+    return raw;
+}
+
+bool isLocalFileDrop(const QMimeData* source)
+{
+    if (!source->hasUrls())
+        return false;
+    const auto urls = source->urls();
+    return !urls.isEmpty() && std::all_of(urls.begin(), urls.end(), [](const QUrl& u) { return u.isLocalFile(); });
+}
+
+}  // namespace
+
+QString normalizedBreaks(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    text.replace(kLineSeparator, u'\n');
+    text.replace(kParagraphSeparator, u'\n');
+    return text;
+}
+
+DocumentControl::DocumentControl(QWidget* parent) : QTextEdit(parent)
+{
+    setObjectName(QStringLiteral("RichEdit1"));
+    setAcceptRichText(true);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int from, int, int added) { markLinesStale(from, from + added); });
+}
+
+void DocumentControl::markLinesStale(int qtFrom, int qtTo)
+{
+    QTextDocument* doc = document();
+    const int last = doc->characterCount() - 1;
+    qtFrom = std::clamp(qtFrom, 0, last);
+    qtTo = std::clamp(qtTo, 0, last);
+    if (!m_staleLines || m_staleFrom.document() != doc) {
+        m_staleFrom = QTextCursor(doc);
+        m_staleTo = QTextCursor(doc);
+        m_staleFrom.setPosition(qtFrom);
+        m_staleTo.setPosition(qtTo);
+        m_staleLines = true;
+        return;
+    }
+    if (qtFrom < m_staleFrom.position())
+        m_staleFrom.setPosition(qtFrom);
+    if (qtTo > m_staleTo.position())
+        m_staleTo.setPosition(qtTo);
+}
+
+void DocumentControl::markAllLinesStale()
+{
+    m_staleLines = false;
+    markLinesStale(0, document()->characterCount() - 1);
+}
+
+void DocumentControl::syncLineCounts() const
+{
+    if (!m_staleLines)
+        return;
+    QTextDocument* doc = document();
+    if (m_staleFrom.document() != doc) {
+        const_cast<DocumentControl*>(this)->markAllLinesStale();
+    }
+    QTextBlock block = doc->findBlock(m_staleFrom.position());
+    const QTextBlock last = doc->findBlock(m_staleTo.position());
+    int pendingFrom = -1;
+    int pendingTo = -1;
+    for (;; block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        const int lines = layout ? layout->lineCount() : 0;
+        if (lines == 0) {
+            if (pendingFrom < 0)
+                pendingFrom = block.position();
+            pendingTo = block.position();
+        } else if (block.lineCount() != lines) {
+            QTextBlock(block).setLineCount(lines);
+        }
+        if (block == last || !block.next().isValid())
+            break;
+    }
+    if (pendingFrom < 0) {
+        m_staleLines = false;
+    } else {
+        m_staleFrom.setPosition(pendingFrom);
+        m_staleTo.setPosition(pendingTo);
+    }
+}
+
+void DocumentControl::resizeEvent(QResizeEvent* event)
+{
+    QTextEdit::resizeEvent(event);
+    markAllLinesStale();
+}
+
+void DocumentControl::changeEvent(QEvent* event)
+{
+    QTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        markAllLinesStale();
+}
+
+int DocumentControl::toEditorPosition(int qtPosition) const
+{
+    const QTextDocument* doc = document();
+    qtPosition = std::clamp(qtPosition, 0, doc->characterCount() - 1);
+    return qtPosition + doc->findBlock(qtPosition).blockNumber();
+}
+
+int DocumentControl::toQtPosition(int editorPosition) const
+{
+    const QTextDocument* doc = document();
+    const int last = doc->characterCount() - 1;
+    editorPosition = std::clamp(editorPosition, 0, textLength());
+
+    // The paragraph b holding the position is the last one whose start, in
+    // editor positions (Qt start + b), is not beyond it. Since the Qt position
+    // lies between editorPosition - b and editorPosition, the two block lookups
+    // below bound b; the search between them is short.
+    int hi = doc->findBlock(std::min(editorPosition, last)).blockNumber();
+    int lo = doc->findBlock(std::max(0, editorPosition - hi)).blockNumber();
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        if (doc->findBlockByNumber(mid).position() + mid <= editorPosition)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    const QTextBlock block = doc->findBlockByNumber(lo);
+    const int blockEnd = block.position() + block.length() - 1;
+    return std::min(editorPosition - lo, blockEnd);
+}
+
+void DocumentControl::setTextLimit(int characters)
+{
+    m_textLimit = characters;
+}
+
+QString DocumentControl::text() const
+{
+    return withCrLf(document()->toRawText());
+}
+
+int DocumentControl::textLength() const
+{
+    const QTextDocument* doc = document();
+    return doc->characterCount() - 1 + doc->blockCount() - 1;
+}
+
+void DocumentControl::setText(const QString& text)
+{
+    const bool modified = isModified();
+    document()->setUndoRedoEnabled(false);
+    setPlainText(normalizedBreaks(text));
+    document()->setUndoRedoEnabled(true);
+    setModified(modified);
+}
+
+void DocumentControl::setSelection(int start, int end)
+{
+    const int length = textLength();
+    if (end < 0)
+        end = length;
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end, 0, length);
+    QTextCursor cursor(document());
+    cursor.setPosition(toQtPosition(start));
+    cursor.setPosition(toQtPosition(end), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+int DocumentControl::selectionStart() const
+{
+    return toEditorPosition(textCursor().selectionStart());
+}
+
+int DocumentControl::selectionEnd() const
+{
+    return toEditorPosition(textCursor().selectionEnd());
+}
+
+int DocumentControl::caretPosition() const
+{
+    return toEditorPosition(textCursor().position());
+}
+
+QString DocumentControl::selectedText() const
+{
+    return withCrLf(textCursor().selectedText());
+}
+
+int DocumentControl::roomForInsertion() const
+{
+    const QTextCursor cursor = textCursor();
+    const int selected = toEditorPosition(cursor.selectionEnd()) - toEditorPosition(cursor.selectionStart());
+    return std::max(0, m_textLimit - (textLength() - selected));
+}
+
+void DocumentControl::insertLimited(QString text)
+{
+    text = cutToRoom(normalizedBreaks(std::move(text)), roomForInsertion());
+    QTextCursor cursor = textCursor();
+    cursor.insertText(text);
+    setTextCursor(cursor);
+}
+
+void DocumentControl::replaceSelection(const QString& text, bool undoable)
+{
+    if (isReadOnly())
+        return;
+    if (undoable) {
+        insertLimited(text);
+        return;
+    }
+    QTextDocument* doc = document();
+    doc->setUndoRedoEnabled(false);
+    insertLimited(text);
+    doc->setUndoRedoEnabled(true);
+}
+
+int DocumentControl::lineFromChar(int position) const
+{
+    syncLineCounts();
+    const int qt = toQtPosition(position < 0 ? selectionStart() : position);
+    const QTextBlock block = document()->findBlock(qt);
+    const QTextLayout* layout = block.layout();
+    int lineInBlock = 0;
+    if (layout && layout->lineCount() > 0) {
+        const QTextLine line = layout->lineForTextPosition(qt - block.position());
+        if (line.isValid())
+            lineInBlock = line.lineNumber();
+    }
+    return block.firstLineNumber() + lineInBlock;
+}
+
+int DocumentControl::lineIndex(int line) const
+{
+    if (line < 0)
+        line = lineFromChar(caretPosition());
+    syncLineCounts();
+    const QTextBlock block = document()->findBlockByLineNumber(line);
+    if (!block.isValid())
+        return -1;
+    const int lineInBlock = line - block.firstLineNumber();
+    const QTextLayout* layout = block.layout();
+    int start = 0;
+    if (layout && lineInBlock < layout->lineCount()) {
+        start = layout->lineAt(lineInBlock).textStart();
+    } else if (lineInBlock > 0) {
+        return -1;
+    }
+    return toEditorPosition(block.position() + start);
+}
+
+int DocumentControl::lineCount() const
+{
+    syncLineCounts();
+    return document()->lineCount();
+}
+
+bool DocumentControl::isModified() const
+{
+    return document()->isModified();
+}
+
+void DocumentControl::setModified(bool modified)
+{
+    document()->setModified(modified);
+}
+
+bool DocumentControl::canUndo() const
+{
+    return document()->isUndoAvailable();
+}
+
+void DocumentControl::scrollCaret()
+{
+    ensureCursorVisible();
+}
+
+void DocumentControl::keyPressEvent(QKeyEvent* event)
+{
+    const bool isBreak = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (isBreak && !isReadOnly()) {
+        // A soft break (Shift+Enter) would put a line separator inside the
+        // paragraph; the control keeps one paragraph per line instead.
+        if (roomForInsertion() < 2) {
+            event->accept();
+            return;
+        }
+        QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier, QStringLiteral("\r"),
+                        event->isAutoRepeat(), event->count());
+        QTextEdit::keyPressEvent(&plain);
+        event->setAccepted(plain.isAccepted());
+        return;
+    }
+    const QString typed = event->text();
+    const bool insertsText = !typed.isEmpty() && typed.at(0).isPrint() &&
+                             !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+    if (insertsText && !isReadOnly() && roomForInsertion() < editorLength(typed)) {
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void DocumentControl::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString commit = event->commitString();
+    if (!commit.isEmpty() && !isReadOnly()) {
+        const int room = roomForInsertion();
+        if (editorLength(commit) > room) {
+            QInputMethodEvent cut(event->preeditString(), event->attributes());
+            cut.setCommitString(cutToRoom(normalizedBreaks(commit), room), event->replacementStart(),
+                                event->replacementLength());
+            QTextEdit::inputMethodEvent(&cut);
+            return;
+        }
+    }
+    QTextEdit::inputMethodEvent(event);
+}
+
+bool DocumentControl::canInsertFromMimeData(const QMimeData* source) const
+{
+    // Files dropped from the desktop are opened by the main window, never
+    // inserted as their paths.
+    if (isLocalFileDrop(source))
+        return false;
+    return QTextEdit::canInsertFromMimeData(source);
+}
+
+void DocumentControl::insertFromMimeData(const QMimeData* source)
+{
+    if (isReadOnly() || isLocalFileDrop(source))
+        return;
+    const int room = roomForInsertion();
+    if (source->hasHtml() && acceptRichText()) {
+        const QTextDocumentFragment fragment = QTextDocumentFragment::fromHtml(source->html(), document());
+        if (editorLength(fragment.toRawText()) <= room) {
+            QTextCursor cursor = textCursor();
+            const int from = cursor.selectionStart();
+            cursor.insertFragment(fragment);
+            // Rich text brings soft breaks; each becomes a paragraph break.
+            QTextCursor scan(document());
+            scan.setPosition(from);
+            const QString separator(kLineSeparator);
+            while (true) {
+                scan = document()->find(separator, scan);
+                if (scan.isNull() || scan.selectionStart() >= cursor.position())
+                    break;
+                scan.insertBlock();
+            }
+            setTextCursor(cursor);
+            return;
+        }
+    }
+    if (source->hasText())
+        insertLimited(source->text());
+}

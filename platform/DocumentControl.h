@@ -1,0 +1,104 @@
+#pragma once
+// The document control of the main window: a rich-text editor over QTextEdit
+// that speaks in the editor's own position model.
+//
+// Positions are 0-based character indices in which every line break counts as
+// the two characters CR LF, in the text read back and in selections alike.
+// Inside, the QTextDocument keeps one separator per paragraph and never holds a
+// line separator (U+2028) inside a paragraph: every soft break becomes a
+// paragraph break. The mapping between the two position models costs one or
+// two lookups in the document's block tree, never a scan of the text.
+
+#include <QTextCursor>
+#include <QTextEdit>
+
+class QMimeData;
+class QTextBlock;
+
+class DocumentControl : public QTextEdit {
+    Q_OBJECT
+public:
+    static constexpr int DefaultTextLimit = 8'000'000;
+
+    explicit DocumentControl(QWidget* parent = nullptr);
+
+    // --- position model -------------------------------------------------
+    // Qt position (one separator per paragraph) to editor position (CR LF).
+    int toEditorPosition(int qtPosition) const;
+    // Editor position to Qt position. A position between the CR and the LF of
+    // a break maps to the end of the paragraph before it.
+    int toQtPosition(int editorPosition) const;
+
+    // --- text -------------------------------------------------------------
+    void setTextLimit(int characters);
+    int textLimit() const { return m_textLimit; }
+    // The whole text with CR LF breaks, and its length in editor positions.
+    QString text() const;
+    int textLength() const;
+    // Replaces the whole content by plain text (breaks may be CR LF, LF or CR).
+    // Clears formatting and the undo stack, keeps the modified flag as it was.
+    void setText(const QString& text);
+
+    // --- selection --------------------------------------------------------
+    // Anchor at start, caret at end; -1 as end selects to the end of the text.
+    // Positions beyond the text are clamped to its end.
+    void setSelection(int start, int end);
+    int selectionStart() const;
+    int selectionEnd() const;
+    int selectionLength() const { return selectionEnd() - selectionStart(); }
+    int caretPosition() const;
+    QString selectedText() const;
+    // Replaces the selection; afterwards the caret is after the inserted text
+    // and nothing is selected. A replacement that is not undoable empties the
+    // undo stack (older steps would otherwise apply at stale positions).
+    // Refused while read-only; cut to what the text limit leaves room for.
+    void replaceSelection(const QString& text, bool undoable = true);
+
+    // --- lines as displayed (wrapped lines count) --------------------------
+    // Line of a position; -1 means the line holding the selection start.
+    int lineFromChar(int position = -1) const;
+    // First position of a line; -1 means the caret's line. -1 if no such line.
+    int lineIndex(int line = -1) const;
+    int lineCount() const;
+
+    // --- state ------------------------------------------------------------
+    bool isModified() const;
+    void setModified(bool modified);
+    bool canUndo() const;
+    void scrollCaret();
+
+    // Local files are never inserted: the main window opens what is dropped.
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    // Characters (in editor positions) that may still be inserted in place of
+    // the current selection.
+    int roomForInsertion() const;
+    // Inserts plain text at the cursor, breaks as paragraphs, cut to the room left.
+    void insertLimited(QString text);
+
+    // The text layout knows how many lines each paragraph wraps into, but the
+    // block tree (which answers "first line of a block" in O(log n)) only hears
+    // of it when told. Paragraphs whose line count may be stale lie between
+    // these two cursors, which move with the text; they are told on the next
+    // line query. Paragraphs the layout has not reached yet stay in the range.
+    void markLinesStale(int qtFrom, int qtTo);
+    void markAllLinesStale();
+    void syncLineCounts() const;
+
+    int m_textLimit = DefaultTextLimit;
+    mutable QTextCursor m_staleFrom;
+    mutable QTextCursor m_staleTo;
+    mutable bool m_staleLines = false;
+};
+
+// Normalises breaks of plain text for insertion: CR LF, lone CR, lone LF and
+// the Unicode line and paragraph separators all become '\n'.
+QString normalizedBreaks(QString text);

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Tessaly needs, and nothing that is already there.
+#   scripts/setup-deps.sh run     what building and running the editor needs
+#   scripts/setup-deps.sh test    the above, plus what the test suite needs
+#   scripts/setup-deps.sh bench   the above, plus what the benchmarks compare against
+set -euo pipefail
+
+level="${1:-run}"
+
+run_pkgs=(
+  cmake ninja-build g++ make pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev libxtst-dev
+  fonts-dejavu-core locales
+)
+test_pkgs=(
+  libgtest-dev xvfb xauth poppler-utils
+  libreoffice-writer-nogui
+  clang libclang-rt-14-dev
+)
+bench_pkgs=(
+  xxd unrtf sed procps
+)
+
+pkgs=("${run_pkgs[@]}")
+case "$level" in
+  run) ;;
+  test) pkgs+=("${test_pkgs[@]}") ;;
+  bench) pkgs+=("${test_pkgs[@]}" "${bench_pkgs[@]}") ;;
+  *) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${pkgs[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+if [[ $(id -u) -eq 0 ]]; then
+  sudo=()
+elif command -v sudo >/dev/null 2>&1; then
+  sudo=(sudo)
+else
+  echo "Missing packages (${missing[*]}) and no way to become root to install them." >&2
+  exit 1
+fi
+
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
