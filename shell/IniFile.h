@@ -1,0 +1,107 @@
+#pragma once
+// The program's settings file: a text file in the classic profile ("INI") form,
+//   [Section]
+//   Key=Value
+// read and written with the profile rules, and the one place where it lives.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// The profile rules over a file's bytes, apart from any file on disk.
+//
+// Lines end at LF; a CR right before it belongs to the line end. Blanks are spaces, tabs,
+// vertical tabs, form feeds and stray CRs. A line is
+//   - a section header when its first non-blank character is '[' and a ']' follows on the
+//     line: the name is what lies between, without surrounding blanks; the rest is ignored;
+//   - a comment when its first non-blank character is ';';
+//   - a key line when it holds '=' and the name before the first '=' is not empty once its
+//     blanks are trimmed; the value is everything after that '=', blanks trimmed;
+//   - anything else (blank lines, "[x" without ']', lines without '=', "=x", binary junk)
+//     is a foreign line: never read, always kept.
+// Section and key names compare without regard to case. A key line before the first
+// header belongs to no section. Of duplicated sections only the first counts, for reads
+// and for writes alike; within it the first of duplicated keys counts.
+//
+// Text: valid UTF-8 is read as UTF-8, anything else as Windows-1252 (all 256 bytes map to
+// a character and back, so binary bytes survive). A UTF-8 byte order mark is skipped and
+// kept. Values are written in the file's own encoding; a value that Windows-1252 cannot
+// hold turns the whole file into UTF-8 first (every line keeps its text).
+//
+// Edits rewrite only what they own: every other byte comes back as it was. New lines take
+// the file's line end (that of its first line; LF for a file without one).
+namespace IniText {
+
+// The value of a key as a profile read gives it (blanks trimmed, one pair of surrounding
+// double quotes removed), or nothing when the section or the key is missing.
+std::optional<QString> value(QByteArrayView file, QStringView section, QStringView key);
+
+// The file after writing a value: an existing key gets the new value in place (the line's
+// name and the blanks before its old value are kept); a new key goes right after the last
+// key of its section (after the header when it has none), so the comments and blank lines
+// that end a section, which mostly introduce the next one, stay before that one; a new
+// section goes at the end of the file. A value with blanks at either end, or one that starts
+// and ends with a double quote, is written inside one pair of double quotes so that it reads
+// back unchanged; a line break inside a value, which the line form cannot hold, is written
+// as a space.
+QByteArray withValue(QByteArrayView file, QStringView section, QStringView key, QStringView value);
+
+// The file without every section of that name: each header and all lines up to the next
+// header go.
+QByteArray withoutSection(QByteArrayView file, QStringView section);
+
+// A value read as a 32-bit integer: more than two characters starting with "0x" or "0X"
+// count as "$" and those two characters; then leading blanks are skipped; "$" and
+// hexadecimal digits read as an unsigned 32-bit pattern ("$FFFFFFFF" is -1; leading zeros
+// are fine, more significant digits overflow); otherwise an optional sign and decimal
+// digits. Empty text, any other character or an overflow gives the default.
+int toInteger(QStringView text, int defaultValue);
+
+} // namespace IniText
+
+// One settings file, created on the file's full path for each use and released after it.
+// Nothing is kept between calls: every read and write opens the file anew, so a writer
+// changes only its own keys and never puts back what another writer replaced meanwhile.
+// Writes replace the file atomically; a write that changes nothing leaves the file alone
+// (so erasing a section that is not there creates no file).
+class IniFile {
+public:
+    // Longest text a read gives back; the rest of a longer value is cut.
+    static constexpr int MaxTextLength = 1023;
+
+    explicit IniFile(QString path);
+
+    QString path() const { return m_path; }
+
+    // A missing or unreadable file, section or key reads as the default.
+    bool readBool(const QString& section, const QString& key, bool defaultValue) const;
+    int readInteger(const QString& section, const QString& key, int defaultValue) const;
+    QString readString(const QString& section, const QString& key, const QString& defaultValue) const;
+
+    // Throw TessalyError "Unable to write to <full path>" when the system refuses.
+    void writeBool(const QString& section, const QString& key, bool value);
+    void writeInteger(const QString& section, const QString& key, int value);
+    void writeString(const QString& section, const QString& key, const QString& value);
+    void eraseSection(const QString& section);
+
+private:
+    std::optional<QString> readValue(const QString& section, const QString& key) const;
+    template <typename Edit> void rewrite(Edit edit);
+
+    QString m_path;
+};
+
+// Full path of tessaly.ini for this process, decided at the first call and kept: the
+// program's folder when files can be created there, otherwise the "tessaly" folder in
+// the user's configuration folder ($XDG_CONFIG_HOME, by default ~/.config), created on
+// the way.
+QString settingsFilePath();
+
+// The decision itself, for the given folders.
+QString settingsFilePathIn(const QString& programFolder, const QString& configFolder);
+
+// Makes settingsFilePath() return this path from now on.
+void setSettingsFilePathForTesting(const QString& path);
