@@ -1,0 +1,266 @@
+#include "calc/Unit5.h"
+
+#include "calc/DisplayFormat.h"
+#include "calc/Infix.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// Shown instead of evaluating: the evaluator reads only the first 255
+// characters, and a value of part of the text must not pass for the whole.
+const QString TooLongText = QStringLiteral("Error:  expression is longer than 255 characters.");
+
+QString displayedValue(Real6 value)
+{
+    // The evaluator reads only the point; the display follows the user's locale.
+    const QString separator = QLocale().decimalPoint();
+    if (separator.size() == 1 && separator[0].unicode() < 0x80)
+        return QString::fromLatin1(formatResult(value, separator[0].toLatin1()));
+    return QString::fromLatin1(formatResult(value, '.')).replace(u'.', separator);
+}
+
+// Keys that type nothing: they move the caret, delete forward, or leave the field
+// for the dialog (Tab, Enter to the default button, Escape), with any modifiers.
+bool typesNoCharacter(const QKeyEvent& event)
+{
+    switch (event.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Delete:
+    case Qt::Key_Insert:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        return event.key() != Qt::Key_Backspace && event.text().isEmpty();
+    }
+}
+
+bool passesKeyFilter(QChar key)
+{
+    return key == QChar(8) || key == u'*' || key == u'+' || key == u'-' || key == u'/'
+        || (key >= u'0' && key <= u'9');
+}
+
+}  // namespace
+
+TForm5::TForm5(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                         | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("Form5"));
+    setWindowTitle(QStringLiteral("Tessaly Calculator"));
+    setFixedSize(235, 313);
+    move(180, 72);
+    QFont windowFont(QStringLiteral("MS Sans Serif"));
+    windowFont.setPointSize(8);
+    setFont(windowFont);
+
+    lblResult = new QLabel(this);
+    lblResult->setObjectName(QStringLiteral("lblResult"));
+    lblResult->setAutoFillBackground(true);
+    QPalette silver = lblResult->palette();
+    silver.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    lblResult->setPalette(silver);
+    lblResult->setGeometry(8, 41, 3, 16);
+
+    // Created in tab order, which is also the order of the table they were laid out from.
+    btn3 = makeButton("btn3", QStringLiteral("3"), 123, 71);
+    btn1 = makeButton("btn1", QStringLiteral("1"), 27, 71);
+    btn4 = makeButton("btn4", QStringLiteral("4"), 27, 116);
+    btn7 = makeButton("btn7", QStringLiteral("7"), 27, 162);
+    btn2 = makeButton("btn2", QStringLiteral("2"), 75, 71);
+    btn5 = makeButton("btn5", QStringLiteral("5"), 75, 117);
+    btn8 = makeButton("btn8", QStringLiteral("8"), 75, 162);
+    btn9 = makeButton("btn9", QStringLiteral("9"), 123, 162);
+    btn6 = makeButton("btn6", QStringLiteral("6"), 123, 117);
+    btn0 = makeButton("btn0", QStringLiteral("0"), 27, 206);
+    btnDecimal = makeButton("btnDecimal", QStringLiteral("."), 75, 206);
+    btnEquals = makeButton("btnEquals", QStringLiteral("="), 123, 206);
+    btnDivide = makeButton("btnDivide", QStringLiteral("/"), 171, 71);
+    btnMultiply = makeButton("btnMultiply", QStringLiteral("*"), 171, 117);
+    btnMinus = makeButton("btnMinus", QStringLiteral("-"), 171, 162);
+    btnPlus = makeButton("btnPlus", QStringLiteral("+"), 171, 206);
+    btnClear = makeButton("btnClear", QStringLiteral("Clear"), 27, 249, 84, 36);
+    btnLeftBracket = makeButton("btnLeftBracket", QStringLiteral("("), 123, 249);
+    btnRightBracket = makeButton("btnRightBracket", QStringLiteral(")"), 171, 249);
+
+    edtExpression = new QLineEdit(this);
+    edtExpression->setObjectName(QStringLiteral("edtExpression"));
+    edtExpression->setGeometry(8, 8, 217, 24);
+    // Every character goes through the key filter: no input method or dropped
+    // text may slip past it. The context menu's paste stays open on purpose.
+    edtExpression->setAttribute(Qt::WA_InputMethodEnabled, false);
+    edtExpression->setAcceptDrops(false);
+    edtExpression->installEventFilter(this);
+
+    QFont controlFont(QStringLiteral("MS Sans Serif"));
+    controlFont.setPixelSize(13);
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        control->setFont(controlFont);
+        QPalette black = control->palette();
+        black.setColor(QPalette::WindowText, Qt::black);
+        black.setColor(QPalette::ButtonText, Qt::black);
+        black.setColor(QPalette::Text, Qt::black);
+        control->setPalette(black);
+    }
+
+    for (QPushButton* button : {btn0, btn1, btn2, btn3, btn4, btn5, btn6, btn7, btn8, btn9, btnDecimal,
+                                btnDivide, btnMultiply, btnMinus, btnPlus, btnLeftBracket,
+                                btnRightBracket})
+        connect(button, &QPushButton::clicked, this, [this, button] { BtnClick(button); });
+    connect(btnClear, &QPushButton::clicked, this, [this] { btnClearClick(btnClear); });
+    connect(btnEquals, &QPushButton::clicked, this, [this] { btnEqualsClick(btnEquals); });
+
+    btnEquals->setDefault(true);
+    QWidget* const tabOrder[] = {btn3, btn1, btn4, btn7, btn2, btn5, btn8, btn9, btn6, btn0,
+                                 btnDecimal, btnEquals, btnDivide, btnMultiply, btnMinus, btnPlus,
+                                 btnClear, btnLeftBracket, btnRightBracket, edtExpression};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    // The first in tab order has the focus when the window opens.
+    btn3->setFocus();
+}
+
+QPushButton* TForm5::makeButton(const char* name, const QString& caption, int left, int top, int width,
+                                int height)
+{
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(left, top, width, height);
+    return button;
+}
+
+void TForm5::BtnClick(QObject* sender)
+{
+    AppendToExpression(qobject_cast<QPushButton*>(sender));
+}
+
+void TForm5::btnClearClick(QObject*)
+{
+    edtExpression->clear();
+    setResultCaption(QString());
+}
+
+void TForm5::btnEqualsClick(QObject*)
+{
+    ShowResult(edtExpression->text());
+}
+
+void TForm5::edtExpressionKeyPress(QObject*, QChar& key)
+{
+    if (!passesKeyFilter(key))
+        key = QChar();
+}
+
+void TForm5::AppendToExpression(QPushButton* button)
+{
+    // To the end, wherever the caret stood, and past the typing limit if need be.
+    edtExpression->setText(edtExpression->text() + button->text());
+}
+
+void TForm5::ShowResult(const QString& expression)
+{
+    if (expression.size() > Infix::MaxScanLength) {
+        setResultCaption(TooLongText);
+        edtExpression->setFocus();
+        edtExpression->setCursorPosition(Infix::MaxScanLength);
+        return;
+    }
+
+    // Characters outside Latin-1 become '?', one for one, so positions still match.
+    const Infix::Evaluation result = Infix::Evaluate(expression.toLatin1().toStdString());
+    if (Infix::ErrorFlag) {
+        setResultCaption(QString::fromLatin1(Infix::ErrorText));
+        // Only the low 8 bits of the position come back: 0 with an error is the
+        // position just past a full-length text.
+        const int errorPosition = result.position == 0 ? Infix::MaxScanLength + 1 : result.position;
+        edtExpression->setFocus();
+        edtExpression->setCursorPosition(errorPosition - 1);
+        return;
+    }
+
+    setResultCaption(QStringLiteral("= ") + displayedValue(result.value));
+    if (result.position != 0) {
+        // Text after a complete expression was not read: select it.
+        const int start = result.position - 1;
+        edtExpression->setFocus();
+        edtExpression->setSelection(start, static_cast<int>(expression.size()) - start);
+    }
+}
+
+bool TForm5::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != edtExpression || event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+
+    const auto& keyEvent = static_cast<const QKeyEvent&>(*event);
+    if (typesNoCharacter(keyEvent))
+        return false;
+    // With Ctrl a letter is a control character (Ctrl+C is 3, Ctrl+V 22); with Alt
+    // or Meta a key is a command. None is anything the filter passes, so the
+    // field's own clipboard and undo keys are dropped with them.
+    if (keyEvent.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return true;
+
+    const QString text = keyEvent.key() == Qt::Key_Backspace ? QString(QChar(8)) : keyEvent.text();
+    QChar key = text.size() == 1 ? text[0] : QChar();
+    if (!key.isNull())
+        edtExpressionKeyPress(edtExpression, key);
+    if (key.isNull())
+        return true;
+
+    // The limit holds for typing only; what replaces a selection takes its room.
+    const bool lengthens = key != QChar(8);
+    if (lengthens
+        && edtExpression->text().size() - edtExpression->selectedText().size() >= TypedLengthLimit)
+        return true;
+    return false;
+}
+
+void TForm5::keyPressEvent(QKeyEvent* event)
+{
+    // No Cancel button: the dialog closes only through its close box.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TForm5::setResultCaption(const QString& caption)
+{
+    lblResult->setText(caption);
+    // Sized to its text; empty, it takes its designed size again.
+    if (caption.isEmpty()) {
+        lblResult->resize(3, 16);
+        return;
+    }
+    const QFontMetrics metrics(lblResult->font());
+    lblResult->resize(metrics.horizontalAdvance(caption), std::max(16, metrics.height()));
+}
+
+void runCalculator(QWidget* owner)
+{
+    QPointer<TForm5> form = new TForm5(owner);
+    form->exec();
+    delete form;
+}
