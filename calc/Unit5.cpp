@@ -66,7 +66,7 @@ TForm5::TForm5(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
-    setObjectName(QStringLiteral("Form5"));
+    setObjectName(QStringLiteral("TForm5"));
     setWindowTitle(QStringLiteral("Tessaly Calculator"));
     setFixedSize(235, 313);
     move(180, 72);

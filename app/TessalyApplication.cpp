@@ -1,0 +1,18 @@
+#include "app/TessalyApplication.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+
+TessalyApplication::TessalyApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TessalyApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const TessalyError& e) {
+        Dialogs::applicationError(activeWindow(), e.message());
+    } catch (const std::exception& e) {
+        Dialogs::applicationError(activeWindow(), QString::fromLocal8Bit(e.what()));
+    }
+    return true;
+}

@@ -1,0 +1,79 @@
+#include "app/Unit7.h"
+
+#include "resources/ButtonPictures.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+
+TForm3::TForm3(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      Image1(new QLabel(this)),
+      ProductName(new QLabel(QStringLiteral("Product Name: Tessaly"), this)),
+      Version(new QLabel(QStringLiteral("Version:            1.0"), this)),
+      Copyright(new QLabel(QStringLiteral("Tessaly, a rich-text editor with accessories. Free software."), this)),
+      Timer1(new QTimer(this))
+{
+    setObjectName(QStringLiteral("TForm3"));
+    Image1->setObjectName(QStringLiteral("Image1"));
+    ProductName->setObjectName(QStringLiteral("ProductName"));
+    Version->setObjectName(QStringLiteral("Version"));
+    Copyright->setObjectName(QStringLiteral("Copyright"));
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    setPalette(white);
+
+    // A thin border stands in for the dialog frame the window does without.
+    setStyleSheet(QStringLiteral("TForm3 { border: 1px solid #808080; }"));
+    setAttribute(Qt::WA_StyledBackground);
+
+    const QPixmap picture = Pictures::productPicture();
+    Image1->setPixmap(picture);
+    Image1->setGeometry(16, 16, picture.width(), picture.height());
+    ProductName->setGeometry(144, 24, 130, 13);
+    Version->setGeometry(144, 48, 89, 13);
+    Copyright->setGeometry(32, 128, 236, 13);
+    for (QLabel* label : {ProductName, Version, Copyright})
+        label->adjustSize();
+
+    resize(DesignSize);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - QPoint(ShownSize.width() / 2, ShownSize.height() / 2));
+
+    Timer1->setInterval(1);
+    connect(Timer1, &QTimer::timeout, this, &TForm3::Timer1Timer);
+    Timer1->start();
+}
+
+void TForm3::Timer1Timer()
+{
+    QSize size = this->size();
+    if (size.width() > ShownSize.width())
+        size.setWidth(ShownSize.width());
+    if (size.height() > ShownSize.height())
+        size.setHeight(ShownSize.height());
+    if (size.width() < ShownSize.width())
+        size.setWidth(ShownSize.width());
+    if (size.height() < ShownSize.height())
+        size.setHeight(ShownSize.height());
+    if (size != this->size())
+        resize(size);
+}
+
+void TForm3::showAndPaint()
+{
+    Timer1Timer();
+    show();
+    raise();
+    // Let the window system map the window, then paint it synchronously: the
+    // event loop does not run while the main window is being built.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}

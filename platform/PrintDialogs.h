@@ -1,0 +1,21 @@
+#pragma once
+// The print and printer-setup dialogs, reached through one seam so that tests
+// can answer them (and point the printer at a PDF file) without a dialog.
+
+#include <functional>
+
+class QPrinter;
+class QWidget;
+
+namespace PrintDialogs {
+
+enum class Kind { Print, PrinterSetup };
+
+// A responder answers in place of the dialog: true confirms. It may set up the
+// printer as the dialog would. nullptr shows the real dialogs.
+using Responder = std::function<bool(Kind, QPrinter&)>;
+void setResponder(Responder responder);
+
+bool execute(QWidget* parent, Kind kind, QPrinter& printer);
+
+}  // namespace PrintDialogs

@@ -1,0 +1,225 @@
+#include "shell/CommandMap.h"
+
+#include "shell/Unit1.h"
+
+namespace {
+
+using F = TForm1;
+constexpr auto No = MenuItemSpec::NoMark;
+constexpr auto Off = MenuItemSpec::Unmarked;
+constexpr auto On = MenuItemSpec::Marked;
+
+// clang-format off
+const MenuItemSpec kMainMenu[] = {
+    {0, "File1", "&File", "", nullptr, No},
+    {1, "New1", "New", "Ctrl+N", &F::New1Click, No},
+    {1, "Open1", "Open", "Ctrl+O", &F::Open1Click, No},
+    {1, "Insert1", "Insert", "Ctrl+I", &F::NoAction, No},
+    {1, "SendFile1", "Send File", "F4", &F::NoAction, No},
+    {1, "Reopen2", "Reopen", "", &F::NoAction, No},
+    {1, "-", "", "", nullptr, No},
+    {1, "Save1", "Save", "Ctrl+S", &F::Save1Click, No},
+    {1, "SaveAs1", "Save As", "F12", &F::SaveAs1Click, No},
+    {1, "-", "", "", nullptr, No},
+    {1, "Print1", "Print", "Ctrl+P", &F::Print1Click, No},
+    {1, "PrinterSetup1", "Printer Setup", "F5", &F::PrinterSetup1Click, No},
+    {1, "-", "", "", nullptr, No},
+    {1, "Exit1", "Exit", "Alt+X", &F::Exit1Click, No},
+
+    {0, "Edit1", "&Edit", "", nullptr, No},
+    {1, "Undo1", "Undo", "Ctrl+Z", &F::Undo1Click, No},
+    {1, "-", "", "", nullptr, No},
+    {1, "Cut1", "Cut", "Ctrl+X", &F::Cut1Click, No},
+    {1, "Copy1", "Copy", "Ctrl+C", &F::Copy1Click, No},
+    {1, "Paste1", "Paste", "Ctrl+V", &F::Paste1Click, No},
+    {1, "Delete1", "Delete", "Del", &F::Delete1Click, No},
+    {1, "-", "", "", nullptr, No},
+    {1, "SelectAll1", "Select All", "Ctrl+A", &F::SelectAll1Click, No},
+    {1, "TimeDate1", "Time / Date", "", nullptr, No},
+    {2, "Date1", "Date", "Ctrl+F6", &F::Date1Click, No},
+    {2, "Time1", "Time", "Ctrl+F7", &F::Time1Click, No},
+    {2, "DateAndTime1", "Date And Time", "Ctrl+F8", &F::DateAndTime1Click, No},
+    {1, "Clear1", "Clear", "", nullptr, No},
+    {2, "Clipboard1", "Clipboard", "", &F::NoAction, No},
+    {2, "Document1", "Document", "", &F::NoAction, No},
+
+    {0, "Text1", "&Text", "", nullptr, No},
+    {1, "Left1", "Left", "", &F::Align, On},
+    {1, "Right1", "Right", "", &F::Align, Off},
+    {1, "Center1", "Center", "", &F::Align, Off},
+    {1, "-", "", "", nullptr, No},
+    {1, "WordWrap1", "Word Wrap", "Ctrl+W", &F::WordWrap1Click, Off},
+    {1, "Font1", "Font", "Ctrl+F", &F::Font1Click, No},
+    {1, "Colours1", "Colours", "", nullptr, No},
+    {2, "BackgroundColor1", "Background Color", "", &F::NoAction, No},
+    {2, "TextColor1", "Text Color", "", &F::NoAction, No},
+    {1, "LargerFont1", "Larger Font", "F9", &F::LargerFont1Click, No},
+    {1, "SmallerFont1", "Smaller Font", "F10", &F::SmallerFont1Click, No},
+    {1, "Convert1", "Convert", "", nullptr, No},
+    {2, "AllLowercase1", "All Lowercase", "", &F::NoAction, No},
+    {2, "AllUppercase1", "All Uppercase", "", &F::NoAction, No},
+    {2, "SelectedLowerCase1", "Selected LowerCase", "", &F::NoAction, No},
+    {2, "SelectedUppercase1", "Selected Uppercase", "", &F::NoAction, No},
+    {1, "-", "", "", nullptr, No},
+    {1, "ReadOnly1", "Read Only", "Ctrl+9", &F::ReadOnly1Click, Off},
+
+    {0, "View1", "&View", "", nullptr, No},
+    {1, "NormalColors1", "Normal Colors", "Ctrl+1", &F::NormalColors1Click, No},
+    {1, "BlackOnGray1", "Black On Gray", "Ctrl+2", &F::BlackOnGray1Click, No},
+    {1, "WhiteOnBlue1", "White On Blue", "Ctrl+3", &F::WhiteOnBlue1Click, No},
+
+    {0, "Options1", "&Options", "", &F::Options1Click, No},
+    {1, "EditTessalyOptions1", "Edit Tessaly Options", "F11", &F::NoAction, No},
+    {1, "Buttons1", "Buttons", "", nullptr, No},
+    {2, "Normal1", "Normal", "", &F::Normal1Click, Off},
+    {2, "Flat1", "Flat", "", &F::Flat1Click, On},
+    {1, "StayOnTop1", "Stay On Top", "Ctrl+4", &F::StayOnTop1Click, Off},
+    {1, "-", "", "", nullptr, No},
+    {1, "ShowToolbar1", "Show Toolbar", "Ctrl+5", &F::ShowToolbar1Click, On},
+    {1, "ShowHints1", "Show Hints", "Ctrl+6", &F::ShowHints1Click, On},
+    {1, "ShowStatusbar1", "Show Statusbar", "Ctrl+7", &F::ShowStatusbar1Click, On},
+    {1, "-", "", "", nullptr, No},
+    {1, "DefaultOptions1", "Default Options", "", &F::NoAction, No},
+
+    {0, "Execute1", "Exe&cute", "", nullptr, No},
+    {1, "Notepad1", "Notepad", "", &F::Launch, No},
+    {1, "MSDOSPrompt1", "MS-DOS Prompt", "", &F::Launch, No},
+    {1, "Wordpad1", "Wordpad", "", &F::Launch, No},
+    {1, "WindowsExplorer1", "Windows Explorer", "", &F::Launch, No},
+    {1, "Calculator1", "Calculator", "", &F::Launch, No},
+    {1, "Paint1", "Paint", "", &F::Launch, No},
+    {1, "VolumeControl1", "Volume Control", "", &F::Launch, No},
+    {1, "CDPlayer1", "CD Player", "", &F::Launch, No},
+    {1, "SoundRecorder1", "Sound Recorder", "", &F::Launch, No},
+    {1, "ControlPanel1", "Control Panel", "", nullptr, No},
+    {2, "AccessibilityProperties1", "Accessibility Properties", "", &F::Launch, No},
+    {2, "AddRemoveProgramProperties1", "Add/Remove Program Properties", "", &F::Launch, No},
+    {2, "DisplayProperties1", "Display Properties", "", &F::Launch, No},
+    {2, "RegionalSettingsProperties1", "Regional Settings Properties", "", &F::Launch, No},
+    {2, "JoystickProperties1", "Joystick Properties", "", &F::Launch, No},
+    {2, "MouseProperties1", "Mouse Properties", "", &F::Launch, No},
+    {2, "MultimediaProperties1", "Multimedia Properties", "", &F::Launch, No},
+    {2, "ModemsProperties1", "Modems Properties", "", &F::Launch, No},
+    {2, "SystemProperties1", "System Properties", "", &F::Launch, No},
+    {2, "TimeDateProperties1", "Time / Date Properties", "", &F::Launch, No},
+    {1, "Scandisk1", "Scandisk", "", &F::Launch, No},
+    {1, "DriveSpace1", "Drive Space", "", &F::Launch, No},
+    {1, "Mem1", "Mem", "", &F::Launch, No},
+    {1, "Charmap1", "Charmap", "", &F::Launch, No},
+    {1, "Registry1", "Registry", "", &F::Launch, No},
+    {1, "OpenControlPanel1", "Open Control Panel", "", &F::Launch, No},
+    {1, "-", "", "", nullptr, No},
+    {1, "MyIp1", "My Ip", "Alt+F1", &F::MyIp1Click, No},
+    {1, "Calculator2", "Calculator", "Alt+F2", &F::Calculator2Click, No},
+    {1, "CdPlayer2", "Cd Player", "", &F::CdPlayer2Click, No},
+    {1, "Calendar1", "Calendar", "", &F::Calendar1Click, No},
+    {1, "FileInspector1", "File Inspector", "", &F::FileInspector1Click, No},
+    {1, "IcoToBmpConverter1", "Ico To Bmp Converter", "", &F::IcoToBmpConverter1Click, No},
+
+    {0, "Help1", "&Help", "", nullptr, No},
+    {1, "VisitTessalyHomePage1", "Visit Tessaly Home Page", "", &F::VisitTessalyHomePage1Click, No},
+    {1, "EmailAuthor1", "E-mail Author", "", &F::EmailAuthor1Click, No},
+    {1, "-", "", "", nullptr, No},
+    {1, "About1", "About Tessaly", "F12", &F::About1Click, No},
+};
+
+const MenuItemSpec kToolbarMenu[] = {
+    {0, "ShowHints2", "Show Hints", "", &F::NoAction, No},
+    {0, "Hide1", "Hide", "", &F::Hide1Click, No},
+};
+
+const MenuItemSpec kEditorMenu[] = {
+    {0, "Undo2", "Undo", "Ctrl+Z", &F::Undo1Click, No},
+    {0, "-", "", "", nullptr, No},
+    {0, "Cut2", "Cut", "Ctrl+X", &F::Cut1Click, No},
+    {0, "Copy2", "Copy", "Ctrl+C", &F::Copy1Click, No},
+    {0, "Paste2", "Paste", "Ctrl+V", &F::Paste1Click, No},
+    {0, "Delete2", "Delete", "Del", &F::Delete1Click, No},
+    {0, "SelectAll2", "Select All", "Ctrl+A", &F::SelectAll1Click, No},
+    {0, "-", "", "", nullptr, No},
+    {0, "Align1", "Align", "", nullptr, No},
+    {1, "Left2", "Left", "", &F::Align3, Off},
+    {1, "Right2", "Right", "", &F::Align3, Off},
+    {1, "Center2", "Center", "", &F::Align3, Off},
+    {0, "Font2", "Font", "Ctrl+F", &F::Font1Click, No},
+    {0, "WordWrap2", "Word Wrap", "Ctrl+W", &F::WordWrap1Click, No},
+    {0, "Color1", "Color", "", nullptr, No},
+    {1, "BackgroundColor2", "Background Color", "", &F::NoAction, No},
+    {1, "TextColor2", "Text Color", "", &F::NoAction, No},
+    {0, "LargerFont2", "Larger Font", "F9", &F::LargerFont1Click, No},
+    {0, "SmallerFont2", "Smaller Font", "F10", &F::SmallerFont1Click, No},
+    {0, "Convert2", "Convert", "", nullptr, No},
+    {1, "AllLowercase2", "All Lowercase", "", &F::AllLowercase1Click, No},
+    {1, "AllUppercase2", "All Uppercase", "", &F::AllUppercase1Click, No},
+    {1, "SelectedLowerCase2", "Selected LowerCase", "", &F::SelectedLowerCase1Click, No},
+    {1, "SelectedUppercase2", "Selected Uppercase", "", &F::SelectedUppercase1Click, No},
+    {0, "TimeDate2", "Time / Date", "", nullptr, No},
+    {1, "Date2", "Date", "Ctrl+F6", &F::NoAction, No},
+    {1, "Time2", "Time", "Ctrl+F7", &F::NoAction, No},
+    {1, "DateAndTime2", "Date And Time", "Ctrl+F8", &F::NoAction, No},
+    {0, "-", "", "", nullptr, No},
+    {0, "EditTessalyOptions2", "Edit Tessaly Options", "F11", &F::NoAction, No},
+    {0, "View2", "View", "", nullptr, No},
+    {1, "NormalColors2", "Normal Colors", "Ctrl+1", &F::NormalColors1Click, No},
+    {1, "BlackOnGray2", "Black On Gray", "Ctrl+2", &F::BlackOnGray1Click, No},
+    {1, "WhiteOnBlue2", "White On Blue", "Ctrl+3", &F::WhiteOnBlue1Click, No},
+    {0, "Buttons2", "Buttons", "", nullptr, No},
+    {1, "Normal2", "Normal", "", &F::ButtonState2, Off},
+    {1, "Flat2", "Flat", "", &F::ButtonState2, On},
+    {0, "StayOnTop2", "Stay On Top", "Ctrl+4", &F::StayOnTop1Click, Off},
+    {0, "Show1", "Show", "", nullptr, No},
+    {1, "ShowToolbar2", "Show Toolbar", "Ctrl+5", &F::ShowToolbar1Click, On},
+    {1, "ShowHints3", "Show Hints", "Ctrl+6", &F::ShowHints1Click, On},
+    {1, "ShowStatusbar2", "Show Statusbar", "Ctrl+7", &F::ShowStatusbar1Click, On},
+    {0, "-", "", "", nullptr, No},
+    {0, "Insert2", "Insert", "", &F::NoAction, No},
+    {0, "SendFile2", "Send File", "", &F::NoAction, No},
+    {0, "Execute2", "Execute", "", nullptr, No},
+    {1, "Notepad2", "Notepad", "", &F::Launch, No},
+    {1, "MSDOSPrompt2", "MS-DOS Prompt", "", &F::Launch, No},
+    {1, "Wordpad2", "Wordpad", "", &F::Launch, No},
+    {1, "WindowsExplorer2", "Windows Explorer", "", &F::Launch, No},
+    {1, "Calculator3", "Calculator", "", &F::Launch, No},
+    {1, "Paint2", "Paint", "", &F::Launch, No},
+    {1, "VolumeControl2", "Volume Control", "", &F::Launch, No},
+    {1, "CDPlayer3", "CD Player", "", &F::Launch, No},
+    {1, "SoundRecorder2", "Sound Recorder", "", &F::Launch, No},
+    {1, "ControlPanel2", "Control Panel", "", nullptr, No},
+    {2, "AccessibilityProperties2", "Accessibility Properties", "", &F::Launch, No},
+    {2, "AddRemoveProgramProperties2", "Add/Remove Program Properties", "", &F::Launch, No},
+    {2, "DisplayProperties2", "Display Properties", "", &F::Launch, No},
+    {2, "RegionalSettingsProperties2", "Regional Settings Properties", "", &F::Launch, No},
+    {2, "JoystickProperties2", "Joystick Properties", "", &F::Launch, No},
+    {2, "MouseProperties2", "Mouse Properties", "", &F::Launch, No},
+    {2, "MultimediaProperties2", "Multimedia Properties", "", &F::Launch, No},
+    {2, "ModemsProperties2", "Modems Properties", "", &F::Launch, No},
+    {2, "SystemProperties2", "System Properties", "", &F::Launch, No},
+    {2, "TimeDateProperties2", "Time / Date Properties", "", &F::Launch, No},
+    {1, "Scandisk2", "Scandisk", "", &F::Launch, No},
+    {1, "DriveSpace2", "Drive Space", "", &F::Launch, No},
+    {1, "Mem2", "Mem", "", &F::Launch, No},
+    {1, "Registry2", "Registry", "", &F::Launch, No},
+    {1, "OpenControlPanel2", "Open Control Panel", "", &F::Launch, No},
+    {1, "-", "", "", nullptr, No},
+    {1, "MyIp2", "My Ip", "Alt+F1", &F::MyIp1Click, No},
+    {1, "Calculator4", "Calculator", "Alt+F2", &F::Calculator4Click, No},
+    {1, "CdPlayer4", "Cd Player", "", &F::CdPlayer2Click, No},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const MenuItemSpec> mainMenuItems()
+{
+    return kMainMenu;
+}
+
+std::span<const MenuItemSpec> toolbarMenuItems()
+{
+    return kToolbarMenu;
+}
+
+std::span<const MenuItemSpec> editorMenuItems()
+{
+    return kEditorMenu;
+}

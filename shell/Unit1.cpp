@@ -1,0 +1,791 @@
+#include "shell/Unit1.h"
+
+#include "platform/Dialogs.h"
+#include "platform/DocumentControl.h"
+#include "platform/Errors.h"
+#include "platform/HintTracker.h"
+#include "platform/LocaleFormats.h"
+#include "platform/UpDown.h"
+#include "resources/ButtonPictures.h"
+#include "shell/CommandMap.h"
+#include "shell/IniFile.h"
+#include "shell/ShortcutRouter.h"
+#include "shell/hex/HexConversion.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPrinter>
+#include <QTextBlock>
+#include <QTextList>
+#include <QTime>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+QPointer<TForm1> g_mainWindow;
+
+// The main window's own minimum: window systems here enforce none, and a
+// stored size of 1 x 1 would leave nothing to grab.
+constexpr QSize kMinimumWindowSize(200, 100);
+
+struct ButtonSpec {
+    int number;
+    int left, top;
+    const char* picture;  // freedesktop theme name
+    const char* command;  // accessible name
+};
+
+// clang-format off
+const ButtonSpec kToolbarButtons[] = {
+    {1, 8, 16, "document-new", "New"},
+    {2, 40, 16, "document-open", "Open"},
+    {3, 72, 16, "document-save", "Save"},
+    {4, 104, 16, "document-print", "Print"},
+    {5, 136, 16, "preferences-desktop-font", "Font"},
+    {7, 168, 16, "edit-cut", "Cut"},
+    {8, 200, 16, "edit-copy", "Copy"},
+    {9, 232, 16, "edit-paste", "Paste"},
+    {10, 264, 16, "edit-undo", "Undo"},
+    {11, 296, 16, "edit-delete", "Delete"},
+    {12, 328, 16, "format-justify-left", "Align Left"},
+    {13, 360, 16, "format-justify-center", "Align Center"},
+    {14, 392, 16, "format-justify-right", "Align Right"},
+    {20, 424, 16, "applications-other", "No Command"},
+    {15, 192, 48, "format-text-bold", "Bold"},
+    {16, 224, 48, "format-text-italic", "Italic"},
+    {17, 256, 48, "format-text-underline", "Underline"},
+    {18, 288, 48, "format-text-strikethrough", "Strike Out"},
+    {19, 320, 48, "format-list-unordered", "Bullets"},
+    {21, 352, 48, "zoom-in", "Larger Font"},
+    {22, 384, 48, "zoom-out", "Smaller Font"},
+    {24, 424, 48, "help-about", "About Tessaly"},
+};
+// clang-format on
+
+QFrame* sunkenPanel(QWidget* parent, const char* name, int width)
+{
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setFixedWidth(width);
+    return panel;
+}
+
+QLabel* sunkenLabel(QWidget* parent, const char* name, int width)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    label->setFixedWidth(width);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QAction* actionOf(QObject* sender)
+{
+    return qobject_cast<QAction*>(sender);
+}
+
+// A mark flips only where a handler says so: an action's own toggling on
+// trigger is undone before the handler runs.
+void connectHandler(TForm1* window, QAction* action, void (TForm1::*handler)(QObject*))
+{
+    QObject::connect(action, &QAction::triggered, window, [window, action, handler](bool) {
+        if (action->isCheckable())
+            action->setChecked(!action->isChecked());
+        (window->*handler)(action);
+    });
+}
+
+}  // namespace
+
+TForm1* mainWindow()
+{
+    return g_mainWindow;
+}
+
+TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(parent), m_arguments(arguments)
+{
+    g_mainWindow = this;
+    setObjectName(QStringLiteral("TForm1"));
+    setWindowTitle(QStringLiteral("Tessaly"));
+    setWindowIcon(Pictures::windowIcon());
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setMinimumSize(kMinimumWindowSize);
+    // Restored bounds as built: left 16, top 103, outer size 538 x 297.
+    setGeometry(16, 103, 538, 297);
+
+    buildLayout();
+    buildMenus();
+    m_router = std::make_unique<ShortcutRouter>(this);
+    m_router->setMenuBar(menuBar());
+    m_router->setContextMenu(RichEdit1, PopupMenu2);
+    m_router->setContextMenu(Panel1, PopupMenu1);
+    // Installed after the router, so it sees keys first.
+    qApp->installEventFilter(this);
+
+    try {
+        FormCreate();
+    } catch (const TessalyError& e) {
+        Dialogs::applicationError(this, e.message());
+    } catch (const std::exception& e) {
+        Dialogs::applicationError(this, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+TForm1::~TForm1()
+{
+    setReadProgressSink(nullptr);
+    try {
+        FormDestroy();
+    } catch (const TessalyError& e) {
+        Dialogs::applicationError(nullptr, e.message());
+    } catch (const std::exception& e) {
+        Dialogs::applicationError(nullptr, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+QToolButton* TForm1::SpeedButton(int number) const
+{
+    for (QToolButton* button : speedButtons) {
+        if (button->objectName() == QStringLiteral("SpeedButton%1").arg(number))
+            return button;
+    }
+    return nullptr;
+}
+
+QAction* TForm1::menuItem(const QString& name) const
+{
+    return findChild<QAction*>(name);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    // Del in the document with nothing selected deletes the character after
+    // the caret. The menus would hand the key to Delete, which acts only on a
+    // selection, and the key would never delete a character.
+    if (event->type() == QEvent::KeyPress && watched == RichEdit1) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier &&
+            !RichEdit1->textCursor().hasSelection()) {
+            if (!RichEdit1->isReadOnly()) {
+                QTextCursor cursor = RichEdit1->textCursor();
+                cursor.deleteChar();
+                RichEdit1->setTextCursor(cursor);
+            }
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TForm1::isStayOnTop() const
+{
+    return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+// ---------------------------------------------------------------- layout
+
+void TForm1::buildLayout()
+{
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    auto* column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    buildToolbar();
+    buildFindPanel();
+    RichEdit1 = new DocumentControl(client);
+    buildStatusLine();
+
+    Panel1->setParent(client);
+    Panel4->setParent(client);
+    Panel2->setParent(client);
+    column->addWidget(Panel1);
+    column->addWidget(Panel4);
+    column->addWidget(RichEdit1, 1);
+    column->addWidget(Panel2);
+    setCentralWidget(client);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        Timer1Timer();
+        scheduleClock();
+    });
+
+    Timer12 = new QTimer(this);
+    Timer12->setObjectName(QStringLiteral("Timer12"));
+    Timer12->setSingleShot(true);
+    Timer12->setInterval(0);
+    connect(Timer12, &QTimer::timeout, this, &TForm1::Timer12Timer);
+
+    // The status line follows the document's own signals instead of polling.
+    connect(RichEdit1, &QTextEdit::cursorPositionChanged, this, &TForm1::scheduleStatusUpdate);
+    connect(RichEdit1, &QTextEdit::selectionChanged, this, &TForm1::scheduleStatusUpdate);
+    connect(RichEdit1->document(), &QTextDocument::contentsChanged, this, &TForm1::scheduleStatusUpdate);
+    connect(RichEdit1->document(), &QTextDocument::modificationChanged, this, &TForm1::scheduleStatusUpdate);
+    connect(RichEdit1->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &TForm1::scheduleStatusUpdate);
+    connect(RichEdit1->document(), &QTextDocument::contentsChanged, this, &TForm1::RichEdit1Change);
+    connect(RichEdit1->document(), &QTextDocument::undoAvailable, this, &TForm1::RichEdit1Change);
+}
+
+void TForm1::buildToolbar()
+{
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::NoFrame);
+    Panel1->setFixedHeight(81);
+    Panel1->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    Bevel1 = new QFrame(Panel1);
+    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1->setFrameShape(QFrame::HLine);
+    Bevel1->setFrameShadow(QFrame::Sunken);
+    Bevel1->setGeometry(0, 0, 538, 9);
+
+    for (const ButtonSpec& spec : kToolbarButtons) {
+        auto* button = new QToolButton(Panel1);
+        button->setObjectName(QStringLiteral("SpeedButton%1").arg(spec.number));
+        button->setGeometry(spec.left, spec.top, 25, 25);
+        button->setIcon(Pictures::buttonPicture(QString::fromLatin1(spec.picture)));
+        button->setIconSize(QSize(16, 16));
+        button->setAccessibleName(QString::fromLatin1(spec.command));
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAutoRaise(true);
+        speedButtons.push_back(button);
+    }
+
+    FontName = new QComboBox(Panel1);
+    FontName->setObjectName(QStringLiteral("FontName"));
+    FontName->setEditable(true);
+    FontName->setInsertPolicy(QComboBox::NoInsert);
+    FontName->setGeometry(8, 54, 121, 21);
+
+    FontSize = new QLineEdit(QStringLiteral("0"), Panel1);
+    FontSize->setObjectName(QStringLiteral("FontSize"));
+    FontSize->setGeometry(136, 54, 31, 21);
+
+    UpDown1 = new UpDown(Panel1);
+    UpDown1->setObjectName(QStringLiteral("UpDown1"));
+    UpDown1->setGeometry(167, 54, 15, 21);
+    UpDown1->setBuddy(FontSize);
+    UpDown1->setRange(0, 100);
+
+    for (int number : {12, 13, 14, 15, 16, 17, 18, 19})
+        SpeedButton(number)->setCheckable(true);
+    SpeedButton(12)->setChecked(true);
+
+    auto click = [this](int number, void (TForm1::*handler)(QObject*)) {
+        QToolButton* button = SpeedButton(number);
+        connect(button, &QToolButton::clicked, this, [this, button, handler] { (this->*handler)(button); });
+    };
+    click(1, &TForm1::New1Click);
+    click(2, &TForm1::Open1Click);
+    click(3, &TForm1::Save1Click);
+    click(4, &TForm1::Print1Click);
+    click(5, &TForm1::Font1Click);
+    click(7, &TForm1::Cut1Click);
+    click(8, &TForm1::Copy1Click);
+    click(9, &TForm1::Paste1Click);
+    click(10, &TForm1::Undo1Click);
+    click(11, &TForm1::Delete1Click);
+    click(12, &TForm1::Align2);
+    click(13, &TForm1::Align2);
+    click(14, &TForm1::Align2);
+    click(20, &TForm1::NoAction);
+    click(15, &TForm1::SpeedButton15Click);
+    click(16, &TForm1::SpeedButton16Click);
+    click(17, &TForm1::SpeedButton17Click);
+    click(18, &TForm1::SpeedButton18Click);
+    click(19, &TForm1::SpeedButton19Click);
+    click(21, &TForm1::LargerFont1Click);
+    click(22, &TForm1::SmallerFont1Click);
+    click(24, &TForm1::About1Click);
+}
+
+void TForm1::buildFindPanel()
+{
+    Panel4 = new QFrame(this);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    Panel4->setFrameShape(QFrame::NoFrame);
+    Panel4->setFixedHeight(64);
+
+    auto label = [this](const char* name, const char* caption, QRect place) {
+        auto* l = new QLabel(QString::fromLatin1(caption), Panel4);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setGeometry(place);
+        return l;
+    };
+    Label4 = label("Label4", "Find This:", QRect(7, 9, 46, 13));
+    Label3 = label("Label3", "Replace with:", QRect(206, 11, 65, 13));
+    Label4->adjustSize();
+    Label3->adjustSize();
+
+    Fedit = new QLineEdit(Panel4);
+    Fedit->setObjectName(QStringLiteral("Fedit"));
+    Fedit->setGeometry(56, 4, 137, 21);
+    Redit = new QLineEdit(Panel4);
+    Redit->setObjectName(QStringLiteral("Redit"));
+    Redit->setGeometry(273, 3, 120, 21);
+
+    auto check = [this](const char* name, const char* caption, int left) {
+        auto* box = new QCheckBox(QString::fromLatin1(caption), Panel4);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setGeometry(left, 36, 97, 17);
+        return box;
+    };
+    wword = check("wword", "whole word", 10);
+    mcase = check("mcase", "match case", 106);
+    searchup = check("searchup", "search up", 202);
+    starttop = check("starttop", "start at top", 290);
+
+    auto button = [this](int number, const char* caption, QRect place) {
+        auto* b = new QToolButton(Panel4);
+        b->setObjectName(QStringLiteral("SpeedButton%1").arg(number));
+        // A doubled ampersand shows as one; no accelerator.
+        b->setText(QString::fromLatin1(caption));
+        b->setGeometry(place);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoRaise(true);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        speedButtons.push_back(b);
+        return b;
+    };
+    button(23, "Find Next", QRect(400, 3, 65, 17));
+    button(25, "Replace && Find Next", QRect(400, 24, 113, 17));
+    button(6, "Replace Remaining", QRect(400, 43, 113, 17));
+
+    std::sort(speedButtons.begin(), speedButtons.end(), [](QToolButton* a, QToolButton* b) {
+        return a->objectName().mid(11).toInt() < b->objectName().mid(11).toInt();
+    });
+}
+
+void TForm1::buildStatusLine()
+{
+    Panel2 = new QFrame(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFrameShape(QFrame::StyledPanel);
+    Panel2->setFixedHeight(22);
+    auto* row = new QHBoxLayout(Panel2);
+    row->setContentsMargins(1, 1, 1, 1);
+    row->setSpacing(0);
+
+    Panel5 = sunkenLabel(Panel2, "Panel5", 100);
+    Panel3 = sunkenLabel(Panel2, "Panel3", 260);
+    Panel6 = sunkenPanel(Panel2, "Panel6", 68);
+    Panel7 = sunkenPanel(Panel2, "Panel7", 92);
+
+    Label1 = new QLabel(Panel6);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignCenter);
+    (new QHBoxLayout(Panel6))->addWidget(Label1);
+    Panel6->layout()->setContentsMargins(0, 0, 0, 0);
+
+    Label2 = new QLabel(QStringLiteral("00:00:00"), Panel7);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setAlignment(Qt::AlignCenter);
+    (new QHBoxLayout(Panel7))->addWidget(Label2);
+    Panel7->layout()->setContentsMargins(0, 0, 0, 0);
+
+    for (QWidget* w : {static_cast<QWidget*>(Panel5), static_cast<QWidget*>(Panel3), static_cast<QWidget*>(Panel6),
+                       static_cast<QWidget*>(Panel7)})
+        row->addWidget(w);
+    row->addStretch(1);
+}
+
+void TForm1::buildMenus()
+{
+    auto build = [this](std::span<const MenuItemSpec> items, QMenu* root, QMenuBar* bar) {
+        // parents[d] is the menu that items of depth d go into.
+        std::vector<QMenu*> parents{root};
+        for (size_t i = 0; i < items.size(); ++i) {
+            const MenuItemSpec& spec = items[i];
+            parents.resize(spec.depth + 1);
+            QMenu* parent = parents[spec.depth];
+            if (std::string_view(spec.name) == "-") {
+                parent->addSeparator();
+                continue;
+            }
+            const bool opensSubmenu = i + 1 < items.size() && items[i + 1].depth > spec.depth;
+            const QString caption = QString::fromLatin1(spec.caption);
+            QAction* action = nullptr;
+            if (opensSubmenu) {
+                QMenu* submenu = (spec.depth == 0 && bar) ? bar->addMenu(caption) : parent->addMenu(caption);
+                submenu->setObjectName(QString::fromLatin1(spec.name) + QStringLiteral("Menu"));
+                action = submenu->menuAction();
+                if (spec.handler) {
+                    // The click action of a menu runs when it opens, and before
+                    // any shortcut of its items acts (the router emits aboutToShow).
+                    auto handler = spec.handler;
+                    connect(submenu, &QMenu::aboutToShow, this, [this, action, handler] { (this->*handler)(action); });
+                }
+                parents.push_back(submenu);
+            } else {
+                action = parent->addAction(caption);
+                if (spec.handler)
+                    connectHandler(this, action, spec.handler);
+            }
+            action->setObjectName(QString::fromLatin1(spec.name));
+            if (spec.mark != MenuItemSpec::NoMark) {
+                action->setCheckable(true);
+                action->setChecked(spec.mark == MenuItemSpec::Marked);
+            }
+            if (*spec.shortcut)
+                setDisplayShortcut(action, QKeySequence(QString::fromLatin1(spec.shortcut), QKeySequence::PortableText));
+        }
+    };
+
+    build(mainMenuItems(), nullptr, menuBar());
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    build(toolbarMenuItems(), PopupMenu1, nullptr);
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    build(editorMenuItems(), PopupMenu2, nullptr);
+
+    connect(Panel1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu1->popup(Panel1->mapToGlobal(at)); });
+    RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(RichEdit1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu2->popup(RichEdit1->viewport()->mapToGlobal(at)); });
+}
+
+// ---------------------------------------------------------------- life
+
+void TForm1::FormCreate()
+{
+    RichEdit1->setTextLimit(DocumentControl::DefaultTextLimit);
+    connect(&HintTracker::instance(), &HintTracker::hintChanged, this, &TForm1::ShowHint);
+    setReadProgressSink([this](qint64 position) { ShowReadProgress(position); });
+    RichEdit1->setSelection(0, 0);
+    RichEdit1->setModified(false);
+    SelectionChange();
+    scheduleClock();
+
+    const QString program = m_arguments.value(0);
+    m_programFolder = QFileInfo(program).absolutePath();
+    if (!m_programFolder.endsWith(u'/'))
+        m_programFolder += u'/';
+
+    FontSize->setText(QString::number(qRound(RichEdit1->font().pointSizeF())));
+    FormResize();
+    FillFontNames();
+    setAcceptDrops(true);
+    RichEdit1->setFocus();
+    scheduleStatusUpdate();
+
+    if (m_arguments.size() < 2)
+        return;
+    const QFileInfo argument(m_arguments.at(1));
+    if (argument.exists() && argument.isFile())
+        m_openDialogFileName = argument.absoluteFilePath();
+    readSettings();
+}
+
+void TForm1::readSettings()
+{
+    const QString path = settingsFilePath();
+    Panel2->setVisible(IniFile(path).readBool(QStringLiteral("Appearance"), QStringLiteral("StatusBar"), true));
+    Panel1->setVisible(IniFile(path).readBool(QStringLiteral("Appearance"), QStringLiteral("Toolbar"), true));
+    Panel3->setVisible(IniFile(path).readBool(QStringLiteral("Appearance"), QStringLiteral("Hints"), true));
+    if (IniFile(path).readBool(QStringLiteral("FormState"), QStringLiteral("Maximized"), true))
+        m_initialState = Qt::WindowMaximized;
+    if (IniFile(path).readBool(QStringLiteral("FormState"), QStringLiteral("Minimized"), true))
+        m_initialState = Qt::WindowMinimized;
+    if (IniFile(path).readBool(QStringLiteral("FormState"), QStringLiteral("Normal"), true))
+        m_initialState = Qt::WindowNoState;
+
+    // Top, then the outer width and height; the window keeps a usable minimum.
+    const int top = IniFile(path).readInteger(QStringLiteral("FormSize"), QStringLiteral("Top"), 1);
+    const int width = IniFile(path).readInteger(QStringLiteral("FormSize"), QStringLiteral("Width"), 1);
+    const int height = IniFile(path).readInteger(QStringLiteral("FormSize"), QStringLiteral("Height"), 1);
+    move(x(), top);
+    m_restoreOuterSize = QSize(width, height).expandedTo(kMinimumWindowSize);
+    resize(m_restoreOuterSize);
+}
+
+void TForm1::showAsBuilt()
+{
+    setWindowState(m_initialState);
+    show();
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_firstShow) {
+        m_firstShow = false;
+        // The frame is known only once the window is on screen: the stored size
+        // is the outer one, so take the frame off the inner size now.
+        if (m_restoreOuterSize.isValid())
+            QTimer::singleShot(0, this, &TForm1::restoreOuterSize);
+    }
+}
+
+void TForm1::restoreOuterSize()
+{
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (!frame.isEmpty() || frame.width() > 0 || frame.height() > 0) {
+        if (windowState() == Qt::WindowNoState)
+            resize((m_restoreOuterSize - frame).expandedTo(kMinimumWindowSize));
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    // Closing frees the main window, which ends the event loop.
+    setAttribute(Qt::WA_DeleteOnClose);
+    event->accept();
+}
+
+void TForm1::FormDestroy()
+{
+    const QString path = settingsFilePath();
+    IniFile(path).writeBool(QStringLiteral("Appearance"), QStringLiteral("Toolbar"), !Panel1->isHidden());
+    IniFile(path).writeBool(QStringLiteral("Appearance"), QStringLiteral("StatusBar"), !Panel2->isHidden());
+    IniFile(path).writeBool(QStringLiteral("Appearance"), QStringLiteral("Hints"), !Panel3->isHidden());
+
+    const Qt::WindowStates state = windowState();
+    const bool minimized = state.testFlag(Qt::WindowMinimized);
+    const bool maximized = !minimized && state.testFlag(Qt::WindowMaximized);
+    const bool normal = !minimized && !maximized;
+    if (maximized) {
+        IniFile(path).writeBool(QStringLiteral("FormState"), QStringLiteral("Maximized"), true);
+        IniFile(path).writeBool(QStringLiteral("FormState"), QStringLiteral("Minimized"), false);
+        IniFile(path).writeBool(QStringLiteral("FormState"), QStringLiteral("Normal"), false);
+    } else if (minimized) {
+        IniFile(path).writeBool(QStringLiteral("FormState"), QStringLiteral("Minimized"), true);
+        IniFile(path).writeBool(QStringLiteral("FormState"), QStringLiteral("Maximized"), false);
+        IniFile(path).writeBool(QStringLiteral("FormState"), QStringLiteral("Normal"), false);
+    } else if (normal) {
+        IniFile(path).writeBool(QStringLiteral("FormState"), QStringLiteral("Normal"), true);
+        IniFile(path).writeBool(QStringLiteral("FormState"), QStringLiteral("Minimized"), false);
+        IniFile(path).writeBool(QStringLiteral("FormState"), QStringLiteral("Maximized"), false);
+    }
+
+    const QRect outer = frameGeometry();
+    IniFile(path).writeInteger(QStringLiteral("FormSize"), QStringLiteral("Top"), outer.top());
+    IniFile(path).writeInteger(QStringLiteral("FormSize"), QStringLiteral("Width"), outer.width());
+    IniFile(path).writeInteger(QStringLiteral("FormSize"), QStringLiteral("Height"), outer.height());
+}
+
+void TForm1::Exit1Click(QObject*)
+{
+    close();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TForm1::FormResize()
+{
+    Bevel1->setGeometry(0, Bevel1->y(), frameGeometry().width(), Bevel1->height());
+    RichEdit1Change();
+    scheduleStatusUpdate();
+}
+
+// ---------------------------------------------------------------- chrome
+
+void TForm1::Options1Click(QObject*)
+{
+    menuItem(QStringLiteral("ShowToolbar1"))->setChecked(!Panel1->isHidden());
+    menuItem(QStringLiteral("ShowHints1"))->setChecked(!Panel3->isHidden());
+    menuItem(QStringLiteral("ShowStatusbar1"))->setChecked(!Panel2->isHidden());
+}
+
+void TForm1::setBarFromMark(QWidget* bar, QObject* sender)
+{
+    QAction* item = actionOf(sender);
+    if (!item)
+        return;
+    item->setChecked(!item->isChecked());
+    bar->setVisible(item->isChecked());
+}
+
+void TForm1::ShowToolbar1Click(QObject* sender)
+{
+    setBarFromMark(Panel1, sender);
+}
+
+void TForm1::ShowHints1Click(QObject* sender)
+{
+    setBarFromMark(Panel3, sender);
+}
+
+void TForm1::ShowStatusbar1Click(QObject* sender)
+{
+    setBarFromMark(Panel2, sender);
+}
+
+void TForm1::Hide1Click(QObject*)
+{
+    Panel1->hide();
+    menuItem(QStringLiteral("ShowToolbar1"))->setChecked(false);
+}
+
+void TForm1::StayOnTop1Click(QObject* sender)
+{
+    QAction* item = actionOf(sender);
+    if (!item)
+        return;
+    item->setChecked(!item->isChecked());
+    // Changing the flag recreates the native window; the widgets, and with them
+    // the document, its formatting and its modified flag, stay as they are.
+    const Qt::WindowStates state = windowState();
+    const bool wasVisible = isVisible();
+    QWidget* focused = focusWidget();
+    setWindowFlag(Qt::WindowStaysOnTopHint, item->isChecked());
+    if (wasVisible) {
+        setWindowState(state);
+        show();
+        // The window object stays the same, so nothing else tells the
+        // application that its active window is back.
+        activateWindow();
+        QApplication::setActiveWindow(this);
+        if (focused)
+            focused->setFocus();
+    }
+}
+
+void TForm1::setButtonsFlat(bool flat)
+{
+    for (QToolButton* button : speedButtons)
+        button->setAutoRaise(flat);
+}
+
+void TForm1::Normal1Click(QObject*)
+{
+    menuItem(QStringLiteral("Normal1"))->setChecked(true);
+    menuItem(QStringLiteral("Flat1"))->setChecked(false);
+    setButtonsFlat(false);
+}
+
+void TForm1::Flat1Click(QObject*)
+{
+    menuItem(QStringLiteral("Normal1"))->setChecked(false);
+    menuItem(QStringLiteral("Flat1"))->setChecked(true);
+    setButtonsFlat(true);
+}
+
+void TForm1::ButtonState2(QObject* sender)
+{
+    const bool normal = sender == menuItem(QStringLiteral("Normal2"));
+    menuItem(QStringLiteral("Normal2"))->setChecked(normal);
+    menuItem(QStringLiteral("Flat2"))->setChecked(!normal);
+    setButtonsFlat(!normal);
+}
+
+void TForm1::scheduleClock()
+{
+    // Wake up just after the next full second rather than every millisecond.
+    const int msec = QTime::currentTime().msec();
+    Timer1->start(1000 - msec + 2);
+}
+
+void TForm1::Timer1Timer()
+{
+    Label2->setText(longTimeText(QTime::currentTime()));
+}
+
+void TForm1::scheduleStatusUpdate()
+{
+    if (Timer12 && !Timer12->isActive())
+        Timer12->start();
+}
+
+TForm1::LineColumn TForm1::CaretLineColumn() const
+{
+    // The column counts from the start of the line that holds the selection
+    // start, so a selection made forward across a break never gives a
+    // negative (wrapped) column.
+    const int start = RichEdit1->selectionStart();
+    const int line = RichEdit1->lineFromChar(start);
+    return {line, start - RichEdit1->lineIndex(line)};
+}
+
+void TForm1::Timer12Timer()
+{
+    const LineColumn at = CaretLineColumn();
+    Panel5->setText(QStringLiteral("%1 : %2 : %3").arg(at.line + 1).arg(at.column + 1).arg(RichEdit1->textLength()));
+    const bool modified = RichEdit1->isModified();
+    Label1->setText(modified ? QStringLiteral("Changed") : QStringLiteral("Unchanged"));
+    menuItem(QStringLiteral("Save1"))->setEnabled(modified);
+    SpeedButton(3)->setEnabled(modified);
+}
+
+void TForm1::RichEdit1Change()
+{
+    SpeedButton(10)->setEnabled(RichEdit1->canUndo());
+}
+
+void TForm1::ShowHint(const QString& hint)
+{
+    Panel3->setText(hint);
+}
+
+// ---------------------------------------------------------------- formatting state
+
+void TForm1::SelectionChange()
+{
+    SyncingToolbar = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{SyncingToolbar};
+
+    const QTextCursor cursor = RichEdit1->textCursor();
+    const QTextCharFormat format = cursor.charFormat();
+    const QFont font = format.font();
+    SpeedButton(15)->setChecked(font.bold());
+    SpeedButton(16)->setChecked(font.italic());
+    SpeedButton(17)->setChecked(font.underline());
+    SpeedButton(18)->setChecked(font.strikeOut());
+    SpeedButton(19)->setChecked(cursor.currentList() != nullptr);
+    FontSize->setText(QString::number(qRound(font.pointSizeF())));
+    FontName->setEditText(font.family());
+    const Qt::Alignment alignment = cursor.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+    SpeedButton(12)->setChecked(!(alignment & (Qt::AlignHCenter | Qt::AlignRight)));
+    SpeedButton(13)->setChecked(alignment & Qt::AlignHCenter);
+    SpeedButton(14)->setChecked(alignment & Qt::AlignRight);
+}
+
+void TForm1::FillFontNames()
+{
+    QStringList families = QFontDatabase::families();
+    families.sort(Qt::CaseInsensitive);
+    const QString current = FontName->currentText();
+    FontName->addItems(families);
+    FontName->setCurrentIndex(-1);
+    FontName->setEditText(current);
+}

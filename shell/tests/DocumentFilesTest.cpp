@@ -1,0 +1,488 @@
+// The document's files through the main window's commands: New, Open, Save,
+// Save As, the prompts, dropped files, the hex view, printing.
+
+#include "platform/Dialogs.h"
+#include "platform/DocumentControl.h"
+#include "platform/PrintDialogs.h"
+#include "platform/docio/DocumentIO.h"
+#include "platform/docio/FileDialogs.h"
+#include "shell/IniFile.h"
+#include "shell/Unit1.h"
+#include "shell/hex/HexConversion.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QDir>
+#include <QTextBlock>
+
+#include <deque>
+#include <memory>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+}  // namespace
+
+class DocumentFilesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void firstExecutableOpensAsDumpWithProgress();
+    void newAsksOnlyWhenModified_data();
+    void newAsksOnlyWhenModified();
+    void openAsksBeforeDiscardingChanges();
+    void openAppliesExtensionRulesAndReadOnly();
+    void cancelledDialogsChangeNothing();
+    void saveAsChoosesFormatByExtension_data();
+    void saveAsChoosesFormatByExtension();
+    void saveAsThenOpenKeepsFormatting();
+    void overwriteDeclinedWritesNothing();
+    void saveUsesDialogAndNamesTheDocument();
+    void failedSaveKeepsOldFileAndChanges();
+    void failedLoadLeavesStateAsItWas();
+    void oversizedLoadIsRefused();
+    void droppedFilesOpenTheFirst();
+    void dropOnEditorGoesToWindow();
+    void unopenableExecutableReportsBoth();
+    void printsTitledJobToPdf();
+
+private:
+    void answerFileDialog(const QString& path, bool readOnly = false) { m_files.push_back({true, path, readOnly}); }
+    void answerFileDialogCancel() { m_files.push_back({}); }
+    void answerBox(Dialogs::Answer answer) { m_answers.push_back(answer); }
+    QString file(const char* name) const { return m_folder->filePath(QString::fromLatin1(name)); }
+    QAction* item(const char* name) const { return m_window->menuItem(QString::fromLatin1(name)); }
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<TForm1> m_window;
+    std::deque<FileDialogs::Result> m_files;
+    std::deque<Dialogs::Answer> m_answers;
+    QList<Dialogs::Request> m_boxes;
+    QList<FileDialogs::Request> m_fileRequests;
+    QStringList m_progress;
+};
+
+void DocumentFilesTest::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    setSettingsFilePathForTesting(m_folder->filePath("tessaly.ini"));
+    m_files.clear();
+    m_answers.clear();
+    m_boxes.clear();
+    m_fileRequests.clear();
+    m_progress.clear();
+    Dialogs::setResponder([this](const Dialogs::Request& request) {
+        m_boxes << request;
+        if (m_answers.empty())
+            return request.kind == Dialogs::Kind::Confirmation ? Dialogs::Answer::Cancel : Dialogs::Answer::Ok;
+        const Dialogs::Answer answer = m_answers.front();
+        m_answers.pop_front();
+        return answer;
+    });
+    FileDialogs::setResponder([this](const FileDialogs::Request& request) {
+        m_fileRequests << request;
+        if (m_files.empty())
+            return FileDialogs::Result{};
+        const FileDialogs::Result result = m_files.front();
+        m_files.pop_front();
+        return result;
+    });
+    m_window = std::make_unique<TForm1>(QStringList{m_folder->filePath("tessaly")});
+    m_window->showAsBuilt();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    setReadProgressSink([this](qint64 position) {
+        m_window->ShowReadProgress(position);
+        m_progress << m_window->Panel3->text();
+    });
+}
+
+void DocumentFilesTest::cleanup()
+{
+    m_window->RichEdit1->setModified(false);
+    m_window.reset();
+    Dialogs::setResponder(nullptr);
+    FileDialogs::setResponder(nullptr);
+    PrintDialogs::setResponder(nullptr);
+}
+
+void DocumentFilesTest::firstExecutableOpensAsDumpWithProgress()
+{
+    // Runs first: the registry is the process's own and starts without hex entries.
+    QByteArray bytes(8192, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i);
+    writeFile(file("TOOL.EXE"), bytes);
+    answerFileDialog(file("TOOL.EXE"));
+    item("Open1")->trigger();
+
+    DocumentControl* document = m_window->RichEdit1;
+    QCOMPARE(document->textLength(), 512 * 80);
+    QVERIFY(document->text().startsWith(";00000  00 01 02 03  04 05 06 07  08 09 0A 0B  0C 0D 0E 0F    ................\r\n"));
+    // The scratch read went through the text conversion; the load itself
+    // reports every 4096 bytes, and the last report stays in the hint area.
+    QCOMPARE(m_progress, (QStringList{"Reading...  $01000", "Reading...  $02000"}));
+    QCOMPARE(m_window->Panel3->text(), QStringLiteral("Reading...  $02000"));
+    QCOMPARE(m_window->DocumentName, file("TOOL.EXE"));
+    QVERIFY(!document->isModified());
+    QVERIFY(m_boxes.isEmpty());
+}
+
+void DocumentFilesTest::newAsksOnlyWhenModified_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<int>("answer");  // -1: no question expected
+    QTest::addColumn<bool>("cleared");
+
+    QTest::newRow("unmodified: cleared without a question") << false << -1 << true;
+    QTest::newRow("Cancel changes nothing") << true << int(Dialogs::Answer::Cancel) << false;
+    QTest::newRow("No clears") << true << int(Dialogs::Answer::No) << true;
+    QTest::newRow("Yes, save dialog cancelled: changes kept") << true << int(Dialogs::Answer::Yes) << false;
+}
+
+void DocumentFilesTest::newAsksOnlyWhenModified()
+{
+    QFETCH(bool, modified);
+    QFETCH(int, answer);
+    QFETCH(bool, cleared);
+
+    m_window->DocumentName = file("old.txt");
+    m_window->RichEdit1->setText("some text");
+    m_window->RichEdit1->setModified(modified);
+    if (answer >= 0)
+        answerBox(Dialogs::Answer(answer));
+    item("New1")->trigger();
+
+    QCOMPARE(m_boxes.size(), answer >= 0 ? 1 : 0);
+    if (answer >= 0)
+        QCOMPARE(m_boxes[0].text, QStringLiteral("Save changes to %1?").arg(file("old.txt")));
+    QCOMPARE(m_window->RichEdit1->text().isEmpty(), cleared);
+    QCOMPARE(m_window->RichEdit1->isModified(), !cleared);
+    QCOMPARE(m_window->DocumentName, file("old.txt"));
+}
+
+void DocumentFilesTest::openAsksBeforeDiscardingChanges()
+{
+    writeFile(file("other.txt"), "other");
+    m_window->RichEdit1->setText("unsaved work");
+    m_window->RichEdit1->setModified(true);
+    answerBox(Dialogs::Answer::Cancel);
+    answerFileDialog(file("other.txt"));
+    item("Open1")->trigger();
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].text, QStringLiteral("Save changes to ?"));
+    QVERIFY(m_fileRequests.isEmpty());
+    QCOMPARE(m_window->RichEdit1->text(), QStringLiteral("unsaved work"));
+
+    answerBox(Dialogs::Answer::No);
+    item("Open1")->trigger();
+    QCOMPARE(m_window->RichEdit1->text(), QStringLiteral("other"));
+}
+
+void DocumentFilesTest::openAppliesExtensionRulesAndReadOnly()
+{
+    writeFile(file("REPORT.DOC"), "a report");
+    answerFileDialog(file("REPORT.DOC"), true);
+    item("Open1")->trigger();
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].kind, Dialogs::Kind::Notice);
+    QCOMPARE(m_boxes[0].text, QStringLiteral("Tessaly isn't compitable with .doc files, yet.."));
+    QCOMPARE(m_window->RichEdit1->text(), QStringLiteral("a report"));
+    QVERIFY(m_window->RichEdit1->isReadOnly());
+
+    // The dialog offered the open filters, the first selected, in the program's folder.
+    QCOMPARE(m_fileRequests[0].filter, FileDialogs::OpenFilter);
+    QCOMPARE(m_fileRequests[0].filterIndex, 0);
+    QCOMPARE(m_fileRequests[0].initialFolder, m_folder->path() + "/");
+
+    writeFile(file("plain.txt"), "plain");
+    answerFileDialog(file("plain.txt"), false);
+    item("Open1")->trigger();
+    QVERIFY(!m_window->RichEdit1->isReadOnly());
+    // The last file chosen is preselected next time.
+    QCOMPARE(m_fileRequests[1].fileName, file("REPORT.DOC"));
+}
+
+void DocumentFilesTest::cancelledDialogsChangeNothing()
+{
+    m_window->RichEdit1->setText("text");
+    m_window->RichEdit1->setModified(true);
+    m_window->DocumentName = file("named.txt");
+    for (const char* name : {"Open1", "Save1", "SaveAs1"}) {
+        if (QByteArrayView(name) == "Open1")
+            answerBox(Dialogs::Answer::No);
+        answerFileDialogCancel();
+        item(name)->trigger();
+        QCOMPARE(m_window->RichEdit1->text(), QStringLiteral("text"));
+        QVERIFY(m_window->RichEdit1->isModified());
+        QCOMPARE(m_window->DocumentName, file("named.txt"));
+    }
+    QVERIFY(!QFile::exists(file("named.txt")));
+}
+
+void DocumentFilesTest::saveAsChoosesFormatByExtension_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("rtf");
+
+    QTest::newRow("notes.rtf") << "notes.rtf" << true;
+    QTest::newRow("NOTES.RTF, case ignored") << "NOTES.RTF" << true;
+    QTest::newRow("notes.txt") << "notes.txt" << false;
+    QTest::newRow("no extension") << "notes" << false;
+}
+
+void DocumentFilesTest::saveAsChoosesFormatByExtension()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, rtf);
+    m_window->RichEdit1->setText("line one\r\nline two");
+    m_window->RichEdit1->setModified(true);
+    const QString path = m_folder->filePath(name);
+    answerFileDialog(path);
+    item("SaveAs1")->trigger();
+
+    const QByteArray written = readAll(path);
+    QCOMPARE(written.startsWith("{\\rtf"), rtf);
+    if (!rtf)
+        QCOMPARE(written, QByteArray("line one\nline two"));
+    QCOMPARE(DocumentIO::plainText(*m_window->RichEdit1), !rtf);
+    QVERIFY(!m_window->RichEdit1->isModified());
+    QCOMPARE(m_window->DocumentName, path);
+}
+
+void DocumentFilesTest::saveAsThenOpenKeepsFormatting()
+{
+    DocumentControl* document = m_window->RichEdit1;
+    document->setText("plain bold");
+    document->setSelection(6, 10);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    document->textCursor().mergeCharFormat(bold);
+    document->setModified(true);
+    answerFileDialog(file("styled.rtf"));
+    item("SaveAs1")->trigger();
+
+    answerFileDialog(file("styled.rtf"));
+    item("Open1")->trigger();
+    QCOMPARE(document->text(), QStringLiteral("plain bold"));
+    QTextCursor at(document->document());
+    at.setPosition(8);
+    QCOMPARE(at.charFormat().fontWeight(), int(QFont::Bold));
+    at.setPosition(2);
+    QCOMPARE(at.charFormat().fontWeight(), int(QFont::Normal));
+}
+
+void DocumentFilesTest::overwriteDeclinedWritesNothing()
+{
+    writeFile(file("exists.txt"), "old content");
+    m_window->RichEdit1->setText("new content");
+    m_window->RichEdit1->setModified(true);
+    answerFileDialog(file("exists.txt"));
+    answerBox(Dialogs::Answer::No);
+    item("SaveAs1")->trigger();
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].text, QStringLiteral("File %1 already exists. Ok to Overwrite?").arg(file("exists.txt")));
+    QCOMPARE(readAll(file("exists.txt")), QByteArray("old content"));
+    QVERIFY(m_window->RichEdit1->isModified());
+
+    answerFileDialog(file("exists.txt"));
+    answerBox(Dialogs::Answer::Yes);
+    item("SaveAs1")->trigger();
+    QCOMPARE(readAll(file("exists.txt")), QByteArray("new content"));
+}
+
+void DocumentFilesTest::saveUsesDialogAndNamesTheDocument()
+{
+    // Without a document name Save is Save As; afterwards Save still shows its
+    // dialog, preselecting the file last chosen, and names the file written.
+    m_window->RichEdit1->setText("draft");
+    m_window->RichEdit1->setModified(true);
+    QTRY_VERIFY(item("Save1")->isEnabled());
+    answerFileDialog(file("draft.txt"));
+    item("Save1")->trigger();
+    QCOMPARE(m_window->DocumentName, file("draft.txt"));
+
+    m_window->RichEdit1->setText("draft 2");
+    m_window->RichEdit1->setModified(true);
+    QTRY_VERIFY(item("Save1")->isEnabled());
+    answerFileDialog(file("second.txt"));
+    item("Save1")->trigger();
+    QCOMPARE(m_fileRequests.size(), 2);
+    QCOMPARE(m_fileRequests[1].fileName, file("draft.txt"));
+    QCOMPARE(m_fileRequests[1].filter, FileDialogs::SaveFilter);
+    QCOMPARE(readAll(file("second.txt")), QByteArray("draft 2"));
+    QCOMPARE(m_window->DocumentName, file("second.txt"));
+}
+
+void DocumentFilesTest::failedSaveKeepsOldFileAndChanges()
+{
+    writeFile(file("blocker"), "a file, not a folder");
+    m_window->RichEdit1->setText("precious");
+    m_window->RichEdit1->setModified(true);
+    answerFileDialog(file("blocker") + "/inside.txt");
+    item("SaveAs1")->trigger();
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].kind, Dialogs::Kind::ApplicationError);
+    QCOMPARE(m_boxes[0].text, QStringLiteral("Cannot create file %1.").arg(file("blocker") + "/inside.txt"));
+    QVERIFY(m_window->RichEdit1->isModified());
+    QCOMPARE(readAll(file("blocker")), QByteArray("a file, not a folder"));
+
+    // The close prompt's Yes with a save that fails keeps the window open.
+    m_boxes.clear();
+    answerBox(Dialogs::Answer::Yes);
+    answerFileDialog(file("blocker") + "/inside.txt");
+    QVERIFY(!m_window->close());
+    QVERIFY(m_window->isVisible());
+}
+
+void DocumentFilesTest::failedLoadLeavesStateAsItWas()
+{
+    m_window->RichEdit1->setText("kept");
+    m_window->DocumentName = file("before.txt");
+    answerFileDialog(file("missing.txt"), true);
+    bool thrown = false;
+    try {
+        item("Open1")->trigger();
+    } catch (const TessalyError& e) {
+        thrown = true;
+        QCOMPARE(e.message(), QStringLiteral("Cannot open file %1").arg(file("missing.txt")));
+    }
+    QVERIFY(thrown);
+    QCOMPARE(m_window->RichEdit1->text(), QStringLiteral("kept"));
+    QCOMPARE(m_window->DocumentName, file("before.txt"));
+    QVERIFY(!m_window->RichEdit1->isReadOnly());
+}
+
+void DocumentFilesTest::oversizedLoadIsRefused()
+{
+    // 2 MB as a dump would be far beyond the text limit.
+    writeFile(file("big.bin"), QByteArray(2 * 1024 * 1024, 'x'));
+    m_window->RichEdit1->setText("kept");
+    answerFileDialog(file("big.bin"));
+    QString message;
+    try {
+        item("Open1")->trigger();
+    } catch (const TessalyError& e) {
+        message = e.message();
+    }
+    QVERIFY2(message.contains(file("big.bin")), qPrintable(message));
+    QCOMPARE(m_window->RichEdit1->text(), QStringLiteral("kept"));
+}
+
+void DocumentFilesTest::droppedFilesOpenTheFirst()
+{
+    writeFile(file("one.txt"), "one");
+    writeFile(file("two.txt"), "two");
+    writeFile(file("three.txt"), "three");
+    m_window->RichEdit1->setReadOnly(true);
+    m_window->WMDropFiles({file("one.txt"), file("two.txt"), file("three.txt")});
+    QCOMPARE(m_window->RichEdit1->text(), QStringLiteral("one"));
+    QCOMPARE(m_window->DocumentName, file("one.txt"));
+    QCOMPARE(m_window->openDialogFileName(), file("one.txt"));
+    QVERIFY(m_window->RichEdit1->isReadOnly());
+    QVERIFY(!m_window->RichEdit1->isModified());
+
+    // Unsaved work is asked about first.
+    m_window->RichEdit1->setReadOnly(false);
+    m_window->RichEdit1->setModified(true);
+    answerBox(Dialogs::Answer::Cancel);
+    m_window->WMDropFiles({file("two.txt")});
+    QCOMPARE(m_window->RichEdit1->text(), QStringLiteral("one"));
+}
+
+void DocumentFilesTest::dropOnEditorGoesToWindow()
+{
+    writeFile(file("dropped.txt"), "dropped content");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file("dropped.txt"))});
+    QWidget* target = m_window->RichEdit1->viewport();
+    const QPoint at(20, 20);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QCOMPARE(m_window->RichEdit1->text(), QStringLiteral("dropped content"));
+}
+
+void DocumentFilesTest::unopenableExecutableReportsBoth()
+{
+    // A folder named like an executable cannot be opened as a file.
+    QVERIFY(QDir(m_folder->path()).mkdir("locked.exe"));
+    m_window->RichEdit1->setText("kept");
+    answerFileDialog(file("locked.exe"));
+    QString message;
+    try {
+        item("Open1")->trigger();
+    } catch (const TessalyError& e) {
+        message = e.message();
+    }
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].kind, Dialogs::Kind::Error);
+    QCOMPARE(m_boxes[0].caption, QStringLiteral("Error"));
+    QCOMPARE(m_boxes[0].text, QStringLiteral("Can't open file locked.exe."));
+    QCOMPARE(message, QStringLiteral("Cannot open file %1").arg(file("locked.exe")));
+    QCOMPARE(m_window->RichEdit1->text(), QStringLiteral("kept"));
+    QCOMPARE(m_window->Panel3->text(), QString());
+}
+
+void DocumentFilesTest::printsTitledJobToPdf()
+{
+    const QString pdf = file("printed.pdf");
+    PrintDialogs::setResponder([pdf](PrintDialogs::Kind kind, QPrinter& printer) {
+        if (kind == PrintDialogs::Kind::Print) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+        }
+        return true;
+    });
+    m_window->RichEdit1->setText("Printed words\r\nsecond line");
+    m_window->DocumentName = file("letter.txt");
+    item("Print1")->trigger();
+    QVERIFY(QFile::exists(pdf));
+
+    QProcess text;
+    text.start("pdftotext", {pdf, "-"});
+    QVERIFY(text.waitForFinished(20000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(printed.contains("Printed words") && printed.contains("second line"), qPrintable(printed));
+
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    QVERIFY(info.waitForFinished(20000));
+    const QString metadata = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(metadata.contains(file("letter.txt")), qPrintable(metadata));
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName("Tessaly");
+    DocumentFilesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "DocumentFilesTest.moc"

@@ -1,0 +1,475 @@
+// The main window as a user meets it: layout, menus, shortcut routing, marks,
+// the status line, the clock and the hint area.
+
+#include "platform/Dialogs.h"
+#include "platform/DocumentControl.h"
+#include "platform/docio/FileDialogs.h"
+#include "shell/IniFile.h"
+#include "shell/Unit1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDialog>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void layoutAsDesigned_data();
+    void layoutAsDesigned();
+    void menusCarryCaptionsShortcutsAndMarks_data();
+    void menusCarryCaptionsShortcutsAndMarks();
+    void noShortcutInQtsShortcutMap();
+
+    void sharedShortcutReachesEditorMenuFirst();
+    void optionsShortcutFromFindBoxRereadsMarks();
+    void f12RunsSaveAsNeverAbout();
+    void disabledSaveSwallowsCtrlS();
+    void editKeysInFindBoxGoToMenusFirst();
+    void deleteKeyInDocument();
+
+    void hideKeepsEditorMenuMark();
+    void buttonLookPairsAreIndependent();
+    void stayOnTopTwiceKeepsDocument();
+
+    void statusLine_data();
+    void statusLine();
+    void typingMarksChangedAndEnablesSave();
+    void clockShowsLocalTime();
+    void hintAreaShowsHintUnderMouse();
+    void calculatorOpensFromBothMenus();
+
+private:
+    void focusOn(QWidget* focus);
+    void press(QWidget* focus, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    QAction* item(const char* name) const { return m_window->menuItem(QString::fromLatin1(name)); }
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<TForm1> m_window;
+    QStringList m_dialogsShown;
+};
+
+void MainWindowTest::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    setSettingsFilePathForTesting(m_folder->filePath("tessaly.ini"));
+    m_dialogsShown.clear();
+    Dialogs::setResponder([this](const Dialogs::Request& request) {
+        m_dialogsShown << request.text;
+        return Dialogs::Answer::Cancel;
+    });
+    FileDialogs::setResponder([this](const FileDialogs::Request& request) {
+        m_dialogsShown << (request.mode == FileDialogs::Mode::Open ? "open dialog" : "save dialog");
+        return FileDialogs::Result{};
+    });
+    m_window = std::make_unique<TForm1>(QStringList{m_folder->filePath("tessaly")});
+    m_window->showAsBuilt();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void MainWindowTest::cleanup()
+{
+    m_window->RichEdit1->setModified(false);
+    m_window.reset();
+    Dialogs::setResponder(nullptr);
+    FileDialogs::setResponder(nullptr);
+}
+
+void MainWindowTest::focusOn(QWidget* focus)
+{
+    QWidget* window = focus->window();
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+    }
+    focus->setFocus();
+    QTRY_VERIFY(focus->hasFocus());
+}
+
+void MainWindowTest::press(QWidget* focus, int key, Qt::KeyboardModifiers modifiers)
+{
+    focusOn(focus);
+    QTest::keyClick(focus, Qt::Key(key), modifiers);
+}
+
+void MainWindowTest::layoutAsDesigned_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+
+    QTest::newRow("New button") << "SpeedButton1" << QRect(8, 16, 25, 25);
+    QTest::newRow("no-action button") << "SpeedButton20" << QRect(424, 16, 25, 25);
+    QTest::newRow("bold") << "SpeedButton15" << QRect(192, 48, 25, 25);
+    QTest::newRow("about") << "SpeedButton24" << QRect(424, 48, 25, 25);
+    QTest::newRow("font name") << "FontName" << QRect(8, 54, 121, 21);
+    QTest::newRow("font size") << "FontSize" << QRect(136, 54, 31, 21);
+    QTest::newRow("spin") << "UpDown1" << QRect(167, 54, 15, 21);
+    QTest::newRow("find box") << "Fedit" << QRect(56, 4, 137, 21);
+    QTest::newRow("replace box") << "Redit" << QRect(273, 3, 120, 21);
+    QTest::newRow("start at top") << "starttop" << QRect(290, 36, 97, 17);
+    QTest::newRow("Find Next") << "SpeedButton23" << QRect(400, 3, 65, 17);
+    QTest::newRow("Replace Remaining") << "SpeedButton6" << QRect(400, 43, 113, 17);
+}
+
+void MainWindowTest::layoutAsDesigned()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    auto* widget = m_window->findChild<QWidget*>(name);
+    QVERIFY2(widget, qPrintable(name));
+    QCOMPARE(widget->geometry(), geometry);
+
+    QCOMPARE(m_window->Panel1->height(), 81);
+    QCOMPARE(m_window->Panel4->height(), 64);
+    QCOMPARE(m_window->Panel2->height(), 22);
+    QCOMPARE(m_window->Panel5->width(), 100);
+    QCOMPARE(m_window->Panel3->width(), 260);
+    QCOMPARE(m_window->Panel6->width(), 68);
+    QCOMPARE(m_window->Panel7->width(), 92);
+    QCOMPARE(m_window->speedButtons.size(), size_t(25));
+    QVERIFY(m_window->windowState() & Qt::WindowMaximized);
+    QVERIFY(m_window->RichEdit1->hasFocus());
+    QCOMPARE(m_window->Bevel1->width(), m_window->frameGeometry().width());
+    QCOMPARE(m_window->findChild<QToolButton*>("SpeedButton25")->text(), QStringLiteral("Replace && Find Next"));
+}
+
+void MainWindowTest::menusCarryCaptionsShortcutsAndMarks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<int>("mark");  // -1 no mark, 0 unmarked, 1 marked
+
+    QTest::newRow("Exit") << "Exit1" << "Exit" << "Alt+X" << -1;
+    QTest::newRow("Save As") << "SaveAs1" << "Save As" << "F12" << -1;
+    QTest::newRow("About") << "About1" << "About Tessaly" << "F12" << -1;
+    QTest::newRow("Date") << "Date1" << "Date" << "Ctrl+F6" << -1;
+    QTest::newRow("Left") << "Left1" << "Left" << "" << 1;
+    QTest::newRow("Flat") << "Flat1" << "Flat" << "" << 1;
+    QTest::newRow("Normal") << "Normal1" << "Normal" << "" << 0;
+    QTest::newRow("Stay On Top") << "StayOnTop1" << "Stay On Top" << "Ctrl+4" << 0;
+    QTest::newRow("Show Toolbar") << "ShowToolbar1" << "Show Toolbar" << "Ctrl+5" << 1;
+    QTest::newRow("Read Only") << "ReadOnly1" << "Read Only" << "Ctrl+9" << 0;
+    QTest::newRow("My Ip") << "MyIp1" << "My Ip" << "Alt+F1" << -1;
+    QTest::newRow("popup Calculator") << "Calculator4" << "Calculator" << "Alt+F2" << -1;
+    QTest::newRow("popup Delete") << "Delete2" << "Delete" << "Del" << -1;
+    QTest::newRow("popup Show Hints") << "ShowHints3" << "Show Hints" << "Ctrl+6" << 1;
+    QTest::newRow("popup Flat") << "Flat2" << "Flat" << "" << 1;
+    QTest::newRow("popup Left") << "Left2" << "Left" << "" << 0;
+    QTest::newRow("toolbar Hide") << "Hide1" << "Hide" << "" << -1;
+    QTest::newRow("Control Panel page") << "TimeDateProperties2" << "Time / Date Properties" << "" << -1;
+}
+
+void MainWindowTest::menusCarryCaptionsShortcutsAndMarks()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, shortcut);
+    QFETCH(int, mark);
+    QAction* action = m_window->menuItem(name);
+    QVERIFY2(action, qPrintable(name));
+    QCOMPARE(action->text(), caption);
+    QCOMPARE(action->shortcut().toString(QKeySequence::PortableText), shortcut);
+    QCOMPARE(action->isCheckable(), mark >= 0);
+    if (mark >= 0)
+        QCOMPARE(action->isChecked(), mark == 1);
+
+    const QStringList titles = [this] {
+        QStringList t;
+        for (QAction* a : m_window->menuBar()->actions())
+            t << a->text().remove(u'&');
+        return t;
+    }();
+    QCOMPARE(titles, (QStringList{"File", "Edit", "Text", "View", "Options", "Execute", "Help"}));
+}
+
+void MainWindowTest::noShortcutInQtsShortcutMap()
+{
+    // With the router switched off by a focus outside the window, Qt itself
+    // must not act on any item's key: a dialog of our own keeps Ctrl+N.
+    QDialog other;
+    auto* edit = new QLineEdit(&other);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    edit->setFocus();
+    m_window->RichEdit1->setText("text");
+    m_window->RichEdit1->setModified(true);
+    QTest::keyClick(edit, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_F12);
+    QCOMPARE(m_window->RichEdit1->text(), QStringLiteral("text"));
+    QVERIFY(m_dialogsShown.isEmpty());
+}
+
+void MainWindowTest::sharedShortcutReachesEditorMenuFirst()
+{
+    press(m_window->RichEdit1, Qt::Key_5, Qt::ControlModifier);
+    QVERIFY(!item("ShowToolbar2")->isChecked());
+    QVERIFY(item("ShowToolbar1")->isChecked());
+    QVERIFY(m_window->Panel1->isHidden());
+
+    press(m_window->RichEdit1, Qt::Key_5, Qt::ControlModifier);
+    QVERIFY(item("ShowToolbar2")->isChecked());
+    QVERIFY(!m_window->Panel1->isHidden());
+
+    // Ctrl+4 from the document flips the editor menu's own Stay On Top.
+    press(m_window->RichEdit1, Qt::Key_4, Qt::ControlModifier);
+    QVERIFY(item("StayOnTop2")->isChecked());
+    QVERIFY(!item("StayOnTop1")->isChecked());
+    QVERIFY(m_window->isStayOnTop());
+    press(m_window->RichEdit1, Qt::Key_4, Qt::ControlModifier);
+    QVERIFY(!m_window->isStayOnTop());
+}
+
+void MainWindowTest::optionsShortcutFromFindBoxRereadsMarks()
+{
+    // Hide the toolbar through the toolbar menu: the menu bar's mark clears.
+    item("Hide1")->trigger();
+    QVERIFY(m_window->Panel1->isHidden());
+    QVERIFY(!item("ShowToolbar1")->isChecked());
+    // Show it through the editor menu's own mark, which was still set: the
+    // mark flips off and the bar follows it, staying hidden.
+    item("ShowToolbar2")->trigger();
+    QVERIFY(!item("ShowToolbar2")->isChecked());
+    QVERIFY(m_window->Panel1->isHidden());
+    m_window->Panel1->show();
+    QVERIFY(!item("ShowToolbar1")->isChecked());
+
+    // From the find box Ctrl+5 reaches the menu bar: Options1Click first sets
+    // the mark from the bar (shown), then the item flips it and hides the bar.
+    press(m_window->Fedit, Qt::Key_5, Qt::ControlModifier);
+    QVERIFY(!item("ShowToolbar1")->isChecked());
+    QVERIFY(m_window->Panel1->isHidden());
+    QVERIFY(!item("ShowToolbar2")->isChecked());
+}
+
+void MainWindowTest::f12RunsSaveAsNeverAbout()
+{
+    press(m_window->RichEdit1, Qt::Key_F12);
+    QCOMPARE(m_dialogsShown, QStringList{"save dialog"});
+    press(m_window->Fedit, Qt::Key_F12);
+    QCOMPARE(m_dialogsShown, (QStringList{"save dialog", "save dialog"}));
+}
+
+void MainWindowTest::disabledSaveSwallowsCtrlS()
+{
+    QTest::qWait(10);
+    QVERIFY(!item("Save1")->isEnabled());
+    QVERIFY(!m_window->SpeedButton(3)->isEnabled());
+    press(m_window->Fedit, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(m_dialogsShown.isEmpty());
+}
+
+void MainWindowTest::editKeysInFindBoxGoToMenusFirst()
+{
+    DocumentControl* document = m_window->RichEdit1;
+    document->setText("hello world");
+    QApplication::clipboard()->setText("XY");
+
+    // Ctrl+V pastes into the document, not into the find box.
+    document->setSelection(0, 5);
+    press(m_window->Fedit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(document->text(), QStringLiteral("XY world"));
+    QCOMPARE(m_window->Fedit->text(), QString());
+
+    // Del deletes the document's selection, not a character of the find box.
+    QTest::keyClicks(m_window->Fedit, "abc");
+    m_window->Fedit->setCursorPosition(0);
+    document->setSelection(2, 8);
+    press(m_window->Fedit, Qt::Key_Delete);
+    QCOMPARE(document->text(), QStringLiteral("XY"));
+    QCOMPARE(m_window->Fedit->text(), QStringLiteral("abc"));
+
+    // Ctrl+Z undoes the last typing in the find box.
+    press(m_window->Fedit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_window->Fedit->text(), QString());
+    QCOMPARE(document->text(), QStringLiteral("XY"));
+}
+
+void MainWindowTest::deleteKeyInDocument()
+{
+    DocumentControl* document = m_window->RichEdit1;
+    document->setText("abcdef");
+    document->setSelection(1, 3);
+    press(document, Qt::Key_Delete);
+    QCOMPARE(document->text(), QStringLiteral("adef"));
+    document->setSelection(1, 1);
+    press(document, Qt::Key_Delete);
+    QCOMPARE(document->text(), QStringLiteral("aef"));
+    // The menu item on an empty selection deletes nothing.
+    item("Delete1")->trigger();
+    QCOMPARE(document->text(), QStringLiteral("aef"));
+}
+
+void MainWindowTest::hideKeepsEditorMenuMark()
+{
+    item("Hide1")->trigger();
+    QVERIFY(m_window->Panel1->isHidden());
+    QVERIFY(!item("ShowToolbar1")->isChecked());
+    QVERIFY(item("ShowToolbar2")->isChecked());
+}
+
+void MainWindowTest::buttonLookPairsAreIndependent()
+{
+    auto allFlat = [this](bool flat) {
+        for (QToolButton* b : m_window->speedButtons) {
+            if (b->autoRaise() != flat)
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(allFlat(true));
+    item("Normal1")->trigger();
+    QVERIFY(allFlat(false));
+    QVERIFY(item("Normal1")->isChecked());
+    QVERIFY(!item("Flat1")->isChecked());
+    QVERIFY(item("Flat2")->isChecked());
+    QVERIFY(!item("Normal2")->isChecked());
+
+    item("Flat2")->trigger();
+    QVERIFY(allFlat(true));
+    QVERIFY(item("Normal1")->isChecked());
+    QVERIFY(item("Flat2")->isChecked());
+    item("Normal2")->trigger();
+    QVERIFY(allFlat(false));
+    QVERIFY(item("Normal2")->isChecked());
+    QVERIFY(!item("Flat2")->isChecked());
+    item("Flat1")->trigger();
+    QVERIFY(allFlat(true));
+    QVERIFY(item("Normal2")->isChecked());
+}
+
+void MainWindowTest::stayOnTopTwiceKeepsDocument()
+{
+    DocumentControl* document = m_window->RichEdit1;
+    document->setText("kept");
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    document->setSelection(0, 2);
+    document->textCursor().mergeCharFormat(bold);
+    document->setModified(true);
+
+    item("StayOnTop1")->trigger();
+    QVERIFY(m_window->isStayOnTop());
+    QVERIFY(item("StayOnTop1")->isChecked());
+    item("StayOnTop1")->trigger();
+    QVERIFY(!m_window->isStayOnTop());
+    QVERIFY(m_window->isVisible());
+    QVERIFY(m_window->windowState() & Qt::WindowMaximized);
+    QCOMPARE(document->text(), QStringLiteral("kept"));
+    QVERIFY(document->isModified());
+    QTextCursor at(document->document());
+    at.setPosition(1);
+    QCOMPARE(at.charFormat().fontWeight(), int(QFont::Bold));
+}
+
+void MainWindowTest::statusLine_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("empty document") << "" << 0 << 0 << "1 : 1 : 0";
+    QTest::newRow("two lines, caret at end") << "ab\r\nc" << 5 << 5 << "2 : 2 : 5";
+    QTest::newRow("forward selection across a break") << "abc\r\ndef" << 2 << 7 << "1 : 3 : 8";
+    QTest::newRow("caret at start of a later line") << "a\r\nb\r\nc" << 6 << 6 << "3 : 1 : 7";
+}
+
+void MainWindowTest::statusLine()
+{
+    QFETCH(QString, content);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, shown);
+    m_window->RichEdit1->setText(content);
+    m_window->RichEdit1->setSelection(start, end);
+    QTRY_COMPARE(m_window->Panel5->text(), shown);
+    QCOMPARE(m_window->Label1->text(), QStringLiteral("Unchanged"));
+}
+
+void MainWindowTest::typingMarksChangedAndEnablesSave()
+{
+    QTRY_COMPARE(m_window->Label1->text(), QStringLiteral("Unchanged"));
+    press(m_window->RichEdit1, Qt::Key_X);
+    QTRY_COMPARE(m_window->Panel5->text(), QStringLiteral("1 : 2 : 1"));
+    QCOMPARE(m_window->Label1->text(), QStringLiteral("Changed"));
+    QVERIFY(item("Save1")->isEnabled());
+    QVERIFY(m_window->SpeedButton(3)->isEnabled());
+    QVERIFY(m_window->SpeedButton(10)->isEnabled());
+}
+
+void MainWindowTest::clockShowsLocalTime()
+{
+    QCOMPARE(m_window->Label2->text(), QStringLiteral("00:00:00"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->Label2->text() != QStringLiteral("00:00:00"), 2500);
+    const QString shown = m_window->Label2->text();
+    QVERIFY2(!shown.contains("UTC"), qPrintable(shown));
+    QVERIFY2(shown.contains(u':'), qPrintable(shown));
+}
+
+void MainWindowTest::hintAreaShowsHintUnderMouse()
+{
+    // A control with a hint in another window of the program.
+    QDialog other;
+    auto* hinted = new QLabel("x", &other);
+    hinted->setToolTip("the other window's hint");
+    other.show();
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(hinted, &enter);
+    QCOMPARE(m_window->Panel3->text(), QStringLiteral("the other window's hint"));
+    // The main window's own controls carry no hint.
+    QApplication::sendEvent(m_window->RichEdit1, &enter);
+    QCOMPARE(m_window->Panel3->text(), QString());
+}
+
+void MainWindowTest::calculatorOpensFromBothMenus()
+{
+    for (QWidget* focus : {static_cast<QWidget*>(m_window->RichEdit1), static_cast<QWidget*>(m_window->Fedit)}) {
+        QString title;
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        guard.start(5000);
+        focusOn(focus);
+        // Runs inside the calculator's modal loop.
+        QTimer::singleShot(0, [&title] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                title = modal->windowTitle() + "/" + modal->objectName();
+                modal->close();
+            }
+        });
+        QTest::keyClick(focus, Qt::Key_F2, Qt::AltModifier);
+        QCOMPARE(title, QStringLiteral("Tessaly Calculator/TForm5"));
+    }
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName("Tessaly");
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "MainWindowTest.moc"

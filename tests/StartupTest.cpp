@@ -1,0 +1,303 @@
+// Start-up and shutdown: the splash, which settings are read and when, what
+// the way out writes, the application's error box, and the real program.
+
+#include "app/TessalyApplication.h"
+#include "app/Unit7.h"
+#include "platform/Dialogs.h"
+#include "platform/DocumentControl.h"
+#include "platform/Errors.h"
+#include "shell/IniFile.h"
+#include "shell/Unit1.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Raises an error from inside an event handler.
+class Thrower : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::User)
+            throw TessalyError("Something went wrong");
+        return QObject::event(e);
+    }
+};
+
+}  // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void splashIsShownAtItsFixedSize();
+    void noArgumentReadsNoSettings();
+    void argumentAppliesSettings_data();
+    void argumentAppliesSettings();
+    void missingFileReadsAsDefaults();
+    void shutdownWritesWindowState();
+    void cancelledCloseKeepsWindowAndWritesNothing();
+    void refusedSettingsWriteIsReportedAndWindowStillGoes();
+    void errorsEscapingHandlersAreShown();
+    void realProgramClosesWithAltX();
+
+private:
+    std::unique_ptr<TForm1> start(const QStringList& extra = {});
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_settings;
+    QList<Dialogs::Request> m_boxes;
+};
+
+void StartupTest::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_settings = m_folder->filePath("tessaly.ini");
+    setSettingsFilePathForTesting(m_settings);
+    m_boxes.clear();
+    Dialogs::setResponder([this](const Dialogs::Request& request) {
+        m_boxes << request;
+        return Dialogs::Answer::Cancel;
+    });
+}
+
+void StartupTest::cleanup()
+{
+    Dialogs::setResponder(nullptr);
+}
+
+std::unique_ptr<TForm1> StartupTest::start(const QStringList& extra)
+{
+    auto window = std::make_unique<TForm1>(QStringList{m_folder->filePath("tessaly")} + extra);
+    window->showAsBuilt();
+    return window;
+}
+
+void StartupTest::splashIsShownAtItsFixedSize()
+{
+    TForm3 splash;
+    QCOMPARE(splash.size(), TForm3::DesignSize);
+    splash.showAndPaint();
+    QTRY_COMPARE(splash.size(), QSize(301, 185));
+    QVERIFY(splash.windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(splash.ProductName->text(), QStringLiteral("Product Name: Tessaly"));
+    QCOMPARE(splash.Version->text(), QStringLiteral("Version:            1.0"));
+    QVERIFY(!splash.Image1->pixmap().isNull());
+}
+
+void StartupTest::noArgumentReadsNoSettings()
+{
+    writeFile(m_settings, "[Appearance]\nToolbar=0\nStatusBar=0\n[FormState]\nNormal=1\n");
+    auto window = start();
+    QVERIFY(!window->Panel1->isHidden());
+    QVERIFY(!window->Panel2->isHidden());
+    QVERIFY(!window->Panel3->isHidden());
+    QCOMPARE(window->initialWindowState(), Qt::WindowStates(Qt::WindowMaximized));
+    QVERIFY(window->openDialogFileName().isEmpty());
+    QCOMPARE(window->programFolder(), m_folder->path() + "/");
+    QCOMPARE(window->FontSize->text(), QStringLiteral("8"));
+
+    // Without a file to begin with, start-up creates none.
+    QFile::remove(m_settings);
+    auto second = start();
+    QVERIFY(!QFile::exists(m_settings));
+}
+
+void StartupTest::argumentAppliesSettings_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("toolbar");
+    QTest::addColumn<bool>("statusLine");
+    QTest::addColumn<bool>("hints");
+    QTest::addColumn<int>("state");
+
+    QTest::newRow("maximized run")
+        << QByteArray("[Appearance]\nToolbar=1\nStatusBar=1\nHints=1\n[FormState]\nMaximized=1\nMinimized=0\nNormal=0\n"
+                      "[FormSize]\nTop=-4\nWidth=808\nHeight=608\n")
+        << true << true << true << int(Qt::WindowMaximized);
+    QTest::newRow("minimized run, bars hidden")
+        << QByteArray("[Appearance]\nToolbar=0\nStatusBar=0\nHints=0\n[FormState]\nMaximized=0\nMinimized=1\nNormal=0\n")
+        << false << false << false << int(Qt::WindowMinimized);
+    QTest::newRow("all three states set: the last wins")
+        << QByteArray("[FormState]\nMaximized=1\nMinimized=1\nNormal=1\n") << true << true << true
+        << int(Qt::WindowNoState);
+    QTest::newRow("a flag written as a word reads true")
+        << QByteArray("[appearance]\nTOOLBAR=yes\nstatusbar=2\nHints=0\n[FormState]\nMaximized=1\nMinimized=0\nNormal=0\n")
+        << true << true << false << int(Qt::WindowMaximized);
+}
+
+void StartupTest::argumentAppliesSettings()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, toolbar);
+    QFETCH(bool, statusLine);
+    QFETCH(bool, hints);
+    QFETCH(int, state);
+
+    writeFile(m_settings, settings);
+    const QString document = m_folder->filePath("letter.txt");
+    writeFile(document, "Dear reader");
+    auto window = start({document});
+    QCOMPARE(!window->Panel1->isHidden(), toolbar);
+    QCOMPARE(!window->Panel2->isHidden(), statusLine);
+    QCOMPARE(!window->Panel3->isHidden(), hints);
+    QCOMPARE(int(window->initialWindowState()), state);
+    // The named file is offered by Open, not loaded.
+    QCOMPARE(window->openDialogFileName(), document);
+    QCOMPARE(window->RichEdit1->textLength(), 0);
+}
+
+void StartupTest::missingFileReadsAsDefaults()
+{
+    // No settings file and an argument that names no file: every read gives its
+    // default, so all bars show, the window ends up normal and tiny (kept at
+    // its usable minimum), and the Open dialog preselects nothing.
+    auto window = start({m_folder->filePath("no such file.txt")});
+    QVERIFY(!window->Panel1->isHidden());
+    QVERIFY(!window->Panel2->isHidden());
+    QVERIFY(!window->Panel3->isHidden());
+    QCOMPARE(window->initialWindowState(), Qt::WindowStates(Qt::WindowNoState));
+    QVERIFY(window->openDialogFileName().isEmpty());
+    QCOMPARE(window->frameGeometry().top(), 1);
+    QVERIFY(window->width() >= 200 && window->width() < 300);
+    QVERIFY(window->height() >= 100 && window->height() < 200);
+    QVERIFY(!QFile::exists(m_settings));
+}
+
+void StartupTest::shutdownWritesWindowState()
+{
+    writeFile(m_settings, "; kept\n[Viewer]\nText=.TXT\n");
+    {
+        auto window = start({m_folder->filePath("none")});
+        window->setWindowState(Qt::WindowNoState);
+        window->setGeometry(40, 60, 500, 400);
+        window->Panel3->hide();
+        QTest::qWait(20);
+        window->close();
+    }
+    const QByteArray written = readAll(m_settings);
+    QVERIFY2(written.startsWith("; kept\n[Viewer]\nText=.TXT\n[Appearance]\nToolbar=1\nStatusBar=1\nHints=0\n"
+                                "[FormState]\nNormal=1\nMinimized=0\nMaximized=0\n[FormSize]\nTop="),
+             written.constData());
+
+    // The stored outer size comes back as the outer size: no growth by the frame.
+    const int width = IniFile(m_settings).readInteger("FormSize", "Width", 0);
+    const int height = IniFile(m_settings).readInteger("FormSize", "Height", 0);
+    auto again = start({m_folder->filePath("none")});
+    QTRY_COMPARE(again->frameGeometry().size(), QSize(width, height));
+}
+
+void StartupTest::cancelledCloseKeepsWindowAndWritesNothing()
+{
+    auto window = start();
+    window->RichEdit1->setText("unsaved");
+    window->RichEdit1->setModified(true);
+    QVERIFY(!window->close());
+    QVERIFY(window->isVisible());
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].text, QStringLiteral("Save changes to ?"));
+    QCOMPARE(m_boxes[0].caption, QStringLiteral("Confirm"));
+    QVERIFY(!QFile::exists(m_settings));
+    window->RichEdit1->setModified(false);
+}
+
+void StartupTest::refusedSettingsWriteIsReportedAndWindowStillGoes()
+{
+    // A folder that is a regular file refuses every write, even to root.
+    const QString blocker = m_folder->filePath("not a folder");
+    writeFile(blocker, "x");
+    const QString path = blocker + "/tessaly.ini";
+    setSettingsFilePathForTesting(path);
+    {
+        auto window = start();
+    }
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].kind, Dialogs::Kind::ApplicationError);
+    QCOMPARE(m_boxes[0].text, QStringLiteral("Unable to write to %1.").arg(path));
+}
+
+void StartupTest::errorsEscapingHandlersAreShown()
+{
+    Thrower thrower;
+    QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].kind, Dialogs::Kind::ApplicationError);
+    QCOMPARE(m_boxes[0].caption, QStringLiteral("Tessaly"));
+    QCOMPARE(m_boxes[0].text, QStringLiteral("Something went wrong."));
+}
+
+void StartupTest::realProgramClosesWithAltX()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    const QString xdotool = QStandardPaths::findExecutable("xdotool");
+    QVERIFY2(!xdotool.isEmpty(), "xdotool is missing");
+
+    // A copy of the program in a fresh folder keeps its settings there.
+    const QString program = m_folder->filePath("tessaly");
+    QVERIFY(QFile::copy(qEnvironmentVariable("TESSALY_BINARY_DIR") + "/app/tessaly", program));
+
+    QProcess tessaly;
+    tessaly.setProgram(program);
+    tessaly.start();
+    QVERIFY(tessaly.waitForStarted());
+
+    QProcess search;
+    search.start(xdotool, {"search", "--sync", "--onlyvisible", "--name", "^Tessaly$"});
+    QVERIFY(search.waitForFinished(30000));
+    const QString windowId = QString::fromLatin1(search.readAllStandardOutput()).split(u'\n').value(0).trimmed();
+    QVERIFY2(!windowId.isEmpty(), "the main window did not appear");
+
+    QProcess::execute(xdotool, {"windowfocus", "--sync", windowId});
+    QTest::qWait(300);
+    QProcess::execute(xdotool, {"key", "--window", windowId, "alt+x"});
+    QVERIFY2(tessaly.waitForFinished(20000), "Alt+X did not end the program");
+    QCOMPARE(tessaly.exitStatus(), QProcess::NormalExit);
+
+    const QString settings = m_folder->filePath("tessaly.ini");
+    QCOMPARE(IniFile(settings).readBool("Appearance", "Toolbar", false), true);
+    QCOMPARE(IniFile(settings).readBool("Appearance", "StatusBar", false), true);
+    QCOMPARE(IniFile(settings).readBool("Appearance", "Hints", false), true);
+    QCOMPARE(IniFile(settings).readBool("FormState", "Maximized", false), true);
+    QCOMPARE(IniFile(settings).readBool("FormState", "Minimized", true), false);
+    QCOMPARE(IniFile(settings).readBool("FormState", "Normal", true), false);
+    QVERIFY(IniFile(settings).readInteger("FormSize", "Width", 0) > 200);
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TessalyApplication app(argc, argv);
+    QCoreApplication::setApplicationName("Tessaly");
+    StartupTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "StartupTest.moc"
