@@ -1,0 +1,80 @@
+// Opening a 1.5 MB binary as a dump into the document control until it shows
+// the text, against QPlainTextEdit::setPlainText of the same text.
+
+#include "BenchSupport.h"
+#include "platform/DocumentControl.h"
+#include "platform/docio/DocumentIO.h"
+#include "shell/hex/HexConversion.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPlainTextEdit>
+
+#include <memory>
+
+namespace {
+
+template <class Edit>
+std::unique_ptr<Edit> shownEditor()
+{
+    auto edit = std::make_unique<Edit>();
+    edit->resize(1000, 700);
+    edit->show();
+    QApplication::processEvents();
+    return edit;
+}
+
+// Until the editor has painted the loaded text and takes input again.
+void untilShown(QAbstractScrollArea& edit)
+{
+    QApplication::processEvents();
+    edit.viewport()->repaint();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AddHexConversions();
+
+    constexpr qsizetype kSize = 1536 * 1024;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("program.exe");
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bench::binaryBytes(kSize)) != kSize)
+            return 1;
+    }
+
+    std::unique_ptr<DocumentControl> control;
+    double readPart = 0;
+    const double ours = bench::bestOf(
+        5,
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            DocumentIO::loadFromFile(*control, path);
+            readPart = double(t.nsecsElapsed()) / 1e9;
+            untilShown(*control);
+        },
+        [&] { control = shownEditor<DocumentControl>(); });
+    const QString dump = control->document()->toPlainText();
+
+    std::unique_ptr<QPlainTextEdit> plain;
+    const double reference = bench::bestOf(
+        5,
+        [&] {
+            plain->setPlainText(dump);
+            untilShown(*plain);
+        },
+        [&] { plain = shownEditor<QPlainTextEdit>(); });
+
+    std::printf("open 1.5 MB binary as a dump (%lld positions): %.3f s (last run: load %.3f s, then display)\n",
+                static_cast<long long>(control->textLength()), ours, readPart);
+    std::printf("QPlainTextEdit::setPlainText of the dump:      %.3f s\n", reference);
+    bench::verdict("hex open vs QPlainTextEdit", ours / reference, 1.5, false);
+    return 0;
+}

@@ -1,0 +1,490 @@
+// The document loader and saver on a real document control, with real files.
+
+#include "platform/DocumentControl.h"
+#include "platform/docio/Conversion.h"
+#include "platform/docio/DocumentIO.h"
+#include "platform/rtf/Rtf.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+// Reads a little text and then fails; writes half of its first piece.
+class BrokenConversion : public TConversion {
+public:
+    int ConvertRead(QIODevice&, char* buffer, int) override
+    {
+        if (produced++ == 0) {
+            std::memcpy(buffer, "partial\r\n", 10);
+            return 9;
+        }
+        return -1;
+    }
+    int ConvertWrite(QIODevice& stream, const char* buffer, int bufferSize) override
+    {
+        return TConversion::ConvertWrite(stream, buffer, bufferSize / 2);
+    }
+    int produced = 0;
+};
+
+constexpr auto kBroken = "brokenio";
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "(unreadable)";
+    return f.readAll();
+}
+
+QString errorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const TessalyError& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+// A document with a few formatted runs and a centred paragraph.
+void fillFormatted(QTextDocument& doc)
+{
+    QTextCursor c(&doc);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    QTextCharFormat italicRed;
+    italicRed.setFontItalic(true);
+    italicRed.setForeground(QColor(0xC0, 0x00, 0x00));
+    QTextCharFormat big;
+    big.setFontPointSize(20);
+    big.setFontUnderline(true);
+    c.insertText(QStringLiteral("Plain "));
+    c.insertText(QStringLiteral("bold"), bold);
+    c.insertText(QStringLiteral(" and "), QTextCharFormat());
+    c.insertText(QStringLiteral("red italic"), italicRed);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    c.insertBlock(centred, QTextCharFormat());
+    c.insertText(QStringLiteral("Big underlined"), big);
+}
+
+QTextCharFormat formatAt(const QTextDocument& doc, int qtPosition)
+{
+    QTextCursor c(const_cast<QTextDocument*>(&doc));
+    c.setPosition(qtPosition + 1);  // the format of the character before the cursor
+    return c.charFormat();
+}
+
+}  // namespace
+
+class DocumentIOTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void plainFilesAreSavedBackByteForByte_data();
+    void plainFilesAreSavedBackByteForByte();
+    void richModeReadsRtfAndOtherFilesAsPlainText();
+    void rtfSavedThenLoadedKeepsTextAndFormatting();
+    void loadReplacesTheDocumentAndResetsEditing();
+    void newDocumentIsWrittenAsUtf8WithLf();
+    void textWindows1252CannotHoldSwitchesTheFileToUtf8();
+    void loadsUpToTheTextLimit_data();
+    void loadsUpToTheTextLimit();
+    void loadsBeyondTheDefaultLimitAreRefused();
+    void failedLoadLeavesEverythingAsItWas_data();
+    void failedLoadLeavesEverythingAsItWas();
+    void discardedReadReportsTheSameErrors();
+    void failedSaveLeavesTheOldFileAndTheState_data();
+    void failedSaveLeavesTheOldFileAndTheState();
+    void saveToADeviceWritesInPlace();
+    void diskFullDuringSaveLeavesTheOldFile();
+    void saveKeepsThePermissionsOfTheFileItReplaces();
+
+private:
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void DocumentIOTest::initTestCase()
+{
+    AddConversion(kBroken, [] { return std::make_unique<BrokenConversion>(); });
+}
+
+void DocumentIOTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void DocumentIOTest::plainFilesAreSavedBackByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("editorText");
+    QTest::addColumn<bool>("loadInPlainMode");
+
+    QTest::newRow("utf-8 lf") << QByteArray("caf\xC3\xA9\nsecond line\n\nend\n")
+                              << QString::fromUtf8("café\r\nsecond line\r\n\r\nend\r\n") << true;
+    QTest::newRow("utf-8 crlf") << QByteArray("caf\xC3\xA9\r\nsecond\r\n") << QString::fromUtf8("café\r\nsecond\r\n")
+                                << true;
+    QTest::newRow("utf-8 bom") << QByteArray("\xEF\xBB\xBF\xE2\x82\xAC 5\nx") << QString::fromUtf8("€ 5\r\nx") << true;
+    QTest::newRow("utf-8 bom crlf") << QByteArray("\xEF\xBB\xBFone\r\ntwo") << "one\r\ntwo" << true;
+    QTest::newRow("1252 lf") << QByteArray("caf\xE9\n\x80 \x93q\x94\n") << QString::fromUtf8("café\r\n€ “q”\r\n")
+                             << true;
+    QTest::newRow("1252 crlf") << QByteArray("na\xEFve\r\n\xA0\xFF") << QString::fromUtf8("naïve\r\n\u00A0ÿ") << true;
+    QTest::newRow("no final break") << QByteArray("a\nb") << "a\r\nb" << true;
+    QTest::newRow("empty") << QByteArray() << QString() << true;
+    QTest::newRow("read in rich mode") << QByteArray("caf\xE9\r\nx\r\n") << QString::fromUtf8("café\r\nx\r\n")
+                                       << false;
+}
+
+void DocumentIOTest::plainFilesAreSavedBackByteForByte()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, editorText);
+    QFETCH(bool, loadInPlainMode);
+
+    writeBytes(path("in.txt"), bytes);
+    DocumentControl control;
+    DocumentIO::setPlainText(control, loadInPlainMode);
+    DocumentIO::loadFromFile(control, path("in.txt"));
+    QCOMPARE(control.text(), editorText);
+    QCOMPARE(control.textLength(), int(editorText.size()));
+    QCOMPARE(DocumentIO::plainText(control), loadInPlainMode);
+
+    DocumentIO::setPlainText(control, true);
+    DocumentIO::saveToFile(control, path("out.txt"));
+    QCOMPARE(readBytes(path("out.txt")), bytes);
+}
+
+void DocumentIOTest::richModeReadsRtfAndOtherFilesAsPlainText()
+{
+    QTextDocument source;
+    fillFormatted(source);
+    const QByteArray rtf = Rtf::write(source);
+    writeBytes(path("doc.rtf"), rtf);
+    // The file type comes from the content, not the name.
+    writeBytes(path("doc.txt"), rtf);
+
+    DocumentControl control;
+    DocumentIO::loadFromFile(control, path("doc.txt"));
+    QCOMPARE(control.document()->toPlainText(), source.toPlainText());
+    QCOMPARE(formatAt(*control.document(), 7).fontWeight(), int(QFont::Bold));
+
+    DocumentIO::setPlainText(control, true);
+    DocumentIO::loadFromFile(control, path("doc.rtf"));
+    QVERIFY(control.text().startsWith(QStringLiteral("{\\rtf")));
+    QCOMPARE(formatAt(*control.document(), 7).fontWeight(), int(QFont::Normal));
+
+    writeBytes(path("plain.rtf"), "not rich\nat all");
+    DocumentIO::setPlainText(control, false);
+    DocumentIO::loadFromFile(control, path("plain.rtf"));
+    QCOMPARE(control.text(), QStringLiteral("not rich\r\nat all"));
+}
+
+void DocumentIOTest::rtfSavedThenLoadedKeepsTextAndFormatting()
+{
+    DocumentControl written;
+    fillFormatted(*written.document());
+    DocumentIO::saveToFile(written, path("notes.rtf"));
+    QVERIFY(Rtf::isRtf(readBytes(path("notes.rtf"))));
+
+    DocumentControl read;
+    DocumentIO::loadFromFile(read, path("notes.rtf"));
+    const QTextDocument& doc = *read.document();
+    QCOMPARE(read.text(), written.text());
+    QCOMPARE(formatAt(doc, 0).fontWeight(), int(QFont::Normal));
+    QCOMPARE(formatAt(doc, 7).fontWeight(), int(QFont::Bold));
+    QCOMPARE(formatAt(doc, 16).fontItalic(), true);
+    QCOMPARE(formatAt(doc, 16).foreground().color(), QColor(0xC0, 0x00, 0x00));
+    QCOMPARE(formatAt(doc, 12).fontItalic(), false);
+    const int big = int(doc.toPlainText().indexOf(QStringLiteral("Big")));
+    QCOMPARE(formatAt(doc, big).fontPointSize(), 20.0);
+    QCOMPARE(formatAt(doc, big).fontUnderline(), true);
+    QCOMPARE(doc.findBlock(big).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QCOMPARE(doc.firstBlock().blockFormat().alignment() & Qt::AlignHCenter, Qt::Alignment());
+}
+
+void DocumentIOTest::loadReplacesTheDocumentAndResetsEditing()
+{
+    writeBytes(path("a.txt"), "loaded\ntext");
+    DocumentControl control;
+    fillFormatted(*control.document());
+    control.setSelection(8, 8);  // inside the bold run: the loaded text must not take it
+    QVERIFY(control.currentCharFormat().fontWeight() == QFont::Bold);
+    control.replaceSelection(QStringLiteral("typed"));
+    QVERIFY(control.isModified());
+    QVERIFY(control.canUndo());
+    control.setReadOnly(true);
+
+    DocumentIO::loadFromFile(control, path("a.txt"));
+    QCOMPARE(control.text(), QStringLiteral("loaded\r\ntext"));
+    QVERIFY(!control.isModified());
+    QVERIFY(!control.canUndo());
+    QVERIFY(control.isReadOnly());
+    QCOMPARE(control.caretPosition(), 0);
+    QCOMPARE(formatAt(*control.document(), 2).fontWeight(), int(QFont::Normal));
+    QCOMPARE(formatAt(*control.document(), 9).fontWeight(), int(QFont::Normal));
+    QVERIFY(!DocumentIO::plainText(control));
+}
+
+void DocumentIOTest::newDocumentIsWrittenAsUtf8WithLf()
+{
+    writeBytes(path("old.txt"), "\xE9t\xE9\r\n");
+    DocumentControl control;
+    DocumentIO::setPlainText(control, true);
+    DocumentIO::loadFromFile(control, path("old.txt"));
+    QCOMPARE(DocumentIO::textFileFormat(control).encoding, TextEncoding::Windows1252);
+
+    control.setModified(true);
+    DocumentIO::newDocument(control);
+    QCOMPARE(control.text(), QString());
+    QVERIFY(!control.isModified());
+    QVERIFY(DocumentIO::plainText(control));
+    QVERIFY(DocumentIO::textFileFormat(control) == TextFileFormat{});
+
+    control.replaceSelection(QString::fromUtf8("été\r\nsecond"));
+    DocumentIO::saveToFile(control, path("new.txt"));
+    QCOMPARE(readBytes(path("new.txt")), QByteArray("\xC3\xA9t\xC3\xA9\nsecond"));
+}
+
+void DocumentIOTest::textWindows1252CannotHoldSwitchesTheFileToUtf8()
+{
+    writeBytes(path("a.txt"), "caf\xE9\r\n");
+    DocumentControl control;
+    DocumentIO::setPlainText(control, true);
+    DocumentIO::loadFromFile(control, path("a.txt"));
+    control.setSelection(control.textLength(), control.textLength());
+    control.replaceSelection(QString::fromUtf8("Ω"));
+    DocumentIO::saveToFile(control, path("a.txt"));
+    QCOMPARE(readBytes(path("a.txt")), QByteArray("caf\xC3\xA9\r\n\xCE\xA9"));
+    QCOMPARE(DocumentIO::textFileFormat(control).encoding, TextEncoding::Utf8);
+    QCOMPARE(DocumentIO::textFileFormat(control).lineEnd, LineEnd::CrLf);
+}
+
+void DocumentIOTest::loadsUpToTheTextLimit_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("fits");
+    // The limit is 10 editor positions; each break counts two.
+    QTest::newRow("exactly at the limit") << QByteArray("12345678\n") << true;
+    QTest::newRow("crlf at the limit") << QByteArray("1234\r\n5678") << true;
+    QTest::newRow("one beyond") << QByteArray("123456789\n") << false;
+    QTest::newRow("break tips it over") << QByteArray("123456789\r\n") << false;
+    QTest::newRow("bom counts nothing") << QByteArray("\xEF\xBB\xBF" "1234567890") << true;
+}
+
+void DocumentIOTest::loadsUpToTheTextLimit()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, fits);
+    writeBytes(path("limit.txt"), bytes);
+    DocumentControl control;
+    control.setTextLimit(10);
+    control.setText(QStringLiteral("before"));
+    const QString error = errorOf([&] { DocumentIO::loadFromFile(control, path("limit.txt")); });
+    if (fits) {
+        QCOMPARE(error, QString());
+        QCOMPARE(control.textLength(), 10);
+    } else {
+        QVERIFY2(error.contains(path("limit.txt")), qPrintable(error));
+        QCOMPARE(control.text(), QStringLiteral("before"));
+    }
+}
+
+void DocumentIOTest::loadsBeyondTheDefaultLimitAreRefused()
+{
+    // 8,000,001 positions of plain text, and an RTF whose text is longer
+    // than a small limit although the file is not.
+    QByteArray big(8'000'001 - 2, 'x');
+    big.append('\n');
+    writeBytes(path("big.log"), big);
+    DocumentControl control;
+    QCOMPARE(control.textLimit(), 8'000'000);
+    control.setText(QStringLiteral("kept"));
+    control.setModified(true);
+    const QString error = errorOf([&] { DocumentIO::loadFromFile(control, path("big.log")); });
+    QVERIFY2(error.contains(path("big.log")), qPrintable(error));
+    QCOMPARE(control.text(), QStringLiteral("kept"));
+    QVERIFY(control.isModified());
+
+    QTextDocument source;
+    fillFormatted(source);
+    writeBytes(path("rich.rtf"), Rtf::write(source));
+    control.setTextLimit(10);
+    const QString rtfError = errorOf([&] { DocumentIO::loadFromFile(control, path("rich.rtf")); });
+    QVERIFY2(rtfError.contains(path("rich.rtf")), qPrintable(rtfError));
+    QCOMPARE(control.text(), QStringLiteral("kept"));
+}
+
+void DocumentIOTest::failedLoadLeavesEverythingAsItWas_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");  // %1: the full path
+    QTest::newRow("missing file") << "missing.txt" << "Cannot open file %1";
+    QTest::newRow("folder that is a file") << "file.txt/inner.txt" << "Cannot open file %1";
+    QTest::newRow("a folder") << "folder" << "Cannot open file %1";
+    QTest::newRow("conversion fails") << QStringLiteral("data.") + kBroken << "Failed to Load Stream";
+}
+
+void DocumentIOTest::failedLoadLeavesEverythingAsItWas()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    writeBytes(path("file.txt"), "x");
+    writeBytes(path(QStringLiteral("data.") + kBroken), "x");
+    QVERIFY(QDir(m_dir->path()).mkdir("folder"));
+
+    DocumentControl control;
+    const TextFileFormat format{TextEncoding::Windows1252, false, LineEnd::CrLf};
+    DocumentIO::setTextFileFormat(control, format);
+    DocumentIO::setPlainText(control, true);
+    control.replaceSelection(QStringLiteral("work\r\nin progress"));
+    control.setReadOnly(true);
+
+    const QString error = errorOf([&] { DocumentIO::loadFromFile(control, path(name)); });
+    QCOMPARE(error, QString(message).replace(QStringLiteral("%1"), path(name)));
+    QCOMPARE(control.text(), QStringLiteral("work\r\nin progress"));
+    QVERIFY(control.isModified());
+    QVERIFY(control.canUndo());
+    QVERIFY(control.isReadOnly());
+    QVERIFY(DocumentIO::plainText(control));
+    QVERIFY(DocumentIO::textFileFormat(control) == format);
+}
+
+void DocumentIOTest::discardedReadReportsTheSameErrors()
+{
+    writeBytes(path("fine.exe"), QByteArray(5000, '\x90'));
+    DocumentIO::readDiscarded(path("fine.exe"));
+    QCOMPARE(errorOf([&] { DocumentIO::readDiscarded(path("gone.exe")); }),
+             QStringLiteral("Cannot open file %1").arg(path("gone.exe")));
+    // The hex preparation tells this one apart from the other errors.
+    bool typed = false;
+    try {
+        DocumentIO::readDiscarded(path("gone.exe"));
+    } catch (const CannotOpenFileError&) {
+        typed = true;
+    }
+    QVERIFY(typed);
+    writeBytes(path("x.") + kBroken, "x");
+    QCOMPARE(errorOf([&] { DocumentIO::readDiscarded(path("x.") + kBroken); }), QStringLiteral("Failed to Load Stream"));
+}
+
+void DocumentIOTest::failedSaveLeavesTheOldFileAndTheState_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("folder that is a file") << "file.txt/new.txt" << "Cannot create file %1";
+    QTest::newRow("missing folder") << "nowhere/new.txt" << "Cannot create file %1";
+    QTest::newRow("a folder") << "folder" << "Cannot create file %1";
+    QTest::newRow("conversion writes short") << QStringLiteral("old.") + kBroken << "Failed to Save Stream";
+}
+
+void DocumentIOTest::failedSaveLeavesTheOldFileAndTheState()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    writeBytes(path("file.txt"), "old bytes");
+    writeBytes(path(QStringLiteral("old.") + kBroken), "old bytes");
+    QVERIFY(QDir(m_dir->path()).mkdir("folder"));
+    const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    DocumentControl control;
+    DocumentIO::setPlainText(control, true);
+    // A successful save would switch this file to UTF-8.
+    const TextFileFormat format{TextEncoding::Windows1252, false, LineEnd::CrLf};
+    DocumentIO::setTextFileFormat(control, format);
+    control.replaceSelection(QString::fromUtf8("Ω ") + QString(100000, u'y'));
+
+    const QString error = errorOf([&] { DocumentIO::saveToFile(control, path(name)); });
+    QCOMPARE(error, QString(message).replace(QStringLiteral("%1"), path(name)));
+    QVERIFY(control.isModified());
+    QVERIFY(DocumentIO::textFileFormat(control) == format);
+    QCOMPARE(readBytes(path("file.txt")), QByteArray("old bytes"));
+    QCOMPARE(readBytes(path(QStringLiteral("old.") + kBroken)), QByteArray("old bytes"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
+void DocumentIOTest::saveToADeviceWritesInPlace()
+{
+    struct stat st {};
+    QCOMPARE(::stat("/dev/full", &st), 0);
+    QVERIFY(S_ISCHR(st.st_mode));
+
+    DocumentControl control;
+    DocumentIO::setPlainText(control, true);
+    const TextFileFormat format{TextEncoding::Windows1252, false, LineEnd::CrLf};
+    DocumentIO::setTextFileFormat(control, format);
+    control.replaceSelection(QString::fromUtf8("Ω full"));
+    QCOMPARE(errorOf([&] { DocumentIO::saveToFile(control, "/dev/full"); }), QStringLiteral("Failed to Save Stream"));
+    QVERIFY(control.isModified());
+    QVERIFY(DocumentIO::textFileFormat(control) == format);
+    // Written in place, never replaced by a renamed file.
+    QCOMPARE(::stat("/dev/full", &st), 0);
+    QVERIFY(S_ISCHR(st.st_mode));
+
+    DocumentIO::saveToFile(control, "/dev/null");
+    QCOMPARE(::stat("/dev/null", &st), 0);
+    QVERIFY(S_ISCHR(st.st_mode));
+}
+
+void DocumentIOTest::diskFullDuringSaveLeavesTheOldFile()
+{
+    // A file size limit makes writes fail part of the way, as a full disk does.
+    writeBytes(path("notes.txt"), "the old notes\n");
+    DocumentControl control;
+    DocumentIO::setPlainText(control, true);
+    control.replaceSelection(QString(1'000'000, u'z'));
+
+    rlimit saved{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QString error = errorOf([&] { DocumentIO::saveToFile(control, path("notes.txt")); });
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QCOMPARE(error, QStringLiteral("Failed to Save Stream"));
+    QCOMPARE(readBytes(path("notes.txt")), QByteArray("the old notes\n"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"notes.txt"});
+    QVERIFY(control.isModified());
+}
+
+void DocumentIOTest::saveKeepsThePermissionsOfTheFileItReplaces()
+{
+    const auto unusual = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther;
+    writeBytes(path("kept.txt"), "old");
+    QVERIFY(QFile::setPermissions(path("kept.txt"), unusual));
+
+    DocumentControl control;
+    DocumentIO::setPlainText(control, true);
+    control.replaceSelection(QStringLiteral("new"));
+    DocumentIO::saveToFile(control, path("kept.txt"));
+    QCOMPARE(readBytes(path("kept.txt")), QByteArray("new"));
+    QCOMPARE(QFile::permissions(path("kept.txt")) & 0x7077, unusual & 0x7077);
+}
+
+QTEST_MAIN(DocumentIOTest)
+#include "tst_documentio.moc"
