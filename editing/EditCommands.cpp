@@ -1,6 +1,7 @@
 // The editing commands of the main window: undo, the clipboard, delete, select
 // all, date and time, alignment, word wrap and read-only.
 
+#include "editing/FindReplace.h"
 #include "platform/DocumentControl.h"
 #include "platform/LocaleFormats.h"
 #include "shell/Unit1.h"
@@ -201,3 +202,24 @@ void TForm1::AllUppercase1Click(QObject*)
 }
 
 void TForm1::NoAction(QObject*) {}
+
+// The find-and-replace panel's buttons; the panel itself reads its controls.
+void TForm1::find(const QString& ReplaceText)
+{
+    m_findReplace->find(ReplaceText);
+}
+
+void TForm1::SpeedButton23Click(QObject*)
+{
+    m_findReplace->SpeedButton23Click();
+}
+
+void TForm1::SpeedButton25Click(QObject*)
+{
+    m_findReplace->SpeedButton25Click();
+}
+
+void TForm1::SpeedButton6Click(QObject*)
+{
+    m_findReplace->SpeedButton6Click();
+}

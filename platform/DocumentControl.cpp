@@ -167,8 +167,18 @@ int DocumentControl::toQtPosition(int editorPosition) const
     // editor positions (Qt start + b), is not beyond it. Since the Qt position
     // lies between editorPosition - b and editorPosition, the two block lookups
     // below bound b; the search between them is short.
-    int hi = doc->findBlock(std::min(editorPosition, last)).blockNumber();
-    int lo = doc->findBlock(std::max(0, editorPosition - hi)).blockNumber();
+    auto blockAt = [doc, last](int qt) { return doc->findBlock(std::clamp(qt, 0, last)).blockNumber(); };
+    int hi = blockAt(editorPosition);
+    int lo = blockAt(editorPosition - hi);
+    // Each round narrows the range by about the length of a line.
+    while (hi - lo > 1) {
+        const int newHi = blockAt(editorPosition - lo);
+        const int newLo = blockAt(editorPosition - newHi);
+        if (newHi == hi && newLo == lo)
+            break;
+        hi = newHi;
+        lo = newLo;
+    }
     while (lo < hi) {
         const int mid = lo + (hi - lo + 1) / 2;
         if (doc->findBlockByNumber(mid).position() + mid <= editorPosition)
@@ -200,9 +210,12 @@ int DocumentControl::textLength() const
 void DocumentControl::setText(const QString& text)
 {
     const bool modified = isModified();
+    // The document's own setter gives the text the default attributes, not
+    // those of wherever the caret stood.
     document()->setUndoRedoEnabled(false);
-    setPlainText(normalizedBreaks(text));
+    document()->setPlainText(normalizedBreaks(text));
     document()->setUndoRedoEnabled(true);
+    setCurrentCharFormat(QTextCharFormat());
     setModified(modified);
 }
 
@@ -271,7 +284,7 @@ void DocumentControl::replaceSelection(const QString& text, bool undoable)
 int DocumentControl::lineFromChar(int position) const
 {
     syncLineCounts();
-    const int qt = toQtPosition(position < 0 ? selectionStart() : position);
+    const int qt = position < 0 ? textCursor().selectionStart() : toQtPosition(position);
     const QTextBlock block = document()->findBlock(qt);
     const QTextLayout* layout = block.layout();
     int lineInBlock = 0;

@@ -1,5 +1,6 @@
 #include "shell/Unit1.h"
 
+#include "editing/FindReplace.h"
 #include "platform/Dialogs.h"
 #include "platform/DocumentControl.h"
 #include "platform/Errors.h"
@@ -133,6 +134,8 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(pare
 
     buildLayout();
     buildMenus();
+    m_findReplace = std::make_unique<FindReplace>(
+        FindReplace::Controls{Fedit, Redit, wword, mcase, searchup, starttop, RichEdit1, this});
     m_router = std::make_unique<ShortcutRouter>(this);
     m_router->setMenuBar(menuBar());
     m_router->setContextMenu(RichEdit1, PopupMenu2);
@@ -371,9 +374,13 @@ void TForm1::buildFindPanel()
         speedButtons.push_back(b);
         return b;
     };
-    button(23, "Find Next", QRect(400, 3, 65, 17));
-    button(25, "Replace && Find Next", QRect(400, 24, 113, 17));
-    button(6, "Replace Remaining", QRect(400, 43, 113, 17));
+    QToolButton* findNext = button(23, "Find Next", QRect(400, 3, 65, 17));
+    QToolButton* replaceAndFind = button(25, "Replace && Find Next", QRect(400, 24, 113, 17));
+    QToolButton* replaceRemaining = button(6, "Replace Remaining", QRect(400, 43, 113, 17));
+    connect(findNext, &QToolButton::clicked, this, [this, findNext] { SpeedButton23Click(findNext); });
+    connect(replaceAndFind, &QToolButton::clicked, this, [this, replaceAndFind] { SpeedButton25Click(replaceAndFind); });
+    connect(replaceRemaining, &QToolButton::clicked, this,
+            [this, replaceRemaining] { SpeedButton6Click(replaceRemaining); });
 
     std::sort(speedButtons.begin(), speedButtons.end(), [](QToolButton* a, QToolButton* b) {
         return a->objectName().mid(11).toInt() < b->objectName().mid(11).toInt();
@@ -730,7 +737,7 @@ TForm1::LineColumn TForm1::CaretLineColumn() const
     // start, so a selection made forward across a break never gives a
     // negative (wrapped) column.
     const int start = RichEdit1->selectionStart();
-    const int line = RichEdit1->lineFromChar(start);
+    const int line = RichEdit1->lineFromChar(-1);
     return {line, start - RichEdit1->lineIndex(line)};
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 class DocumentControl;
+class FindReplace;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -112,6 +113,14 @@ public:
     void OpenExecutable(QObject* sender);
     void ShowReadProgress(qint64 position);
 
+    // ---- the find-and-replace panel ----
+    // One step: replace a selected occurrence with ReplaceText, then find the next one.
+    void find(const QString& ReplaceText);
+    void SpeedButton23Click(QObject* sender);
+    void SpeedButton25Click(QObject* sender);
+    void SpeedButton6Click(QObject* sender);
+    FindReplace& findPanel() const { return *m_findReplace; }
+
     // ---- handlers: editing ----
     void Undo1Click(QObject* sender);
     void Cut1Click(QObject* sender);
@@ -212,6 +221,7 @@ private:
     QSize m_restoreOuterSize;  // outer size asked for by the settings, applied once the frame is known
     bool m_firstShow = true;
     std::unique_ptr<ShortcutRouter> m_router;
+    std::unique_ptr<FindReplace> m_findReplace;
 };
 
 // The main window of the running program; null before it exists and after it is gone.

@@ -1,6 +1,7 @@
 // The main window as a user meets it: layout, menus, shortcut routing, marks,
 // the status line, the clock and the hint area.
 
+#include "editing/FindReplace.h"
 #include "platform/Dialogs.h"
 #include "platform/DocumentControl.h"
 #include "platform/docio/FileDialogs.h"
@@ -54,6 +55,7 @@ private slots:
     void clockShowsLocalTime();
     void hintAreaShowsHintUnderMouse();
     void calculatorOpensFromBothMenus();
+    void findPanelButtonsWorkTheDocument();
 
 private:
     void focusOn(QWidget* focus);
@@ -460,6 +462,24 @@ void MainWindowTest::calculatorOpensFromBothMenus()
         QTest::keyClick(focus, Qt::Key_F2, Qt::AltModifier);
         QCOMPARE(title, QStringLiteral("Tessaly Calculator/TForm5"));
     }
+}
+
+void MainWindowTest::findPanelButtonsWorkTheDocument()
+{
+    DocumentControl* document = m_window->RichEdit1;
+    document->setText("the cat and the CAT");
+    document->setSelection(0, 0);
+    QTest::keyClicks(m_window->Fedit, "cat");
+    QTest::keyClicks(m_window->Redit, "Dog");
+    QTest::mouseClick(m_window->findChild<QToolButton*>("SpeedButton23"), Qt::LeftButton);
+    QCOMPARE(document->selectionStart(), 4);
+    QCOMPARE(document->selectionEnd(), 7);
+    QVERIFY(document->hasFocus());
+
+    QTest::mouseClick(m_window->findChild<QToolButton*>("SpeedButton6"), Qt::LeftButton);
+    QCOMPARE(document->text(), QStringLiteral("the Dog and the Dog"));
+    QCOMPARE(m_dialogsShown, QStringList{"\"cat\" cannot be found"});
+    QVERIFY(!m_window->findPanel().KeepReplacing);
 }
 
 int main(int argc, char** argv)
