@@ -554,10 +554,8 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::restoreOuterSize()
 {
     const QSize frame = frameGeometry().size() - geometry().size();
-    if (!frame.isEmpty() || frame.width() > 0 || frame.height() > 0) {
-        if (windowState() == Qt::WindowNoState)
-            resize((m_restoreOuterSize - frame).expandedTo(kMinimumWindowSize));
-    }
+    if (windowState() == Qt::WindowNoState && (frame.width() > 0 || frame.height() > 0))
+        resize((m_restoreOuterSize - frame).expandedTo(kMinimumWindowSize));
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

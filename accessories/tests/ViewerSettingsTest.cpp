@@ -1,0 +1,84 @@
+// The viewer window's settings: read when a window is created, written back
+// when one closes.
+
+#include "accessories/Unit9.h"
+#include "shell/IniFile.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class ViewerSettingsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void defaultsWithoutSettings();
+    void listsAreUpperCasedAndCut();
+    void closingWritesTheListsBack();
+    void hiddenViewerWritesNothing();
+};
+
+void ViewerSettingsTest::defaultsWithoutSettings()
+{
+    QTemporaryDir folder;
+    setSettingsFilePathForTesting(folder.filePath("tessaly.ini"));
+    TForm9 viewer;
+    QCOMPARE(viewer.Filter, QStringLiteral("Text Files|*.TXT;*.BAT;*.PAS;*.INI;*.CMD|DB Files|*.DBF;*.DB|Pictures|"
+                                           "*.BMP;*.ICO;*.WMF|MultiMedia|*.AVI;*.WAV;*.MID|All Files|*.*"));
+    QCOMPARE(viewer.TextExtensions, QStringLiteral(".TXT.PAS.BAT.INI.CMD"));
+    QCOMPARE(viewer.PictureExtensions, QStringLiteral(".BMP.ICO.WMF"));
+    QCOMPARE(viewer.MultiMedExtensions, QStringLiteral(".AVI.WAV.MID"));
+    QCOMPARE(viewer.DBeesExtensions, QStringLiteral(".DBF.DB"));
+}
+
+void ViewerSettingsTest::listsAreUpperCasedAndCut()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("tessaly.ini");
+    setSettingsFilePathForTesting(path);
+    const QString hundred = QString(".txt").repeated(25);
+    IniFile(path).writeString("Viewer", "Text", hundred);
+    IniFile(path).writeString("Viewer", "Filter", "Mixed|*.Md");
+    IniFile(path).writeString("Viewer", "DBees", ".dbf");
+    TForm9 viewer;
+    QCOMPARE(viewer.TextExtensions, hundred.toUpper().left(80));
+    QCOMPARE(viewer.Filter, QStringLiteral("Mixed|*.Md"));  // the filter stays as written
+    QCOMPARE(viewer.DBeesExtensions, QStringLiteral(".DBF"));
+}
+
+void ViewerSettingsTest::closingWritesTheListsBack()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("tessaly.ini");
+    setSettingsFilePathForTesting(path);
+    IniFile(path).writeString("Viewer", "Text", QString(".txt").repeated(25));
+    {
+        TForm9 viewer;
+        viewer.show();
+        viewer.close();
+    }
+    QCOMPARE(IniFile(path).readString("Viewer", "Text", ""), QString(".TXT").repeated(20));
+    QCOMPARE(IniFile(path).readString("Viewer", "Pictures", ""), QStringLiteral(".BMP.ICO.WMF"));
+    QVERIFY(IniFile(path).readString("Viewer", "Filter", "").startsWith("Text Files|"));
+}
+
+void ViewerSettingsTest::hiddenViewerWritesNothing()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("tessaly.ini");
+    setSettingsFilePathForTesting(path);
+    { TForm9 viewer; }
+    QVERIFY(!QFile::exists(path));
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ViewerSettingsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ViewerSettingsTest.moc"
