@@ -3,18 +3,20 @@ BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench deps-run deps-test deps-bench configure fuzz-rtf clean
+.PHONY: run test bench deps-run deps-test deps-bench clean
 
-run: deps-run configure
+run: deps-run
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DTESSALY_TESTS=OFF
 	cmake --build $(BUILD) --target tessaly -j $(JOBS)
 	$(BUILD)/app/tessaly
 
-test: deps-test configure
+test: deps-test
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DTESSALY_TESTS=ON -DTESSALY_BENCH=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: deps-bench
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DTESSALY_BENCH=ON
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DTESSALY_TESTS=ON -DTESSALY_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cmake --build $(BUILD) --target run-benchmarks
 
@@ -26,9 +28,6 @@ deps-test:
 
 deps-bench:
 	bash scripts/setup-deps.sh bench
-
-configure:
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 
 clean:
 	rm -rf $(BUILD)

@@ -1,0 +1,170 @@
+#include "editing/FindReplace.h"
+
+#include "platform/Dialogs.h"
+#include "platform/DocumentControl.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QString>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace {
+
+std::u16string_view view(const QString& text)
+{
+    return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
+}
+
+QString toQString(std::u16string_view text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
+}
+
+// The document as a step sees it. The texts are kept here because the
+// search input only views them.
+struct DocumentState {
+    explicit DocumentState(const DocumentControl* control)
+        : text(control->text()), selected(control->selectedText()),
+          selection{std::size_t(control->selectionStart()), std::size_t(control->selectionLength())},
+          readOnly(control->isReadOnly()), textLimit(std::size_t(std::max(0, control->textLimit())))
+    {
+    }
+
+    Search::StepInput input(const Search::Options& options, const QString& findText,
+                            const QString& replaceText) const
+    {
+        Search::StepInput in;
+        in.text = view(text);
+        in.selection = selection;
+        in.selectedText = view(selected);
+        in.options = options;
+        in.findText = view(findText);
+        in.replaceText = view(replaceText);
+        in.readOnly = readOnly;
+        in.textLimit = textLimit;
+        return in;
+    }
+
+    QString text;
+    QString selected;
+    Search::Selection selection;
+    bool readOnly;
+    std::size_t textLimit;
+};
+
+// Leaves a selection that did not change alone, so a selection the user made
+// from right to left keeps its caret.
+void select(DocumentControl* control, const Search::Selection& selection)
+{
+    if (std::size_t(control->selectionStart()) == selection.start &&
+        std::size_t(control->selectionLength()) == selection.length)
+        return;
+    control->setSelection(int(selection.start), int(selection.start + selection.length));
+}
+
+// All replacements of a loop as one edit block, from the last to the first
+// so that the positions of the ones still to come stay valid. Like the
+// step's own replacement it cannot be undone, which empties the undo stack.
+void applyAsOneEdit(DocumentControl* control, const Search::RemainingOutcome& outcome)
+{
+    const QString whole = normalizedBreaks(toQString(outcome.inserted));
+    QTextDocument* document = control->document();
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    for (auto edit = outcome.edits.rbegin(); edit != outcome.edits.rend(); ++edit) {
+        cursor.setPosition(control->toQtPosition(int(edit->start)));
+        cursor.setPosition(control->toQtPosition(int(edit->start + edit->length)), QTextCursor::KeepAnchor);
+        if (edit->insertedLength == outcome.inserted.size())
+            cursor.insertText(whole);
+        else
+            cursor.insertText(
+                normalizedBreaks(toQString(std::u16string_view(outcome.inserted).substr(0, edit->insertedLength))));
+    }
+    cursor.endEditBlock();
+    document->setUndoRedoEnabled(true);
+}
+
+}  // namespace
+
+FindReplace::FindReplace(const Controls& controls) : c(controls) {}
+
+Search::Options FindReplace::readOptions() const
+{
+    Search::Options options;
+    options.matchCase = c.mcase->isChecked();
+    options.wholeWord = c.wword->isChecked();
+    options.searchUp = c.searchup->isChecked();
+    options.startAtTop = c.starttop->isChecked();
+    return options;
+}
+
+void FindReplace::fail(const std::u16string& message)
+{
+    Dialogs::notice(c.messageParent, toQString(message));
+    KeepReplacing = false;
+    c.RichEdit1->setFocus();
+}
+
+void FindReplace::find(const QString& ReplaceText)
+{
+    const QString findText = c.Fedit->text();
+    if (findText.isEmpty())
+        return;
+    const DocumentState state(c.RichEdit1);
+    const Search::StepOutcome outcome = Search::findStep(state.input(readOptions(), findText, ReplaceText));
+
+    if (outcome.startedAtTop)
+        c.starttop->setChecked(false);
+    if (outcome.replaced)
+        c.RichEdit1->replaceSelection(toQString(outcome.replacement.text), false);
+    if (!outcome.found) {
+        select(c.RichEdit1, outcome.selection);
+        fail(outcome.message);
+        return;
+    }
+    c.RichEdit1->setFocus();
+    select(c.RichEdit1, outcome.selection);
+    c.RichEdit1->scrollCaret();
+}
+
+void FindReplace::SpeedButton23Click()
+{
+    if (c.Fedit->text().isEmpty())
+        return;
+    find(QString());
+}
+
+void FindReplace::SpeedButton25Click()
+{
+    if (c.Fedit->text().isEmpty())
+        return;
+    find(c.Redit->text());
+}
+
+void FindReplace::SpeedButton6Click()
+{
+    const QString findText = c.Fedit->text();
+    if (findText.isEmpty())
+        return;
+    const QString replaceText = c.Redit->text();
+    KeepReplacing = true;
+
+    const DocumentState state(c.RichEdit1);
+    const Search::RemainingOutcome outcome =
+        Search::replaceRemaining(state.input(readOptions(), findText, replaceText));
+
+    if (outcome.startedAtTop)
+        c.starttop->setChecked(false);
+    if (!outcome.edits.empty())
+        applyAsOneEdit(c.RichEdit1, outcome);
+    select(c.RichEdit1, outcome.selection);
+    c.RichEdit1->setFocus();
+    // Only a step that found something scrolls; the closing one only reports.
+    if (outcome.steps > 1)
+        c.RichEdit1->scrollCaret();
+    fail(outcome.message);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The find-and-replace panel of the main window: reads its controls, runs the
+// search of Search.h and applies the outcome to the document.
+
+#include "editing/Search.h"
+
+class DocumentControl;
+class QCheckBox;
+class QLineEdit;
+class QString;
+class QWidget;
+
+class FindReplace {
+public:
+    struct Controls {
+        QLineEdit* Fedit = nullptr;  // the find text
+        QLineEdit* Redit = nullptr;  // the replacement
+        QCheckBox* wword = nullptr;
+        QCheckBox* mcase = nullptr;
+        QCheckBox* searchup = nullptr;
+        QCheckBox* starttop = nullptr;
+        DocumentControl* RichEdit1 = nullptr;
+        QWidget* messageParent = nullptr;  // owner of the failure message box
+    };
+
+    explicit FindReplace(const Controls& controls);
+
+    // One step: replace a selected occurrence with ReplaceText (unless it is
+    // empty), then select the next occurrence or report that there is none.
+    // The find text comes from Fedit; the options are read afresh.
+    void find(const QString& ReplaceText);
+
+    void SpeedButton23Click();  // "Find Next"
+    void SpeedButton25Click();  // "Replace && Find Next"
+    // "Replace Remaining": the outcome of calling find until a search fails,
+    // computed in one pass and applied as one edit that cannot be undone.
+    void SpeedButton6Click();
+
+    // True only while "Replace Remaining" runs; a failing step clears it.
+    bool KeepReplacing = false;
+
+private:
+    Search::Options readOptions() const;
+    void fail(const std::u16string& message);
+
+    Controls c;
+};

@@ -1,0 +1,302 @@
+// The find-and-replace panel through real line edits, check boxes and the
+// document control, with the message box answered by a responder.
+
+#include "editing/FindReplace.h"
+#include "editing/tests/EdgeCases.h"
+#include "platform/Dialogs.h"
+#include "platform/DocumentControl.h"
+
+#include <QCheckBox>
+#include <QDebug>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+QString qs(std::u16string_view text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
+}
+
+// The panel's controls in a window of their own, as the main window holds them.
+struct Panel {
+    QWidget window;
+    QLineEdit* Fedit = new QLineEdit(&window);
+    QLineEdit* Redit = new QLineEdit(&window);
+    QCheckBox* wword = new QCheckBox(QStringLiteral("whole word"), &window);
+    QCheckBox* mcase = new QCheckBox(QStringLiteral("match case"), &window);
+    QCheckBox* searchup = new QCheckBox(QStringLiteral("search up"), &window);
+    QCheckBox* starttop = new QCheckBox(QStringLiteral("start at top"), &window);
+    DocumentControl* RichEdit1 = new DocumentControl(&window);
+    FindReplace panel{{Fedit, Redit, wword, mcase, searchup, starttop, RichEdit1, &window}};
+
+    Panel()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        for (QWidget* w : std::initializer_list<QWidget*>{Fedit, Redit, wword, mcase, searchup, starttop, RichEdit1})
+            layout->addWidget(w);
+    }
+
+    // flags: c match case, w whole word, u search up, t start at top, r read-only
+    void setUp(const QString& text, int start, int length, const QString& flags, const QString& find,
+               const QString& replace)
+    {
+        RichEdit1->setText(text);
+        RichEdit1->setSelection(start, start + length);
+        mcase->setChecked(flags.contains(u'c'));
+        wword->setChecked(flags.contains(u'w'));
+        searchup->setChecked(flags.contains(u'u'));
+        starttop->setChecked(flags.contains(u't'));
+        RichEdit1->setReadOnly(flags.contains(u'r'));
+        Fedit->setText(find);
+        Redit->setText(replace);
+    }
+
+    // "Replace Remaining" as the plain loop of steps.
+    void replaceRemainingStepByStep()
+    {
+        if (Fedit->text().isEmpty())
+            return;
+        const QString replaceText = Redit->text();
+        panel.KeepReplacing = true;
+        for (int steps = 0; panel.KeepReplacing && steps < 100000; ++steps)
+            panel.find(replaceText);
+    }
+};
+
+class FindReplaceTest : public QObject {
+    Q_OBJECT
+
+    std::vector<Dialogs::Request> messages;
+
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (const Dialogs::Request& r : messages)
+            texts << r.text;
+        return texts;
+    }
+
+    // The loop of steps and the one-pass button on two panels set up alike.
+    void compareRemaining(const QString& text, int start, int length, const QString& flags, const QString& find,
+                          const QString& replace, int limit = DocumentControl::DefaultTextLimit)
+    {
+        Panel stepped, fast;
+        for (Panel* p : {&stepped, &fast}) {
+            p->setUp(text, start, length, flags, find, replace);
+            p->RichEdit1->setTextLimit(limit);
+            p->RichEdit1->setModified(false);
+        }
+        messages.clear();
+        stepped.replaceRemainingStepByStep();
+        const QStringList steppedMessages = messageTexts();
+        messages.clear();
+        fast.panel.SpeedButton6Click();
+
+        QCOMPARE(fast.RichEdit1->text(), stepped.RichEdit1->text());
+        QCOMPARE(fast.RichEdit1->selectionStart(), stepped.RichEdit1->selectionStart());
+        QCOMPARE(fast.RichEdit1->selectionLength(), stepped.RichEdit1->selectionLength());
+        QCOMPARE(messageTexts(), steppedMessages);
+        QCOMPARE(steppedMessages.size(), 1);
+        QCOMPARE(fast.RichEdit1->isModified(), stepped.RichEdit1->isModified());
+        QCOMPARE(fast.RichEdit1->canUndo(), stepped.RichEdit1->canUndo());
+        QCOMPARE(fast.starttop->isChecked(), false);
+        QCOMPARE(fast.panel.KeepReplacing, false);
+    }
+
+private slots:
+    void init()
+    {
+        messages.clear();
+        Dialogs::setResponder([this](const Dialogs::Request& r) {
+            messages.push_back(r);
+            return Dialogs::Answer::Ok;
+        });
+    }
+
+    void cleanup() { Dialogs::setResponder(nullptr); }
+
+    void edgeCases_data()
+    {
+        QTest::addColumn<int>("row");
+        int row = 0;
+        for (const EdgeCases::Case& c : EdgeCases::cases)
+            QTest::newRow(c.name) << row++;
+    }
+
+    void edgeCases()
+    {
+        QFETCH(int, row);
+        const EdgeCases::Case& c = EdgeCases::cases[row];
+        Panel p;
+        p.setUp(qs(c.text), int(c.start), int(c.length), QString::fromLatin1(c.flags), qs(c.find), qs(c.replace));
+        switch (c.button) {
+        case EdgeCases::FindNext: p.panel.SpeedButton23Click(); break;
+        case EdgeCases::ReplaceAndFindNext: p.panel.SpeedButton25Click(); break;
+        case EdgeCases::ReplaceRemaining: p.panel.SpeedButton6Click(); break;
+        }
+        QCOMPARE(p.RichEdit1->text(), qs(c.expectedText));
+        QCOMPARE(p.RichEdit1->selectionStart(), int(c.expectedStart));
+        QCOMPARE(p.RichEdit1->selectionLength(), int(c.expectedLength));
+        QCOMPARE(messageTexts(), c.message.empty() ? QStringList() : QStringList{qs(c.message)});
+        for (const Dialogs::Request& r : messages)
+            QCOMPARE(r.kind, Dialogs::Kind::Notice);
+        QCOMPARE(p.starttop->isChecked(), false);
+        QCOMPARE(p.panel.KeepReplacing, false);
+    }
+
+    void replaceRemainingEqualsTheLoopOfSteps_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("flags");
+        QTest::addColumn<QString>("find");
+        QTest::addColumn<QString>("replace");
+        QTest::addColumn<int>("limit");
+        const int none = DocumentControl::DefaultTextLimit;
+        const QString lines = QStringLiteral("The cat sat.\r\ncat\r\nconcat Cat\r\n\r\nCAT cat");
+        QTest::newRow("down over lines") << lines << 0 << 0 << "" << "cat" << "Dog" << none;
+        QTest::newRow("up over lines") << lines << int(lines.size()) << 0 << "u" << "cat" << "a cat" << none;
+        QTest::newRow("whole words, case") << lines << 2 << 0 << "wc" << "cat" << "x" << none;
+        QTest::newRow("break in replacement") << lines << 0 << 0 << "" << "cat" << "c\na\r\nt" << none;
+        QTest::newRow("break in find text") << lines << 0 << 0 << "" << "\r\ncat" << "-" << none;
+        QTest::newRow("half a break in find text") << lines << 0 << 0 << "" << "\ncat" << "-" << none;
+        QTest::newRow("start at top") << lines << 20 << 0 << "t" << "cat" << "kitten" << none;
+        QTest::newRow("read-only") << lines << 0 << 0 << "r" << "cat" << "dog" << none;
+        QTest::newRow("find only") << lines << 0 << 0 << "u" << "cat" << "" << none;
+        QTest::newRow("text limit") << lines << 0 << 0 << "" << "cat" << "kitten" << int(lines.size()) + 7;
+        QString seams;
+        for (int i = 0; i < 40; ++i)
+            seams += QString(i % 7 + 20, u'x') + QStringLiteral(" a forty character text that crosses all\r\n");
+        QTest::newRow("long find text, long document")
+            << seams << 0 << 0 << "w" << "a forty character text that crosses all" << "short" << none;
+    }
+
+    void replaceRemainingEqualsTheLoopOfSteps()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QFETCH(QString, flags);
+        QFETCH(QString, find);
+        QFETCH(QString, replace);
+        QFETCH(int, limit);
+        compareRemaining(text, start, length, flags, find, replace, limit);
+    }
+
+    void replaceRemainingEqualsTheLoopOfStepsOnRandomDocuments()
+    {
+        std::mt19937 rng(7);
+        auto pick = [&](const QStringList& units, int count) {
+            QString s;
+            for (int i = 0; i < count; ++i)
+                s += units[std::uniform_int_distribution<int>(0, int(units.size()) - 1)(rng)];
+            return s;
+        };
+        auto upTo = [&](int n) { return std::uniform_int_distribution<int>(0, n)(rng); };
+        const QStringList textUnits{"a", "a", "b", "A", " ", "\r\n", ","};
+        const QStringList findUnits{"a", "A", "b", " ", "\n", "\r\n"};
+        const QStringList flagUnits{"c", "w", "u", "t", "r", "", "", ""};
+        for (int i = 0; i < 150; ++i) {
+            const QString text = pick(textUnits, upTo(30));
+            const QString find = pick(findUnits, 1 + upTo(1));
+            const QString replace = upTo(3) == 0 ? QString() : pick({"a", "b", "\r\n", "x"}, upTo(2)) + find;
+            const QString flags = pick(flagUnits, 3);
+            const int start = upTo(int(text.size()));
+            const int length = upTo(int(text.size()) - start) / 4;
+            compareRemaining(text, start, length, flags, find, replace);
+            if (QTest::currentTestFailed()) {
+                qWarning() << "text" << text << "selection" << start << length << "flags" << flags << "find" << find
+                           << "replace" << replace;
+                return;
+            }
+        }
+    }
+
+    void emptyFindBoxDoesNothing()
+    {
+        Panel p;
+        p.setUp(QStringLiteral("foo foo"), 0, 3, QStringLiteral("t"), QString(), QStringLiteral("bar"));
+        p.panel.SpeedButton23Click();
+        p.panel.SpeedButton25Click();
+        p.panel.SpeedButton6Click();
+        QCOMPARE(p.RichEdit1->text(), QStringLiteral("foo foo"));
+        QCOMPARE(p.RichEdit1->selectionStart(), 0);
+        QCOMPARE(p.RichEdit1->selectionLength(), 3);
+        QVERIFY(p.starttop->isChecked());
+        QVERIFY(messages.empty());
+        QCOMPARE(p.panel.KeepReplacing, false);
+    }
+
+    void replaceRemainingCannotBeUndone()
+    {
+        Panel p;
+        p.setUp(QStringLiteral("one two one"), 11, 0, QString(), QStringLiteral("one"), QStringLiteral("1"));
+        p.RichEdit1->replaceSelection(QStringLiteral(" three"), true);
+        QVERIFY(p.RichEdit1->canUndo());
+
+        // Nothing to replace: the undo history stays, as no step replaced anything.
+        p.Fedit->setText(QStringLiteral("four"));
+        p.panel.SpeedButton6Click();
+        QVERIFY(p.RichEdit1->canUndo());
+
+        p.Fedit->setText(QStringLiteral("one"));
+        p.RichEdit1->setSelection(0, 0);
+        p.panel.SpeedButton6Click();
+        QCOMPARE(p.RichEdit1->text(), QStringLiteral("1 two 1 three"));
+        QVERIFY(!p.RichEdit1->canUndo());
+        QVERIFY(p.RichEdit1->isModified());
+        QCOMPARE(messageTexts(), (QStringList{"\"four\" cannot be found", "\"one\" cannot be found"}));
+    }
+
+    void stepsFocusTheDocumentAndScrollToTheOccurrence()
+    {
+        Panel p;
+        p.window.resize(400, 300);
+        p.window.show();
+        p.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&p.window));
+
+        QString text;
+        for (int i = 0; i < 400; ++i)
+            text += QStringLiteral("line %1\r\n").arg(i);
+        p.setUp(text + QStringLiteral("needle"), 0, 0, QString(), QStringLiteral("needle"), QString());
+        p.Fedit->setFocus();
+        QVERIFY(p.Fedit->hasFocus());
+        QCOMPARE(p.RichEdit1->verticalScrollBar()->value(), 0);
+
+        p.panel.SpeedButton23Click();
+        QVERIFY(p.RichEdit1->hasFocus());
+        QCOMPARE(p.RichEdit1->selectedText(), QStringLiteral("needle"));
+        QVERIFY(p.RichEdit1->verticalScrollBar()->value() > 0);
+
+        // The failing step hands the focus back to the document after the message.
+        p.Fedit->setFocus();
+        p.panel.SpeedButton23Click();
+        QCOMPARE(messageTexts(), QStringList{"\"needle\" cannot be found"});
+        QVERIFY(p.RichEdit1->hasFocus());
+
+        // Replace Remaining from the top scrolls to its last replacement.
+        p.RichEdit1->setSelection(0, 0);
+        p.RichEdit1->verticalScrollBar()->setValue(0);
+        p.Fedit->setFocus();
+        p.Redit->setText(QStringLiteral("pin"));
+        p.panel.SpeedButton6Click();
+        QVERIFY(p.RichEdit1->hasFocus());
+        QVERIFY(p.RichEdit1->text().endsWith(QStringLiteral("\r\npin")));
+        QVERIFY(p.RichEdit1->verticalScrollBar()->value() > 0);
+    }
+};
+
+}  // namespace
+
+QTEST_MAIN(FindReplaceTest)
+#include "FindReplaceTest.moc"

@@ -1,0 +1,452 @@
+// The search of the find-and-replace panel, without widgets.
+
+#include "editing/Search.h"
+#include "editing/tests/EdgeCases.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+
+using namespace Search;
+
+namespace EdgeCases {
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+}  // namespace EdgeCases
+
+namespace {
+
+std::string printable(std::u16string_view text)
+{
+    std::ostringstream out;
+    out << '"';
+    for (char16_t c : text) {
+        if (c == u'\r')
+            out << "\\r";
+        else if (c == u'\n')
+            out << "\\n";
+        else if (c == u'\t')
+            out << "\\t";
+        else if (c >= 32 && c < 127)
+            out << char(c);
+        else
+            out << "\\u" << std::hex << unsigned(c) << std::dec;
+    }
+    out << '"';
+    return out.str();
+}
+
+struct Flags {
+    Options options;
+    bool readOnly = false;
+};
+
+Flags parseFlags(std::string_view flags)
+{
+    Flags f;
+    f.options.matchCase = flags.find('c') != flags.npos;
+    f.options.wholeWord = flags.find('w') != flags.npos;
+    f.options.searchUp = flags.find('u') != flags.npos;
+    f.options.startAtTop = flags.find('t') != flags.npos;
+    f.readOnly = flags.find('r') != flags.npos;
+    return f;
+}
+
+struct Document {
+    std::u16string text;
+    Selection selection;
+};
+
+StepInput inputFor(const Document& d, const Options& options, std::u16string_view find, std::u16string_view replace,
+                   bool readOnly = false, std::size_t limit = NoTextLimit)
+{
+    StepInput in;
+    in.text = d.text;
+    in.selection = d.selection;
+    in.selectedText = std::u16string_view(d.text).substr(d.selection.start, d.selection.length);
+    in.options = options;
+    in.findText = find;
+    in.replaceText = replace;
+    in.readOnly = readOnly;
+    in.textLimit = limit;
+    return in;
+}
+
+// Applies one step to the document and returns its message.
+std::u16string step(Document& d, const Options& options, std::u16string_view find, std::u16string_view replace,
+                    bool readOnly = false, std::size_t limit = NoTextLimit)
+{
+    const StepOutcome out = findStep(inputFor(d, options, find, replace, readOnly, limit));
+    if (out.replaced)
+        d.text.replace(out.replacement.start, out.replacement.length, out.replacement.text);
+    d.selection = out.selection;
+    return out.message;
+}
+
+std::u16string remaining(Document& d, const Options& options, std::u16string_view find, std::u16string_view replace,
+                         bool readOnly = false, std::size_t limit = NoTextLimit)
+{
+    const RemainingOutcome out = replaceRemaining(inputFor(d, options, find, replace, readOnly, limit));
+    d.text = applyEdits(d.text, out);
+    d.selection = out.selection;
+    return out.message;
+}
+
+// --- the cases of the panel, one press each ---------------------------------
+
+class EdgeCaseTest : public testing::TestWithParam<EdgeCases::Case> {};
+
+TEST_P(EdgeCaseTest, PressGivesSelectionTextAndMessage)
+{
+    const EdgeCases::Case& c = GetParam();
+    const Flags flags = parseFlags(c.flags);
+    Document d{std::u16string(c.text), {c.start, c.length}};
+    std::u16string message;
+    switch (c.button) {
+    case EdgeCases::FindNext:
+        message = step(d, flags.options, c.find, u"", flags.readOnly);
+        break;
+    case EdgeCases::ReplaceAndFindNext:
+        message = step(d, flags.options, c.find, c.replace, flags.readOnly);
+        break;
+    case EdgeCases::ReplaceRemaining:
+        message = remaining(d, flags.options, c.find, c.replace, flags.readOnly);
+        break;
+    }
+    EXPECT_EQ(printable(d.text), printable(c.expectedText));
+    EXPECT_EQ(d.selection.start, c.expectedStart);
+    EXPECT_EQ(d.selection.length, c.expectedLength);
+    EXPECT_EQ(printable(message), printable(c.message));
+}
+
+INSTANTIATE_TEST_SUITE_P(Panel, EdgeCaseTest, testing::ValuesIn(EdgeCases::cases),
+                         [](const testing::TestParamInfo<EdgeCases::Case>& info) { return std::string(info.param.name); });
+
+// --- no seams: the rest of the document is searched as one text -------------
+
+// The first and last 40 characters of a long stretch of filler, placed at
+// every offset around the places where fixed-size windows would meet.
+TEST(OnePassTest, LongFindTextIsFoundAtEveryOffset)
+{
+    const std::u16string F = u"0123456789abcdefghijklmnopqrstuvwxyz-+*/";
+    ASSERT_EQ(F.size(), 40u);
+    for (std::size_t caret : {std::size_t(0), std::size_t(13)}) {
+        for (std::size_t at = caret; at + F.size() <= 1000; ++at) {
+            Document d{std::u16string(1000, u'.'), {caret, 0}};
+            d.text.replace(at, F.size(), F);
+            Document down = d;
+            EXPECT_EQ(step(down, {}, F, u""), u"") << "caret " << caret << ", at " << at;
+            EXPECT_EQ(down.selection, (Selection{at, F.size()})) << "caret " << caret << ", at " << at;
+
+            Document up{d.text, {1000 - caret, 0}};
+            if (at + F.size() <= up.selection.start) {
+                Options options;
+                options.searchUp = true;
+                EXPECT_EQ(step(up, options, F, u""), u"") << "end " << up.selection.start << ", at " << at;
+                EXPECT_EQ(up.selection, (Selection{at, F.size()})) << "at " << at;
+            }
+        }
+    }
+}
+
+TEST(OnePassTest, FortyCharactersAcrossPosition250)
+{
+    const std::u16string F = u"the forty characters that cross pos. 250";
+    ASSERT_EQ(F.size(), 40u);
+    Document d{std::u16string(220, u'x') + F + std::u16string(300, u'y'), {0, 0}};
+    EXPECT_EQ(step(d, {}, F, u""), u"");
+    EXPECT_EQ(d.selection, (Selection{220, 40}));
+
+    Document all{d.text, {0, 0}};
+    EXPECT_EQ(remaining(all, {}, F, u"found"), u"\"" + F + u"\" cannot be found");
+    EXPECT_EQ(all.text, std::u16string(220, u'x') + u"found" + std::u16string(300, u'y'));
+}
+
+// A word inside a longer word is never a whole word, wherever it lies; with
+// blanks around it, it always is.
+TEST(OnePassTest, WholeWordOnlyWhereTheTextDelimitsIt)
+{
+    const std::u16string_view word = u"foo";
+    for (std::size_t caret : {std::size_t(0), std::size_t(13)}) {
+        for (std::size_t at = caret + 1; at + 4 < 1000; ++at) {
+            std::u16string inside(1000, u'x');
+            inside.replace(at, 3, word);
+            std::u16string delimited = inside;
+            delimited[at - 1] = u' ';
+            delimited[at + 3] = u'\r';
+
+            Options down;
+            down.wholeWord = true;
+            Options up = down;
+            up.searchUp = true;
+            Document d{inside, {caret, 0}};
+            EXPECT_NE(step(d, down, word, u""), u"") << "caret " << caret << ", at " << at;
+            d = {inside, {1000 - caret, 0}};
+            if (at + 3 < 1000 - caret) {
+                EXPECT_NE(step(d, up, word, u""), u"") << "end " << 1000 - caret << ", at " << at;
+            }
+
+            d = {delimited, {caret, 0}};
+            EXPECT_EQ(step(d, down, word, u""), u"") << "caret " << caret << ", at " << at;
+            EXPECT_EQ(d.selection, (Selection{at, 3}));
+            d = {delimited, {1000 - caret, 0}};
+            if (at + 3 <= 1000 - caret) {
+                EXPECT_EQ(step(d, up, word, u""), u"") << "end " << 1000 - caret << ", at " << at;
+                EXPECT_EQ(d.selection, (Selection{at, 3}));
+            }
+        }
+    }
+}
+
+// --- the replacement as the document stores it ------------------------------
+
+TEST(ReplacementTest, BreaksAreStoredAsCrLfAndNeverSplit)
+{
+    EXPECT_EQ(storedForm(u"a\nb\rc\r\nd\u2028e\u2029"), u"a\r\nb\r\nc\r\nd\r\ne\r\n");
+    EXPECT_EQ(fittingLength(u"x\r\ny", 0), 0u);
+    EXPECT_EQ(fittingLength(u"x\r\ny", 2), 1u);
+    EXPECT_EQ(fittingLength(u"x\r\ny", 3), 3u);
+    EXPECT_EQ(fittingLength(u"x\r\ny", 9), 4u);
+}
+
+TEST(ReplacementTest, TextLimitCutsEachReplacementToTheRoomLeft)
+{
+    Document d{u"a a a a", {0, 0}};
+    EXPECT_EQ(remaining(d, {}, u"a", u"bcd", false, 9), u"\"a\" cannot be found");
+    EXPECT_EQ(printable(d.text), printable(u"bcd b b b"));
+    EXPECT_EQ(d.selection, (Selection{9, 0}));
+}
+
+// --- the loop in one pass equals the loop of steps ---------------------------
+
+// The loop as the panel would run it step by step, written plainly: each
+// step reads the whole (folded) text and tries every position.
+namespace plain {
+
+std::u16string lower(std::u16string s)
+{
+    for (char16_t& c : s)
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c + 32);
+    return s;
+}
+
+std::u16string stored(std::u16string_view typed)
+{
+    std::u16string out;
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        const char16_t c = typed[i];
+        if (c == u'\r' || c == u'\n' || c == u'\u2028' || c == u'\u2029') {
+            if (c == u'\r' && i + 1 < typed.size() && typed[i + 1] == u'\n')
+                ++i;
+            out += u"\r\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::u16string cut(const std::u16string& text, std::size_t room)
+{
+    std::size_t used = 0;
+    while (used < text.size()) {
+        const std::size_t cost = text.compare(used, 2, u"\r\n") == 0 ? 2 : 1;
+        if (used + cost > room)
+            break;
+        used += cost;
+    }
+    return text.substr(0, used);
+}
+
+struct Step {
+    bool found = false;
+    std::u16string message;
+};
+
+Step step(Document& d, const Options& o, const std::u16string& findText, const std::u16string& replace,
+          bool readOnly, std::size_t limit)
+{
+    if (o.startAtTop)
+        d.selection = {0, 0};
+    const std::u16string F = o.matchCase ? findText : lower(findText);
+    const std::size_t L = F.size();
+    auto selected = [&] { return d.text.substr(d.selection.start, d.selection.length); };
+
+    std::optional<std::size_t> replacedAt;
+    if (lower(selected()) == lower(F) && !replace.empty() && !readOnly) {
+        const std::size_t rest = d.text.size() - d.selection.length;
+        const std::u16string inserted = cut(stored(replace), limit > rest ? limit - rest : 0);
+        d.text.replace(d.selection.start, d.selection.length, inserted);
+        replacedAt = d.selection.start;
+        d.selection = {d.selection.start + inserted.size(), 0};
+    }
+
+    const std::u16string H = o.matchCase ? d.text : lower(d.text);
+    auto insideBreak = [&](std::size_t p) { return p > 0 && p < H.size() && H[p - 1] == u'\r' && H[p] == u'\n'; };
+    auto hit = [&](std::size_t p, std::size_t boundary) {
+        if (p + L > H.size() || H.compare(p, L, F) != 0 || insideBreak(p) || insideBreak(p + L))
+            return false;
+        if (!o.wholeWord)
+            return true;
+        const bool before = p == 0 || p == boundary || H[p - 1] == u' ' || H[p - 1] == u'\n';
+        const bool after = p + L == H.size() || p + L == boundary || H[p + L] == u' ' || H[p + L] == u'\r';
+        return before && after;
+    };
+    if (!o.searchUp) {
+        if (lower(selected()) == lower(F))
+            d.selection = {d.selection.start + L, 0};
+        for (std::size_t p = d.selection.start; p + L <= H.size(); ++p)
+            if (hit(p, d.selection.start)) {
+                d.selection = {p, L};
+                return {true, {}};
+            }
+    } else {
+        const std::size_t end = replacedAt ? *replacedAt : d.selection.start;
+        for (std::size_t p = end; p-- > 0;)
+            if (p + L <= end && hit(p, end)) {
+                d.selection = {p, L};
+                return {true, {}};
+            }
+    }
+    return {false, u"\"" + F + u"\" cannot be found"};
+}
+
+}  // namespace plain
+
+struct RandomCase {
+    Document document;
+    Options options;
+    std::u16string find;
+    std::u16string replace;
+    bool readOnly = false;
+    std::size_t limit = NoTextLimit;
+
+    std::string describe() const
+    {
+        std::ostringstream out;
+        out << "text " << printable(document.text) << " selection " << document.selection.start << "+"
+            << document.selection.length << " find " << printable(find) << " replace " << printable(replace)
+            << " flags " << (options.matchCase ? "c" : "") << (options.wholeWord ? "w" : "")
+            << (options.searchUp ? "u" : "") << (options.startAtTop ? "t" : "") << (readOnly ? "r" : "")
+            << " limit " << (limit == NoTextLimit ? std::string("none") : std::to_string(limit));
+        return out.str();
+    }
+};
+
+RandomCase randomCase(std::mt19937& rng)
+{
+    auto pick = [&](std::initializer_list<std::u16string_view> units, std::size_t count) {
+        std::u16string s;
+        std::uniform_int_distribution<std::size_t> which(0, units.size() - 1);
+        for (std::size_t i = 0; i < count; ++i)
+            s += units.begin()[which(rng)];
+        return s;
+    };
+    auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(rng) < percent; };
+    auto upTo = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n)(rng); };
+
+    RandomCase c;
+    // Long documents now and then, so that occurrences lie far from the caret.
+    const std::size_t units = chance(10) ? 200 + upTo(400) : upTo(40);
+    c.document.text = pick({u"a", u"a", u"b", u"A", u" ", u" ", u"\r\n", u",", u"\u00e9", u"\u00c9"}, units);
+    c.find = pick({u"a", u"a", u"b", u"A", u" ", u"\r\n", u"\u00c9", u"\n", u"\r"}, 1 + upTo(2));
+    switch (upTo(3)) {
+    case 0: c.replace.clear(); break;
+    case 1: c.replace = pick({u"a", u"A", u"b", u"x", u" ", u"\r\n", u"\n"}, 1 + upTo(3)); break;
+    case 2: c.replace = c.find + pick({u"x", u"a", u" "}, upTo(2)); break;
+    default: c.replace = pick({u"x", u"A", u" "}, upTo(2)) + c.find; break;
+    }
+    c.options.matchCase = chance(40);
+    c.options.wholeWord = chance(40);
+    c.options.searchUp = chance(50);
+    c.options.startAtTop = chance(15);
+    c.readOnly = chance(10);
+    if (chance(20))
+        c.limit = c.document.text.size() + upTo(8);
+
+    const std::u16string& t = c.document.text;
+    const std::size_t n = t.size();
+    if (chance(40) && n >= c.find.size()) {
+        // Select an occurrence whatever its case, if there is one.
+        for (std::size_t tries = 0; tries < 20; ++tries) {
+            const std::size_t p = upTo(n - c.find.size());
+            if (equalIgnoringCase(std::u16string_view(t).substr(p, c.find.size()), c.find)) {
+                c.document.selection = {p, c.find.size()};
+                break;
+            }
+        }
+    } else if (chance(50)) {
+        c.document.selection = {upTo(n), 0};
+    } else {
+        const std::size_t start = upTo(n);
+        c.document.selection = {start, upTo(n - start)};
+    }
+    return c;
+}
+
+TEST(ReplaceRemainingTest, OnePassEqualsTheLoopOfSteps)
+{
+    std::mt19937 rng(20240611);
+    for (int i = 0; i < 4000; ++i) {
+        const RandomCase c = randomCase(rng);
+        SCOPED_TRACE(c.describe());
+
+        // The plain loop, one whole-text search per step.
+        Document expected = c.document;
+        Options o = c.options;
+        plain::Step last;
+        std::size_t steps = 0;
+        do {
+            last = plain::step(expected, o, c.find, c.replace, c.readOnly, c.limit);
+            o.startAtTop = false;
+            ++steps;
+        } while (last.found && steps < 100000);
+        ASSERT_FALSE(last.found) << "the plain loop did not end";
+
+        // The library's own step, repeated, agrees step for step.
+        Document stepped = c.document;
+        o = c.options;
+        std::size_t librarySteps = 0;
+        std::u16string message;
+        do {
+            message = step(stepped, o, c.find, c.replace, c.readOnly, c.limit);
+            o.startAtTop = false;
+            ++librarySteps;
+        } while (message.empty() && librarySteps <= steps);
+        EXPECT_EQ(librarySteps, steps);
+        EXPECT_EQ(printable(stepped.text), printable(expected.text));
+        EXPECT_EQ(stepped.selection, expected.selection);
+
+        // The loop in one pass.
+        Document fast = c.document;
+        const RemainingOutcome out = replaceRemaining(inputFor(fast, c.options, c.find, c.replace, c.readOnly, c.limit));
+        fast.text = applyEdits(fast.text, out);
+        EXPECT_EQ(printable(fast.text), printable(expected.text));
+        EXPECT_EQ(out.selection, expected.selection);
+        EXPECT_EQ(printable(out.message), printable(last.message));
+        EXPECT_EQ(out.steps, steps);
+        EXPECT_EQ(out.startedAtTop, c.options.startAtTop);
+        if (HasFailure())
+            break;
+    }
+}
+
+TEST(ReplaceRemainingTest, EveryOccurrenceReplacedOnceInEitherDirection)
+{
+    for (bool up : {false, true}) {
+        SCOPED_TRACE(up ? "up" : "down");
+        Document d{u"cat Cat\r\nCAT cat", {up ? std::size_t(16) : 0u, 0}};
+        Options o;
+        o.searchUp = up;
+        EXPECT_EQ(remaining(d, o, u"cat", u"a cat"), u"\"cat\" cannot be found");
+        EXPECT_EQ(printable(d.text), printable(u"a cat a cat\r\na cat a cat"));
+    }
+}
+
+}  // namespace
