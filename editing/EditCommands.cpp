@@ -27,6 +27,22 @@ void alignSelectedParagraphs(DocumentControl* document, Qt::Alignment alignment)
     cursor.mergeBlockFormat(format);
 }
 
+struct AlignmentItems {
+    QAction* left;
+    QAction* right;
+    QAction* center;
+};
+
+// Each menu keeps its own marks: the chosen item is marked, and the marks decide.
+void alignFromMenu(DocumentControl* document, const AlignmentItems& items, QObject* chosen)
+{
+    for (QAction* a : {items.left, items.right, items.center})
+        a->setChecked(a == chosen);
+    alignSelectedParagraphs(document, items.left->isChecked()    ? Qt::AlignLeft
+                                      : items.right->isChecked() ? Qt::AlignRight
+                                                                 : Qt::AlignHCenter);
+}
+
 // Inserts text at the caret as pasting it would: undoable, attributes of the
 // caret, refused while read-only.
 void insertAsTyped(DocumentControl* document, const QString& text)
@@ -101,26 +117,12 @@ void TForm1::DateAndTime1Click(QObject*)
 
 void TForm1::Align(QObject* sender)
 {
-    QAction* left = item(this, "Left1");
-    QAction* right = item(this, "Right1");
-    QAction* center = item(this, "Center1");
-    for (QAction* a : {left, right, center})
-        a->setChecked(a == sender);
-    alignSelectedParagraphs(RichEdit1, left->isChecked()    ? Qt::AlignLeft
-                                       : right->isChecked() ? Qt::AlignRight
-                                                            : Qt::AlignHCenter);
+    alignFromMenu(RichEdit1, {item(this, "Left1"), item(this, "Right1"), item(this, "Center1")}, sender);
 }
 
 void TForm1::Align3(QObject* sender)
 {
-    QAction* left = item(this, "Left2");
-    QAction* right = item(this, "Right2");
-    QAction* center = item(this, "Center2");
-    for (QAction* a : {left, right, center})
-        a->setChecked(a == sender);
-    alignSelectedParagraphs(RichEdit1, left->isChecked()    ? Qt::AlignLeft
-                                       : right->isChecked() ? Qt::AlignRight
-                                                            : Qt::AlignHCenter);
+    alignFromMenu(RichEdit1, {item(this, "Left2"), item(this, "Right2"), item(this, "Center2")}, sender);
 }
 
 void TForm1::Align2(QObject* sender)

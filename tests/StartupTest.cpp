@@ -1,6 +1,7 @@
 // Start-up and shutdown: the splash, which settings are read and when, what
 // the way out writes, the application's error box, and the real program.
 
+#include "tests/support/TestSupport.h"
 #include "app/TessalyApplication.h"
 #include "app/Unit7.h"
 #include "platform/Dialogs.h"
@@ -20,20 +21,10 @@
 
 #include <memory>
 
+using TestSupport::readAll;
+using TestSupport::writeFile;
+
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // Raises an error from inside an event handler.
 class Thrower : public QObject {
@@ -113,7 +104,7 @@ void StartupTest::splashIsShownAtItsFixedSize()
 
 void StartupTest::noArgumentReadsNoSettings()
 {
-    writeFile(m_settings, "[Appearance]\nToolbar=0\nStatusBar=0\n[FormState]\nNormal=1\n");
+    QVERIFY(writeFile(m_settings, "[Appearance]\nToolbar=0\nStatusBar=0\n[FormState]\nNormal=1\n"));
     auto window = start();
     QVERIFY(!window->Panel1->isHidden());
     QVERIFY(!window->Panel2->isHidden());
@@ -160,9 +151,9 @@ void StartupTest::argumentAppliesSettings()
     QFETCH(bool, hints);
     QFETCH(int, state);
 
-    writeFile(m_settings, settings);
+    QVERIFY(writeFile(m_settings, settings));
     const QString document = m_folder->filePath("letter.txt");
-    writeFile(document, "Dear reader");
+    QVERIFY(writeFile(document, "Dear reader"));
     auto window = start({document});
     QCOMPARE(!window->Panel1->isHidden(), toolbar);
     QCOMPARE(!window->Panel2->isHidden(), statusLine);
@@ -192,7 +183,7 @@ void StartupTest::missingFileReadsAsDefaults()
 
 void StartupTest::shutdownWritesWindowState()
 {
-    writeFile(m_settings, "; kept\n[Viewer]\nText=.TXT\n");
+    QVERIFY(writeFile(m_settings, "; kept\n[Viewer]\nText=.TXT\n"));
     {
         auto window = start({m_folder->filePath("none")});
         window->setWindowState(Qt::WindowNoState);
@@ -231,7 +222,7 @@ void StartupTest::refusedSettingsWriteIsReportedAndWindowStillGoes()
 {
     // A folder that is a regular file refuses every write, even to root.
     const QString blocker = m_folder->filePath("not a folder");
-    writeFile(blocker, "x");
+    QVERIFY(writeFile(blocker, "x"));
     const QString path = blocker + "/tessaly.ini";
     setSettingsFilePathForTesting(path);
     {
@@ -290,14 +281,6 @@ void StartupTest::realProgramClosesWithAltX()
     QVERIFY(IniFile(settings).readInteger("FormSize", "Width", 0) > 200);
 }
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TessalyApplication app(argc, argv);
-    QCoreApplication::setApplicationName("Tessaly");
-    StartupTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TESSALY_WIDGET_TEST_MAIN(StartupTest, TessalyApplication)
 
 #include "StartupTest.moc"

@@ -1,6 +1,7 @@
 // The viewer window's settings: read when a window is created, written back
 // when one closes.
 
+#include "tests/support/TestSupport.h"
 #include "accessories/Unit9.h"
 #include "shell/IniFile.h"
 
@@ -72,13 +73,6 @@ void ViewerSettingsTest::hiddenViewerWritesNothing()
     QVERIFY(!QFile::exists(path));
 }
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ViewerSettingsTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TESSALY_WIDGET_TEST_MAIN(ViewerSettingsTest, QApplication)
 
 #include "ViewerSettingsTest.moc"

@@ -1,3 +1,4 @@
+#include "tests/support/TestSupport.h"
 #include "platform/DocumentControl.h"
 
 #include <QApplication>
@@ -274,13 +275,6 @@ void DocumentControlTest::eightMillionCharacters()
     QCOMPARE(control.textLength(), 8'000'000);
 }
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    DocumentControlTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TESSALY_WIDGET_TEST_MAIN(DocumentControlTest, QApplication)
 
 #include "DocumentControlTest.moc"

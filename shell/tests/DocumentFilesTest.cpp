@@ -1,6 +1,7 @@
 // The document's files through the main window's commands: New, Open, Save,
 // Save As, the prompts, dropped files, the hex view, printing.
 
+#include "tests/support/TestSupport.h"
 #include "platform/Dialogs.h"
 #include "platform/DocumentControl.h"
 #include "platform/PrintDialogs.h"
@@ -25,22 +26,8 @@
 #include <deque>
 #include <memory>
 
-namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-}  // namespace
+using TestSupport::readAll;
+using TestSupport::writeFile;
 
 class DocumentFilesTest : public QObject {
     Q_OBJECT
@@ -133,7 +120,7 @@ void DocumentFilesTest::firstExecutableOpensAsDumpWithProgress()
     QByteArray bytes(8192, '\0');
     for (int i = 0; i < bytes.size(); ++i)
         bytes[i] = char(i);
-    writeFile(file("TOOL.EXE"), bytes);
+    QVERIFY(writeFile(file("TOOL.EXE"), bytes));
     answerFileDialog(file("TOOL.EXE"));
     item("Open1")->trigger();
 
@@ -184,7 +171,7 @@ void DocumentFilesTest::newAsksOnlyWhenModified()
 
 void DocumentFilesTest::openAsksBeforeDiscardingChanges()
 {
-    writeFile(file("other.txt"), "other");
+    QVERIFY(writeFile(file("other.txt"), "other"));
     m_window->RichEdit1->setText("unsaved work");
     m_window->RichEdit1->setModified(true);
     answerBox(Dialogs::Answer::Cancel);
@@ -202,7 +189,7 @@ void DocumentFilesTest::openAsksBeforeDiscardingChanges()
 
 void DocumentFilesTest::openAppliesExtensionRulesAndReadOnly()
 {
-    writeFile(file("REPORT.DOC"), "a report");
+    QVERIFY(writeFile(file("REPORT.DOC"), "a report"));
     answerFileDialog(file("REPORT.DOC"), true);
     item("Open1")->trigger();
     QCOMPARE(m_boxes.size(), 1);
@@ -216,7 +203,7 @@ void DocumentFilesTest::openAppliesExtensionRulesAndReadOnly()
     QCOMPARE(m_fileRequests[0].filterIndex, 0);
     QCOMPARE(m_fileRequests[0].initialFolder, m_folder->path() + "/");
 
-    writeFile(file("plain.txt"), "plain");
+    QVERIFY(writeFile(file("plain.txt"), "plain"));
     answerFileDialog(file("plain.txt"), false);
     item("Open1")->trigger();
     QVERIFY(!m_window->RichEdit1->isReadOnly());
@@ -295,7 +282,7 @@ void DocumentFilesTest::saveAsThenOpenKeepsFormatting()
 
 void DocumentFilesTest::overwriteDeclinedWritesNothing()
 {
-    writeFile(file("exists.txt"), "old content");
+    QVERIFY(writeFile(file("exists.txt"), "old content"));
     m_window->RichEdit1->setText("new content");
     m_window->RichEdit1->setModified(true);
     answerFileDialog(file("exists.txt"));
@@ -337,7 +324,7 @@ void DocumentFilesTest::saveUsesDialogAndNamesTheDocument()
 
 void DocumentFilesTest::failedSaveKeepsOldFileAndChanges()
 {
-    writeFile(file("blocker"), "a file, not a folder");
+    QVERIFY(writeFile(file("blocker"), "a file, not a folder"));
     m_window->RichEdit1->setText("precious");
     m_window->RichEdit1->setModified(true);
     answerFileDialog(file("blocker") + "/inside.txt");
@@ -377,7 +364,7 @@ void DocumentFilesTest::failedLoadLeavesStateAsItWas()
 void DocumentFilesTest::oversizedLoadIsRefused()
 {
     // 2 MB as a dump would be far beyond the text limit.
-    writeFile(file("big.bin"), QByteArray(2 * 1024 * 1024, 'x'));
+    QVERIFY(writeFile(file("big.bin"), QByteArray(2 * 1024 * 1024, 'x')));
     m_window->RichEdit1->setText("kept");
     answerFileDialog(file("big.bin"));
     QString message;
@@ -392,9 +379,9 @@ void DocumentFilesTest::oversizedLoadIsRefused()
 
 void DocumentFilesTest::droppedFilesOpenTheFirst()
 {
-    writeFile(file("one.txt"), "one");
-    writeFile(file("two.txt"), "two");
-    writeFile(file("three.txt"), "three");
+    QVERIFY(writeFile(file("one.txt"), "one"));
+    QVERIFY(writeFile(file("two.txt"), "two"));
+    QVERIFY(writeFile(file("three.txt"), "three"));
     m_window->RichEdit1->setReadOnly(true);
     m_window->WMDropFiles({file("one.txt"), file("two.txt"), file("three.txt")});
     QCOMPARE(m_window->RichEdit1->text(), QStringLiteral("one"));
@@ -413,7 +400,7 @@ void DocumentFilesTest::droppedFilesOpenTheFirst()
 
 void DocumentFilesTest::dropOnEditorGoesToWindow()
 {
-    writeFile(file("dropped.txt"), "dropped content");
+    QVERIFY(writeFile(file("dropped.txt"), "dropped content"));
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(file("dropped.txt"))});
     QWidget* target = m_window->RichEdit1->viewport();
@@ -475,14 +462,6 @@ void DocumentFilesTest::printsTitledJobToPdf()
     QVERIFY2(metadata.contains(file("letter.txt")), qPrintable(metadata));
 }
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName("Tessaly");
-    DocumentFilesTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TESSALY_WIDGET_TEST_MAIN(DocumentFilesTest, QApplication)
 
 #include "DocumentFilesTest.moc"

@@ -1,6 +1,7 @@
 // The main window as a user meets it: layout, menus, shortcut routing, marks,
 // the status line, the clock and the hint area.
 
+#include "tests/support/TestSupport.h"
 #include "editing/FindReplace.h"
 #include "platform/Dialogs.h"
 #include "platform/DocumentControl.h"
@@ -482,14 +483,6 @@ void MainWindowTest::findPanelButtonsWorkTheDocument()
     QVERIFY(!m_window->findPanel().KeepReplacing);
 }
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName("Tessaly");
-    MainWindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TESSALY_WIDGET_TEST_MAIN(MainWindowTest, QApplication)
 
 #include "MainWindowTest.moc"
