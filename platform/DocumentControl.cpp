@@ -358,7 +358,7 @@ void DocumentControl::keyPressEvent(QKeyEvent* event)
         return;
     }
     const QString typed = event->text();
-    const bool insertsText = !typed.isEmpty() && typed.at(0).isPrint() &&
+    const bool insertsText = !typed.isEmpty() && (typed.at(0).isPrint() || typed.at(0) == u'\t') &&
                              !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
     if (insertsText && !isReadOnly() && roomForInsertion() < editorLength(typed)) {
         event->accept();

@@ -177,6 +177,8 @@ void DocumentControlTest::textLimitHoldsForTyping()
     QCOMPARE(control.text(), QStringLiteral("abcd"));
     QTest::keyClicks(&control, "efg");
     QCOMPARE(control.text(), QStringLiteral("abcde"));
+    QTest::keyClick(&control, Qt::Key_Tab);
+    QCOMPARE(control.text(), QStringLiteral("abcde"));
     // Typing over a selection has the selection's room.
     control.setSelection(0, 2);
     QTest::keyClicks(&control, "XY");
