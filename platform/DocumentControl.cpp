@@ -210,12 +210,12 @@ int DocumentControl::textLength() const
 void DocumentControl::setText(const QString& text)
 {
     const bool modified = isModified();
-    // The document's own setter gives the text the default attributes, not
-    // those of wherever the caret stood.
-    document()->setUndoRedoEnabled(false);
-    document()->setPlainText(normalizedBreaks(text));
-    document()->setUndoRedoEnabled(true);
+    // The new text takes the default attributes, not those of wherever the
+    // caret stood (the editor's setter gives it the caret's).
     setCurrentCharFormat(QTextCharFormat());
+    document()->setUndoRedoEnabled(false);
+    setPlainText(normalizedBreaks(text));
+    document()->setUndoRedoEnabled(true);
     setModified(modified);
 }
 

@@ -20,6 +20,7 @@ private slots:
     void replaceSelectionLeavesCaretAfterText();
     void replacementNotUndoableEmptiesUndoStack();
     void readOnlyRefusesReplacement();
+    void setTextTakesDefaultAttributes();
     void softBreakBecomesParagraph();
     void textLimitHoldsForTyping();
     void textLimitHoldsForPasting();
@@ -151,6 +152,18 @@ void DocumentControlTest::readOnlyRefusesReplacement()
     control.setSelection(0, 1);
     control.replaceSelection("X");
     QCOMPARE(control.text(), QStringLiteral("abc"));
+}
+
+void DocumentControlTest::setTextTakesDefaultAttributes()
+{
+    DocumentControl control;
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    control.setCurrentCharFormat(bold);
+    control.setText("plain");
+    QTextCursor at(control.document());
+    at.setPosition(2);
+    QCOMPARE(at.charFormat().fontWeight(), int(QFont::Normal));
 }
 
 void DocumentControlTest::softBreakBecomesParagraph()
