@@ -1,7 +1,6 @@
 #include "accessories/Unit9.h"
 
 #include "platform/Dialogs.h"
-#include "platform/Errors.h"
 #include "shell/IniFile.h"
 
 namespace {
@@ -21,11 +20,7 @@ QString extensionList(const QString& key, const QString& defaultValue)
 TForm9::TForm9(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("TForm9"));
-    try {
-        FormCreate();
-    } catch (const TessalyError& e) {
-        Dialogs::applicationError(this, e.message());
-    }
+    Dialogs::reportingErrors(this, [this] { FormCreate(); });
 }
 
 void TForm9::FormCreate()
@@ -49,10 +44,6 @@ void TForm9::FormClose()
 
 void TForm9::done(int result)
 {
-    try {
-        FormClose();
-    } catch (const TessalyError& e) {
-        Dialogs::applicationError(this, e.message());
-    }
+    Dialogs::reportingErrors(this, [this] { FormClose(); });
     QDialog::done(result);
 }

@@ -1,5 +1,7 @@
 #include "platform/Dialogs.h"
 
+#include "platform/Errors.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -85,6 +87,17 @@ void applicationError(QWidget* parent, const QString& message)
     if (!text.endsWith(u'.'))
         text += u'.';
     ask(parent, {Kind::ApplicationError, applicationTitle(), text});
+}
+
+void reportingErrors(QWidget* parent, const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const TessalyError& e) {
+        applicationError(parent, e.message());
+    } catch (const std::exception& e) {
+        applicationError(parent, QString::fromLocal8Bit(e.what()));
+    }
 }
 
 }  // namespace Dialogs

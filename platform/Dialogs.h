@@ -35,4 +35,9 @@ void error(QWidget* parent, const QString& text);
 // The box for errors no handler caught: the message gets a full stop.
 void applicationError(QWidget* parent, const QString& message);
 
+// Runs work that may raise the program's errors (creation and destruction
+// handlers, which no event loop guards) and shows any in the application's
+// error box; the caller goes on either way.
+void reportingErrors(QWidget* parent, const std::function<void()>& work);
+
 }  // namespace Dialogs

@@ -143,39 +143,23 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(pare
     // Installed after the router, so it sees keys first.
     qApp->installEventFilter(this);
 
-    try {
-        FormCreate();
-    } catch (const TessalyError& e) {
-        Dialogs::applicationError(this, e.message());
-    } catch (const std::exception& e) {
-        Dialogs::applicationError(this, QString::fromLocal8Bit(e.what()));
-    }
+    Dialogs::reportingErrors(this, [this] { FormCreate(); });
 }
 
 TForm1::~TForm1()
 {
     setReadProgressSink(nullptr);
-    try {
-        FormDestroy();
-    } catch (const TessalyError& e) {
-        Dialogs::applicationError(nullptr, e.message());
-    } catch (const std::exception& e) {
-        Dialogs::applicationError(nullptr, QString::fromLocal8Bit(e.what()));
-    }
+    Dialogs::reportingErrors(nullptr, [this] { FormDestroy(); });
 }
 
 QToolButton* TForm1::SpeedButton(int number) const
 {
-    for (QToolButton* button : speedButtons) {
-        if (button->objectName() == QStringLiteral("SpeedButton%1").arg(number))
-            return button;
-    }
-    return nullptr;
+    return m_speedButtonByNumber.value(number);
 }
 
 QAction* TForm1::menuItem(const QString& name) const
 {
-    return findChild<QAction*>(name);
+    return m_menuItems.value(name);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
@@ -276,6 +260,7 @@ void TForm1::buildToolbar()
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoRaise(true);
         speedButtons.push_back(button);
+        m_speedButtonByNumber.insert(spec.number, button);
     }
 
     FontName = new QComboBox(Panel1);
@@ -372,6 +357,7 @@ void TForm1::buildFindPanel()
         b->setAutoRaise(true);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         speedButtons.push_back(b);
+        m_speedButtonByNumber.insert(number, b);
         return b;
     };
     QToolButton* findNext = button(23, "Find Next", QRect(400, 3, 65, 17));
@@ -385,6 +371,7 @@ void TForm1::buildFindPanel()
     std::sort(speedButtons.begin(), speedButtons.end(), [](QToolButton* a, QToolButton* b) {
         return a->objectName().mid(11).toInt() < b->objectName().mid(11).toInt();
     });
+
 }
 
 void TForm1::buildStatusLine()
@@ -453,6 +440,7 @@ void TForm1::buildMenus()
                     connectHandler(this, action, spec.handler);
             }
             action->setObjectName(QString::fromLatin1(spec.name));
+            m_menuItems.insert(action->objectName(), action);
             if (spec.mark != MenuItemSpec::NoMark) {
                 action->setCheckable(true);
                 action->setChecked(spec.mark == MenuItemSpec::Marked);

@@ -2,6 +2,7 @@
 // The main window: the document, its toolbar, the find-and-replace panel, the
 // status line, and every command of the three menus.
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -220,6 +221,8 @@ private:
     Qt::WindowStates m_initialState = Qt::WindowMaximized;
     QSize m_restoreOuterSize;  // outer size asked for by the settings, applied once the frame is known
     bool m_firstShow = true;
+    QHash<QString, QAction*> m_menuItems;
+    QHash<int, QToolButton*> m_speedButtonByNumber;
     std::unique_ptr<ShortcutRouter> m_router;
     std::unique_ptr<FindReplace> m_findReplace;
 };
