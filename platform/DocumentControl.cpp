@@ -296,6 +296,27 @@ int DocumentControl::lineFromChar(int position) const
     return block.firstLineNumber() + lineInBlock;
 }
 
+DocumentControl::LinePosition DocumentControl::selectionStartLine() const
+{
+    syncLineCounts();
+    const int qt = textCursor().selectionStart();
+    const QTextBlock block = document()->findBlock(qt);
+    const int inBlock = qt - block.position();
+    const QTextLayout* layout = block.layout();
+    int lineInBlock = 0;
+    int lineStart = 0;
+    if (layout && layout->lineCount() > 0) {
+        const QTextLine line = layout->lineForTextPosition(inBlock);
+        if (line.isValid()) {
+            lineInBlock = line.lineNumber();
+            lineStart = line.textStart();
+        }
+    }
+    // Within one displayed line there is no break, so Qt's and the editor's
+    // columns agree.
+    return {block.firstLineNumber() + lineInBlock, inBlock - lineStart};
+}
+
 int DocumentControl::lineIndex(int line) const
 {
     if (line < 0)

@@ -60,6 +60,13 @@ public:
     // First position of a line; -1 means the caret's line. -1 if no such line.
     int lineIndex(int line = -1) const;
     int lineCount() const;
+    // The displayed line that holds the selection start, and the start's
+    // column within that line: what the status line shows, in two lookups.
+    struct LinePosition {
+        int line;
+        int column;
+    };
+    LinePosition selectionStartLine() const;
 
     // --- state ------------------------------------------------------------
     bool isModified() const;

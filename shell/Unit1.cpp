@@ -722,9 +722,8 @@ TForm1::LineColumn TForm1::CaretLineColumn() const
     // The column counts from the start of the line that holds the selection
     // start, so a selection made forward across a break never gives a
     // negative (wrapped) column.
-    const int start = RichEdit1->selectionStart();
-    const int line = RichEdit1->lineFromChar(-1);
-    return {line, start - RichEdit1->lineIndex(line)};
+    const DocumentControl::LinePosition at = RichEdit1->selectionStartLine();
+    return {at.line, at.column};
 }
 
 void TForm1::Timer12Timer()

@@ -258,6 +258,12 @@ void DocumentControlTest::wrappedLinesCountAsDisplayedLines()
     control.setSelection(nextStart + 2, nextStart + 2);
     QCOMPARE(control.lineFromChar(-1), wrapped);
     QCOMPARE(control.lineIndex(-1), nextStart);
+    QCOMPARE(control.selectionStartLine().line, wrapped);
+    QCOMPARE(control.selectionStartLine().column, 2);
+    // A selection from inside the second displayed line onwards.
+    control.setSelection(secondLineStart + 3, nextStart + 1);
+    QCOMPARE(control.selectionStartLine().line, 1);
+    QCOMPARE(control.selectionStartLine().column, 3);
 }
 
 void DocumentControlTest::eightMillionCharacters()
