@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench deps-run deps-test deps-bench clean
+.PHONY: run test bench fuzz-rtf deps-run deps-test deps-bench clean
 
 run: deps-run
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DTESSALY_TESTS=OFF
@@ -19,6 +19,10 @@ bench: deps-bench
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DTESSALY_TESTS=ON -DTESSALY_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cmake --build $(BUILD) --target run-benchmarks
+
+# The RTF reader's fuzz target under AddressSanitizer and UBSan; FUZZ_SECONDS sets the time.
+fuzz-rtf: deps-test
+	bash platform/rtf/fuzz/run-fuzz.sh $(or $(FUZZ_SECONDS),600)
 
 deps-run:
 	bash scripts/setup-deps.sh run

@@ -57,7 +57,8 @@ int main(int argc, char** argv)
     TForm1 window({folder.filePath("tessaly")});
     window.resize(1000, 700);
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
 
     // Idle: the window with its clock, for ten seconds.
     const double before = processorSeconds();

@@ -1,0 +1,214 @@
+// Reading a 1 MB RTF file written by LibreOffice into a QTextDocument, against
+// `unrtf --html` on the same file. Prints both times and their ratio; exits
+// with 1 when reading takes longer than unrtf (ratio above 1.0).
+//
+// The source document is generated here (flat ODF with formatted paragraphs,
+// bullets and non-ASCII text) and converted by `soffice --headless`, so the
+// RTF is what the word processor really writes. Needs soffice and unrtf.
+
+#include "platform/rtf/Rtf.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr qsizetype kTargetBytes = 1024 * 1024;
+constexpr int kRounds = 9;
+
+const char* const kWords[] = {
+    "lorem", "ipsum", "dolor", "sit", "amet", "consectetur", "adipiscing", "elit", "sed", "do", "eiusmod",
+    "tempor", "incididunt", "labore", "dolore", "magna", "aliqua", "café", "naïve", "Größe", "œuvre", "€",
+    "Привет", "Ελληνικά", "—", "“quoted”", "déjà", "vu", "façade", "smörgåsbord",
+};
+
+// A document of `paragraphs` paragraphs: runs in several faces, sizes,
+// colours and styles, every fifth paragraph centred, runs of bullets.
+QByteArray sourceDocument(int paragraphs)
+{
+    const char* const faces[] = {"DejaVu Sans", "DejaVu Serif", "Liberation Mono", "Liberation Sans"};
+    const char* const colours[] = {"#000000", "#c00000", "#0060a0", "#208020"};
+    QByteArray styles;
+    for (int t = 0; t < 32; ++t) {
+        styles += "<style:style style:name=\"T" + QByteArray::number(t)
+            + "\" style:family=\"text\"><style:text-properties style:font-name=\"F" + QByteArray::number(t % 4)
+            + "\" fo:font-size=\"" + QByteArray::number(9 + t % 7) + "pt\" fo:color=\"" + colours[(t / 4) % 4] + '"'
+            + (t % 3 == 0 ? " fo:font-weight=\"bold\"" : "") + (t % 5 == 0 ? " fo:font-style=\"italic\"" : "")
+            + (t % 7 == 0 ? " style:text-underline-style=\"solid\" style:text-underline-width=\"auto\" "
+                            "style:text-underline-color=\"font-color\""
+                          : "")
+            + (t % 11 == 0 ? " style:text-line-through-style=\"solid\"" : "") + "/></style:style>\n";
+    }
+    QByteArray fonts;
+    for (int f = 0; f < 4; ++f)
+        fonts += "<style:font-face style:name=\"F" + QByteArray::number(f) + "\" svg:font-family=\"'" + faces[f]
+            + "'\"/>\n";
+
+    QByteArray body;
+    unsigned seed = 12345;
+    const auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    bool inList = false;
+    for (int p = 0; p < paragraphs; ++p) {
+        const bool bullet = p % 9 >= 6;
+        if (bullet && !inList)
+            body += "<text:list text:style-name=\"L1\">";
+        if (!bullet && inList)
+            body += "</text:list>";
+        inList = bullet;
+        if (bullet)
+            body += "<text:list-item>";
+        body += p % 5 == 0 ? "<text:p text:style-name=\"Centre\">" : "<text:p>";
+        for (int run = 0; run < 8; ++run) {
+            body += "<text:span text:style-name=\"T" + QByteArray::number(next() % 32) + "\">";
+            for (int w = 0; w < 6; ++w) {
+                body += kWords[next() % (sizeof kWords / sizeof *kWords)];
+                body += w == 5 && run % 3 == 2 ? "<text:tab/>" : " ";
+            }
+            body += "</text:span>";
+        }
+        body += "</text:p>";
+        if (bullet)
+            body += "</text:list-item>";
+        body += '\n';
+    }
+    if (inList)
+        body += "</text:list>";
+
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+           "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+           "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+           "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+           "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+           "office:version=\"1.3\" office:mimetype=\"application/vnd.oasis.opendocument.text\">\n"
+           "<office:font-face-decls>"
+        + fonts
+        + "</office:font-face-decls>\n<office:automatic-styles>"
+          "<style:style style:name=\"Centre\" style:family=\"paragraph\"><style:paragraph-properties "
+          "fo:text-align=\"center\"/></style:style>\n"
+        + styles
+        + "<text:list-style style:name=\"L1\"><text:list-level-style-bullet text:level=\"1\" text:bullet-char=\"•\">"
+          "<style:list-level-properties text:list-level-position-and-space-mode=\"label-alignment\">"
+          "<style:list-level-label-alignment text:label-followed-by=\"listtab\" fo:text-indent=\"-10pt\" "
+          "fo:margin-left=\"10pt\"/></style:list-level-properties></text:list-level-style-bullet></text:list-style>"
+          "</office:automatic-styles>\n<office:body><office:text>\n"
+        + body + "</office:text></office:body></office:document>\n";
+}
+
+bool writeFile(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// LibreOffice's RTF of a generated document of `paragraphs` paragraphs.
+QByteArray peerRtf(const QString& soffice, const QTemporaryDir& dir, int paragraphs)
+{
+    const QString source = dir.filePath(QStringLiteral("source.fodt"));
+    if (!writeFile(source, sourceDocument(paragraphs)))
+        return {};
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(soffice, {QStringLiteral("-env:UserInstallation=")
+                                + QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(),
+                            QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                            QStringLiteral("--convert-to"), QStringLiteral("rtf:Rich Text Format"),
+                            QStringLiteral("--outdir"), dir.path(), source});
+    if (!process.waitForFinished(300000) || process.exitCode() != 0) {
+        std::fprintf(stderr, "soffice failed: %s\n", process.readAll().constData());
+        return {};
+    }
+    return readFile(dir.filePath(QStringLiteral("source.rtf")));
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    const QString unrtf = QStandardPaths::findExecutable(QStringLiteral("unrtf"));
+    if (soffice.isEmpty() || unrtf.isEmpty()) {
+        std::fprintf(stderr, "rtf_read_bench needs soffice (libreoffice-writer-nogui) and unrtf on PATH\n");
+        return 2;
+    }
+    QTemporaryDir dir;
+
+    // One trial conversion tells how many paragraphs make a megabyte.
+    int paragraphs = 400;
+    QByteArray rtf = peerRtf(soffice, dir, paragraphs);
+    if (rtf.isEmpty())
+        return 2;
+    paragraphs = int(paragraphs * double(kTargetBytes) / double(rtf.size())) + 1;
+    rtf = peerRtf(soffice, dir, paragraphs);
+    if (rtf.size() < kTargetBytes)
+        rtf = peerRtf(soffice, dir, paragraphs = int(paragraphs * 1.05) + 1);
+    if (rtf.size() < kTargetBytes || !Rtf::isRtf(rtf)) {
+        std::fprintf(stderr, "LibreOffice wrote %lld bytes, not a megabyte of RTF\n", static_cast<long long>(rtf.size()));
+        return 2;
+    }
+    const QString rtfPath = dir.filePath(QStringLiteral("source.rtf"));
+
+    std::vector<double> readMs;
+    int blocks = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        QTextDocument document;
+        QElapsedTimer timer;
+        timer.start();
+        Rtf::read(rtf, document);
+        readMs.push_back(timer.nsecsElapsed() / 1e6);
+        blocks = document.blockCount();
+    }
+
+    std::vector<double> unrtfMs;
+    for (int round = 0; round < kRounds; ++round) {
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        QElapsedTimer timer;
+        timer.start();
+        process.start(unrtf, {QStringLiteral("--html"), rtfPath});
+        if (!process.waitForFinished(300000) || process.exitCode() != 0) {
+            std::fprintf(stderr, "unrtf failed\n");
+            return 2;
+        }
+        unrtfMs.push_back(timer.nsecsElapsed() / 1e6);
+    }
+
+    const double ours = median(readMs);
+    const double theirs = median(unrtfMs);
+    const double ratio = ours / theirs;
+    std::printf("RTF written by LibreOffice: %lld bytes, %d paragraphs read\n", static_cast<long long>(rtf.size()), blocks);
+    std::printf("Rtf::read into QTextDocument: %.1f ms (median of %d)\n", ours, kRounds);
+    std::printf("unrtf --html:                 %.1f ms (median of %d)\n", theirs, kRounds);
+    std::printf("ratio read / unrtf: %.3f (goal: at most 1.0) %s\n", ratio, ratio <= 1.0 ? "PASS" : "FAIL");
+    return ratio <= 1.0 ? 0 : 1;
+}

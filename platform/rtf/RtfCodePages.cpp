@@ -1,0 +1,169 @@
+#include "platform/rtf/RtfCodePages.h"
+
+#include <QList>
+#include <QStringDecoder>
+
+namespace Rtf::CodePages {
+
+namespace {
+
+// Bytes 0x80 to 0x9F; the rest of Windows-1252 is ISO 8859-1.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// The Symbol face from 0x20 to 0x7E and from 0xA0 to 0xFE; the bytes between
+// are undefined and stay in the private use area.
+constexpr char16_t kSymbolLow[95] = {
+    0x0020, 0x0021, 0x2200, 0x0023, 0x2203, 0x0025, 0x0026, 0x220B,
+    0x0028, 0x0029, 0x2217, 0x002B, 0x002C, 0x2212, 0x002E, 0x002F,
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037,
+    0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,
+    0x2245, 0x0391, 0x0392, 0x03A7, 0x0394, 0x0395, 0x03A6, 0x0393,
+    0x0397, 0x0399, 0x03D1, 0x039A, 0x039B, 0x039C, 0x039D, 0x039F,
+    0x03A0, 0x0398, 0x03A1, 0x03A3, 0x03A4, 0x03A5, 0x03C2, 0x03A9,
+    0x039E, 0x03A8, 0x0396, 0x005B, 0x2234, 0x005D, 0x22A5, 0x005F,
+    0x203E, 0x03B1, 0x03B2, 0x03C7, 0x03B4, 0x03B5, 0x03C6, 0x03B3,
+    0x03B7, 0x03B9, 0x03D5, 0x03BA, 0x03BB, 0x03BC, 0x03BD, 0x03BF,
+    0x03C0, 0x03B8, 0x03C1, 0x03C3, 0x03C4, 0x03C5, 0x03D6, 0x03C9,
+    0x03BE, 0x03C8, 0x03B6, 0x007B, 0x007C, 0x007D, 0x223C,
+};
+constexpr char16_t kSymbolHigh[95] = {
+    0x20AC, 0x03D2, 0x2032, 0x2264, 0x2044, 0x221E, 0x0192, 0x2663,
+    0x2666, 0x2665, 0x2660, 0x2194, 0x2190, 0x2191, 0x2192, 0x2193,
+    0x00B0, 0x00B1, 0x2033, 0x2265, 0x00D7, 0x221D, 0x2202, 0x2022,
+    0x00F7, 0x2260, 0x2261, 0x2248, 0x2026, 0x23D0, 0x23AF, 0x21B5,
+    0x2135, 0x2111, 0x211C, 0x2118, 0x2297, 0x2295, 0x2205, 0x2229,
+    0x222A, 0x2283, 0x2287, 0x2284, 0x2282, 0x2286, 0x2208, 0x2209,
+    0x2220, 0x2207, 0x00AE, 0x00A9, 0x2122, 0x220F, 0x221A, 0x22C5,
+    0x00AC, 0x2227, 0x2228, 0x21D4, 0x21D0, 0x21D1, 0x21D2, 0x21D3,
+    0x25CA, 0x2329, 0x00AE, 0x00A9, 0x2122, 0x2211, 0x239B, 0x239C,
+    0x239D, 0x23A1, 0x23A2, 0x23A3, 0x23A7, 0x23A8, 0x23A9, 0x23AA,
+    0xF8FF, 0x232A, 0x222B, 0x2320, 0x23AE, 0x2321, 0x239E, 0x239F,
+    0x23A0, 0x23A4, 0x23A5, 0x23A6, 0x23AB, 0x23AC, 0x23AD,
+};
+
+// Names the system's converters know, tried in order.
+QList<QByteArray> converterNames(int codePage)
+{
+    switch (codePage) {
+    case 932: return {"Shift_JIS"};
+    case 936: return {"GBK"};
+    case 949: return {"windows-949", "EUC-KR"};
+    case 950: return {"Big5"};
+    case 1361: return {"johab", "ibm-1363"};
+    case 10000: return {"macintosh"};
+    case 437: return {"IBM437"};
+    case 850: return {"IBM850"};
+    default: break;
+    }
+    const QByteArray n = QByteArray::number(codePage);
+    return {"windows-" + n, "cp" + n, "ibm-" + n};
+}
+
+}  // namespace
+
+int forCharset(int charset)
+{
+    switch (charset) {
+    case 2: return SymbolFace;
+    case 77: return 10000;
+    case 128: return 932;
+    case 129: return 949;
+    case 130: return 1361;
+    case 134: return 936;
+    case 136: return 950;
+    case 161: return 1253;
+    case 162: return 1254;
+    case 163: return 1258;
+    case 177: return 1255;
+    case 178: return 1256;
+    case 186: return 1257;
+    case 204: return 1251;
+    case 222: return 874;
+    case 238: return 1250;
+    case 254: return 437;
+    case 255: return 850;
+    default: return 0;
+    }
+}
+
+char16_t fromWindows1252(unsigned char byte)
+{
+    if (byte >= 0x80 && byte < 0xA0)
+        return kWindows1252High[byte - 0x80];
+    return byte;
+}
+
+unsigned char toWindows1252(char16_t c)
+{
+    if (c > 0 && (c < 0x80 || (c >= 0xA0 && c <= 0xFF)))
+        return static_cast<unsigned char>(c);
+    for (int i = 0; i < 32; ++i) {
+        if (kWindows1252High[i] == c)
+            return static_cast<unsigned char>(0x80 + i);
+    }
+    return 0;
+}
+
+char16_t fromSymbol(unsigned char byte)
+{
+    if (byte >= 0x20 && byte <= 0x7E)
+        return kSymbolLow[byte - 0x20];
+    if (byte >= 0xA0 && byte <= 0xFE)
+        return kSymbolHigh[byte - 0xA0];
+    return char16_t(0xF000 + byte);
+}
+
+Decoder::Decoder() = default;
+Decoder::~Decoder() = default;
+
+QStringDecoder* Decoder::converter(int codePage)
+{
+    auto it = m_converters.find(codePage);
+    if (it != m_converters.end())
+        return it->second.get();
+    std::unique_ptr<QStringDecoder> found;
+    if (codePage > 0 && codePage < 100000) {
+        for (const QByteArray& name : converterNames(codePage)) {
+            auto candidate = std::make_unique<QStringDecoder>(name.constData(), QStringConverter::Flag::Stateless);
+            if (candidate->isValid()) {
+                found = std::move(candidate);
+                break;
+            }
+        }
+    }
+    QStringDecoder* result = found.get();
+    m_converters.emplace(codePage, std::move(found));
+    return result;
+}
+
+bool Decoder::supports(int codePage)
+{
+    return codePage == Windows1252 || codePage == SymbolFace || codePage == PrivateSymbols
+        || converter(codePage) != nullptr;
+}
+
+void Decoder::decode(int codePage, QByteArrayView bytes, QString& out)
+{
+    if (codePage == SymbolFace || codePage == PrivateSymbols) {
+        for (char b : bytes) {
+            const auto byte = static_cast<unsigned char>(b);
+            out.append(QChar(codePage == SymbolFace ? fromSymbol(byte) : char16_t(0xF000 + byte)));
+        }
+        return;
+    }
+    if (codePage != Windows1252) {
+        if (QStringDecoder* c = converter(codePage)) {
+            out.append(c->decode(bytes));
+            return;
+        }
+    }
+    for (char b : bytes)
+        out.append(QChar(fromWindows1252(static_cast<unsigned char>(b))));
+}
+
+}  // namespace Rtf::CodePages
