@@ -318,16 +318,19 @@ void TForm1::buildFindPanel()
     Panel4->setFrameShape(QFrame::NoFrame);
     Panel4->setFixedHeight(64);
 
+    // A substituted face may run wider than the designed box: the label then
+    // grows to the left, so it never runs under the edit box it names.
     auto label = [this](const char* name, const char* caption, QRect place) {
         auto* l = new QLabel(QString::fromLatin1(caption), Panel4);
         l->setObjectName(QString::fromLatin1(name));
         l->setGeometry(place);
+        const int width = std::max(place.width(), l->sizeHint().width());
+        const int height = std::max(place.height(), l->sizeHint().height());
+        l->setGeometry(std::max(0, place.right() + 1 - width), place.top(), width, height);
         return l;
     };
     Label4 = label("Label4", "Find This:", QRect(7, 9, 46, 13));
     Label3 = label("Label3", "Replace with:", QRect(206, 11, 65, 13));
-    Label4->adjustSize();
-    Label3->adjustSize();
 
     Fedit = new QLineEdit(Panel4);
     Fedit->setObjectName(QStringLiteral("Fedit"));
