@@ -5,12 +5,12 @@
 namespace {
 
 using F = TForm1;
-constexpr auto No = MenuItemSpec::NoMark;
-constexpr auto Off = MenuItemSpec::Unmarked;
-constexpr auto On = MenuItemSpec::Marked;
+constexpr auto No = MenuEntry::NoMark;
+constexpr auto Off = MenuEntry::Unmarked;
+constexpr auto On = MenuEntry::Marked;
 
 // clang-format off
-const MenuItemSpec kMainMenu[] = {
+const MenuEntry kMainMenu[] = {
     {0, "File1", "&File", "", nullptr, No},
     {1, "New1", "New", "Ctrl+N", &F::New1Click, No},
     {1, "Open1", "Open", "Ctrl+O", &F::Open1Click, No},
@@ -123,12 +123,12 @@ const MenuItemSpec kMainMenu[] = {
     {1, "About1", "About Tessaly", "F12", &F::About1Click, No},
 };
 
-const MenuItemSpec kToolbarMenu[] = {
+const MenuEntry kToolbarMenu[] = {
     {0, "ShowHints2", "Show Hints", "", &F::NoAction, No},
     {0, "Hide1", "Hide", "", &F::Hide1Click, No},
 };
 
-const MenuItemSpec kEditorMenu[] = {
+const MenuEntry kEditorMenu[] = {
     {0, "Undo2", "Undo", "Ctrl+Z", &F::Undo1Click, No},
     {0, "-", "", "", nullptr, No},
     {0, "Cut2", "Cut", "Ctrl+X", &F::Cut1Click, No},
@@ -209,17 +209,17 @@ const MenuItemSpec kEditorMenu[] = {
 
 }  // namespace
 
-std::span<const MenuItemSpec> mainMenuItems()
+std::span<const MenuEntry> mainMenuItems()
 {
     return kMainMenu;
 }
 
-std::span<const MenuItemSpec> toolbarMenuItems()
+std::span<const MenuEntry> toolbarMenuItems()
 {
     return kToolbarMenu;
 }
 
-std::span<const MenuItemSpec> editorMenuItems()
+std::span<const MenuEntry> editorMenuItems()
 {
     return kEditorMenu;
 }

@@ -7,7 +7,7 @@
 class QObject;
 class TForm1;
 
-struct MenuItemSpec {
+struct MenuEntry {
     int depth;             // 0: a title of the menu bar, or an item of a context menu's top level
     const char* name;      // the item's object name; "-" is a separator
     const char* caption;
@@ -16,6 +16,6 @@ struct MenuItemSpec {
     enum Mark { NoMark, Unmarked, Marked } mark;
 };
 
-std::span<const MenuItemSpec> mainMenuItems();
-std::span<const MenuItemSpec> toolbarMenuItems();
-std::span<const MenuItemSpec> editorMenuItems();
+std::span<const MenuEntry> mainMenuItems();
+std::span<const MenuEntry> toolbarMenuItems();
+std::span<const MenuEntry> editorMenuItems();

@@ -43,7 +43,7 @@ QPointer<TForm1> g_mainWindow;
 // stored size of 1 x 1 would leave nothing to grab.
 constexpr QSize kMinimumWindowSize(200, 100);
 
-struct ButtonSpec {
+struct ToolbarButton {
     int number;
     int left, top;
     const char* picture;  // freedesktop theme name
@@ -51,7 +51,7 @@ struct ButtonSpec {
 };
 
 // clang-format off
-const ButtonSpec kToolbarButtons[] = {
+const ToolbarButton kToolbarButtons[] = {
     {1, 8, 16, "document-new", "New"},
     {2, 40, 16, "document-open", "Open"},
     {3, 72, 16, "document-save", "Save"},
@@ -250,17 +250,17 @@ void TForm1::buildToolbar()
     Bevel1->setFrameShadow(QFrame::Sunken);
     Bevel1->setGeometry(0, 0, 538, 9);
 
-    for (const ButtonSpec& spec : kToolbarButtons) {
+    for (const ToolbarButton& design : kToolbarButtons) {
         auto* button = new QToolButton(Panel1);
-        button->setObjectName(QStringLiteral("SpeedButton%1").arg(spec.number));
-        button->setGeometry(spec.left, spec.top, 25, 25);
-        button->setIcon(Pictures::buttonPicture(QString::fromLatin1(spec.picture)));
+        button->setObjectName(QStringLiteral("SpeedButton%1").arg(design.number));
+        button->setGeometry(design.left, design.top, 25, 25);
+        button->setIcon(Pictures::buttonPicture(QString::fromLatin1(design.picture)));
         button->setIconSize(QSize(16, 16));
-        button->setAccessibleName(QString::fromLatin1(spec.command));
+        button->setAccessibleName(QString::fromLatin1(design.command));
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoRaise(true);
         speedButtons.push_back(button);
-        m_speedButtonByNumber.insert(spec.number, button);
+        m_speedButtonByNumber.insert(design.number, button);
     }
 
     FontName = new QComboBox(Panel1);
@@ -412,44 +412,44 @@ void TForm1::buildStatusLine()
 
 void TForm1::buildMenus()
 {
-    auto build = [this](std::span<const MenuItemSpec> items, QMenu* root, QMenuBar* bar) {
+    auto build = [this](std::span<const MenuEntry> items, QMenu* root, QMenuBar* bar) {
         // parents[d] is the menu that items of depth d go into.
         std::vector<QMenu*> parents{root};
         for (size_t i = 0; i < items.size(); ++i) {
-            const MenuItemSpec& spec = items[i];
-            parents.resize(spec.depth + 1);
-            QMenu* parent = parents[spec.depth];
-            if (std::string_view(spec.name) == "-") {
+            const MenuEntry& entry = items[i];
+            parents.resize(entry.depth + 1);
+            QMenu* parent = parents[entry.depth];
+            if (std::string_view(entry.name) == "-") {
                 parent->addSeparator();
                 continue;
             }
-            const bool opensSubmenu = i + 1 < items.size() && items[i + 1].depth > spec.depth;
-            const QString caption = QString::fromLatin1(spec.caption);
+            const bool opensSubmenu = i + 1 < items.size() && items[i + 1].depth > entry.depth;
+            const QString caption = QString::fromLatin1(entry.caption);
             QAction* action = nullptr;
             if (opensSubmenu) {
-                QMenu* submenu = (spec.depth == 0 && bar) ? bar->addMenu(caption) : parent->addMenu(caption);
-                submenu->setObjectName(QString::fromLatin1(spec.name) + QStringLiteral("Menu"));
+                QMenu* submenu = (entry.depth == 0 && bar) ? bar->addMenu(caption) : parent->addMenu(caption);
+                submenu->setObjectName(QString::fromLatin1(entry.name) + QStringLiteral("Menu"));
                 action = submenu->menuAction();
-                if (spec.handler) {
+                if (entry.handler) {
                     // The click action of a menu runs when it opens, and before
                     // any shortcut of its items acts (the router emits aboutToShow).
-                    auto handler = spec.handler;
+                    auto handler = entry.handler;
                     connect(submenu, &QMenu::aboutToShow, this, [this, action, handler] { (this->*handler)(action); });
                 }
                 parents.push_back(submenu);
             } else {
                 action = parent->addAction(caption);
-                if (spec.handler)
-                    connectHandler(this, action, spec.handler);
+                if (entry.handler)
+                    connectHandler(this, action, entry.handler);
             }
-            action->setObjectName(QString::fromLatin1(spec.name));
+            action->setObjectName(QString::fromLatin1(entry.name));
             m_menuItems.insert(action->objectName(), action);
-            if (spec.mark != MenuItemSpec::NoMark) {
+            if (entry.mark != MenuEntry::NoMark) {
                 action->setCheckable(true);
-                action->setChecked(spec.mark == MenuItemSpec::Marked);
+                action->setChecked(entry.mark == MenuEntry::Marked);
             }
-            if (*spec.shortcut)
-                setDisplayShortcut(action, QKeySequence(QString::fromLatin1(spec.shortcut), QKeySequence::PortableText));
+            if (*entry.shortcut)
+                setDisplayShortcut(action, QKeySequence(QString::fromLatin1(entry.shortcut), QKeySequence::PortableText));
         }
     };
 

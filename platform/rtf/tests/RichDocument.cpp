@@ -9,13 +9,13 @@
 
 namespace RtfTest {
 
-void build(QTextDocument& document, const QList<ParagraphSpec>& paragraphs)
+void build(QTextDocument& document, const QList<ParagraphDescription>& paragraphs)
 {
     document.clear();
     QTextCursor cursor(&document);
     QTextList* list = nullptr;
     for (qsizetype i = 0; i < paragraphs.size(); ++i) {
-        const ParagraphSpec& p = paragraphs[i];
+        const ParagraphDescription& p = paragraphs[i];
         QTextBlockFormat block;
         block.setAlignment(p.alignment);
         if (p.bulletIndent > 0)
@@ -24,7 +24,7 @@ void build(QTextDocument& document, const QList<ParagraphSpec>& paragraphs)
             cursor.setBlockFormat(block);
         else
             cursor.insertBlock(block);
-        for (const RunSpec& run : p.runs) {
+        for (const RunDescription& run : p.runs) {
             QTextCharFormat format;
             format.setFontFamilies({run.face});
             format.setFontPointSize(run.points);
@@ -48,7 +48,7 @@ void build(QTextDocument& document, const QList<ParagraphSpec>& paragraphs)
     }
 }
 
-QList<ParagraphSpec> richDocument()
+QList<ParagraphDescription> richDocument()
 {
     // Every character of Windows-1252 beyond ASCII, as the system's own
     // converter knows them; the five bytes that the code page leaves undefined

@@ -9,7 +9,7 @@ class QTextDocument;
 
 namespace RtfTest {
 
-struct RunSpec {
+struct RunDescription {
     QString text;
     QString face;
     qreal points = 12;
@@ -17,18 +17,18 @@ struct RunSpec {
     QString styles;  // any of b, i, u, s
 };
 
-struct ParagraphSpec {
+struct ParagraphDescription {
     Qt::Alignment alignment = Qt::AlignLeft;
     qreal bulletIndent = 0;  // 0: no bullet; else the hanging indent in points
-    QList<RunSpec> runs;
+    QList<RunDescription> runs;
 };
 
 // Replaces the document's content; consecutive bullet paragraphs form one list.
-void build(QTextDocument& document, const QList<ParagraphSpec>& paragraphs);
+void build(QTextDocument& document, const QList<ParagraphDescription>& paragraphs);
 
 // Every attribute, every alignment, bullets, tabs, the special characters,
 // all of Windows-1252 beyond ASCII and text in several non-Latin scripts.
-QList<ParagraphSpec> richDocument();
+QList<ParagraphDescription> richDocument();
 void buildRichDocument(QTextDocument& document);
 
 }  // namespace RtfTest

@@ -19,8 +19,8 @@
 
 #include <cmath>
 
-using RtfTest::ParagraphSpec;
-using RtfTest::RunSpec;
+using RtfTest::ParagraphDescription;
+using RtfTest::RunDescription;
 
 namespace {
 
@@ -37,7 +37,7 @@ QString escaped(const QString& text)
 }
 
 // One face, size and style for all three script classes, as the document holds them.
-QString textProperties(const RunSpec& run, int face)
+QString textProperties(const RunDescription& run, int face)
 {
     QString p = QStringLiteral("style:font-name=\"F%1\" style:font-name-asian=\"F%1\" style:font-name-complex=\"F%1\" "
                                "fo:font-size=\"%2\" style:font-size-asian=\"%2\" style:font-size-complex=\"%2\"")
@@ -79,7 +79,7 @@ QString odfText(const QString& text, bool& afterSpace)
     return out;
 }
 
-QByteArray flatOdt(const QList<ParagraphSpec>& paragraphs)
+QByteArray flatOdt(const QList<ParagraphDescription>& paragraphs)
 {
     QStringList faces;
     QString styles;
@@ -87,7 +87,7 @@ QByteArray flatOdt(const QList<ParagraphSpec>& paragraphs)
     int runNumber = 0;
     bool inList = false;
     for (qsizetype i = 0; i < paragraphs.size(); ++i) {
-        const ParagraphSpec& p = paragraphs[i];
+        const ParagraphDescription& p = paragraphs[i];
         const Qt::Alignment a = p.alignment;
         const QString align = (a & Qt::AlignHCenter) ? QStringLiteral("center")
             : (a & Qt::AlignRight)                   ? QStringLiteral("end")
@@ -110,7 +110,7 @@ QByteArray flatOdt(const QList<ParagraphSpec>& paragraphs)
             body += QStringLiteral("<text:list-item>");
         body += QStringLiteral("<text:p text:style-name=\"P%1\">").arg(i);
         bool afterSpace = true;
-        for (const RunSpec& run : p.runs) {
+        for (const RunDescription& run : p.runs) {
             if (!faces.contains(run.face))
                 faces << run.face;
             const int face = int(faces.indexOf(run.face));
@@ -466,12 +466,12 @@ QByteArray readFile(const QString& path)
 // right-to-left words takes the font of the right-to-left script class, which
 // no text set. And no face name holds a semicolon, which the peer takes as the
 // end of the name and the start of a list of alternatives.
-QList<ParagraphSpec> peerDocument()
+QList<ParagraphDescription> peerDocument()
 {
-    QList<ParagraphSpec> p = RtfTest::richDocument();
+    QList<ParagraphDescription> p = RtfTest::richDocument();
     p[2].runs[0].text = QString::fromUtf8("Привет мир · Ελληνικά · עברית and العربية, ");
-    for (ParagraphSpec& paragraph : p) {
-        for (RunSpec& run : paragraph.runs)
+    for (ParagraphDescription& paragraph : p) {
+        for (RunDescription& run : paragraph.runs)
             run.face = run.face.section(u';', 0, 0);
     }
     return p;
@@ -501,15 +501,15 @@ void RtfLibreOfficeTest::initTestCase()
 
 void RtfLibreOfficeTest::readsWhatLibreOfficeWritesFromFlatOdt()
 {
-    const QList<ParagraphSpec> spec = peerDocument();
-    QVERIFY(writeFile(m_office.path("described.fodt"), flatOdt(spec)));
+    const QList<ParagraphDescription> paragraphs = peerDocument();
+    QVERIFY(writeFile(m_office.path("described.fodt"), flatOdt(paragraphs)));
     QString problem;
     QVERIFY2(m_office.convert({"described.fodt"}, "rtf:Rich Text Format", {}, &problem), qPrintable(problem));
     const QByteArray rtf = readFile(m_office.path("described.rtf"));
     QVERIFY(Rtf::isRtf(rtf));
 
     QTextDocument expected;
-    RtfTest::build(expected, spec);
+    RtfTest::build(expected, paragraphs);
     QTextDocument document;
     Rtf::read(rtf, document);
     QCOMPARE(RtfTest::dump(document), RtfTest::dump(expected));
@@ -517,12 +517,12 @@ void RtfLibreOfficeTest::readsWhatLibreOfficeWritesFromFlatOdt()
 
 void RtfLibreOfficeTest::readsLineBreaksAndJustifiedTextFromLibreOffice()
 {
-    const QList<ParagraphSpec> spec = {
+    const QList<ParagraphDescription> paragraphs = {
         {Qt::AlignHCenter, 0, {{QStringLiteral("first line\u2028second line"), "DejaVu Sans", 11, QColor(), ""}}},
         {Qt::AlignJustify, 0, {{"justified", "DejaVu Sans", 11, QColor(), "b"}}},
         {Qt::AlignRight, 0, {{QStringLiteral("tab\tand\u2028break"), "DejaVu Serif", 13, QColor(1, 2, 3), ""}}},
     };
-    QVERIFY(writeFile(m_office.path("breaks.fodt"), flatOdt(spec)));
+    QVERIFY(writeFile(m_office.path("breaks.fodt"), flatOdt(paragraphs)));
     QString problem;
     QVERIFY2(m_office.convert({"breaks.fodt"}, "rtf:Rich Text Format", {}, &problem), qPrintable(problem));
     const QByteArray rtf = readFile(m_office.path("breaks.rtf"));
@@ -571,10 +571,10 @@ void RtfLibreOfficeTest::readsWhatLibreOfficeWritesFromHtml()
 
 void RtfLibreOfficeTest::libreOfficeReadsWhatWeWrite()
 {
-    QList<ParagraphSpec> spec = peerDocument();
-    spec << ParagraphSpec{Qt::AlignJustify, 0, {{"justified", "Arial", 12, QColor(), ""}}};
+    QList<ParagraphDescription> paragraphs = peerDocument();
+    paragraphs << ParagraphDescription{Qt::AlignJustify, 0, {{"justified", "Arial", 12, QColor(), ""}}};
     QTextDocument document;
-    RtfTest::build(document, spec);
+    RtfTest::build(document, paragraphs);
     QVERIFY(writeFile(m_office.path("ours.rtf"), Rtf::write(document)));
     QString problem;
     QVERIFY2(m_office.convert({"ours.rtf"}, "fodt", {}, &problem), qPrintable(problem));
