@@ -286,6 +286,7 @@ private:
     void textByte(unsigned char b);
     void hexByte(unsigned char b);
     void appendByte(unsigned char b);
+    void putAsciiByte(unsigned char b);
     void flushBytes();
     void unicodeChar(std::int64_t value);
     void put(QStringView text);
@@ -588,11 +589,7 @@ void Reader::textByte(unsigned char b)
         appendByte(b);
         return;
     }
-    flushBytes();
-    if (b >= 0x20 && b != 0x7F)
-        putChar(char16_t(b));
-    else if (b == '\t')
-        putChar(u'\t');
+    putAsciiByte(b);
 }
 
 void Reader::hexByte(unsigned char b)
@@ -603,6 +600,12 @@ void Reader::hexByte(unsigned char b)
         appendByte(b);
         return;
     }
+    putAsciiByte(b);
+}
+
+void Reader::putAsciiByte(unsigned char b)
+{
+    // Control bytes other than the tab are dropped.
     flushBytes();
     if (b >= 0x20 && b != 0x7F)
         putChar(char16_t(b));
