@@ -104,37 +104,41 @@ void DocumentControl::markAllLinesStale()
     markLinesStale(0, document()->characterCount() - 1);
 }
 
-void DocumentControl::syncLineCounts() const
+void DocumentControl::syncLineCounts(int upToQtPosition) const
 {
     if (!m_staleLines)
         return;
     QTextDocument* doc = document();
-    if (m_staleFrom.document() != doc) {
+    if (m_staleFrom.document() != doc)
         const_cast<DocumentControl*>(this)->markAllLinesStale();
-    }
+
+    // A line number depends only on the paragraphs before it: a query tells
+    // the paragraphs up to its own, and the rest stays stale for later.
+    const QTextBlock staleEnd = doc->findBlock(m_staleTo.position());
+    const bool partial = upToQtPosition >= 0 && upToQtPosition < staleEnd.position();
+    const QTextBlock last = partial ? doc->findBlock(upToQtPosition) : staleEnd;
     QTextBlock block = doc->findBlock(m_staleFrom.position());
-    const QTextBlock last = doc->findBlock(m_staleTo.position());
-    int pendingFrom = -1;
-    int pendingTo = -1;
+    if (block.position() > last.position())
+        return;
+    int firstPending = -1;  // the first paragraph the layout has not reached
     for (;; block = block.next()) {
         const QTextLayout* layout = block.layout();
         const int lines = layout ? layout->lineCount() : 0;
         if (lines == 0) {
-            if (pendingFrom < 0)
-                pendingFrom = block.position();
-            pendingTo = block.position();
+            if (firstPending < 0)
+                firstPending = block.position();
         } else if (block.lineCount() != lines) {
             QTextBlock(block).setLineCount(lines);
         }
         if (block == last || !block.next().isValid())
             break;
     }
-    if (pendingFrom < 0) {
+    if (firstPending >= 0)
+        m_staleFrom.setPosition(firstPending);
+    else if (partial)
+        m_staleFrom.setPosition(block.next().position());
+    else
         m_staleLines = false;
-    } else {
-        m_staleFrom.setPosition(pendingFrom);
-        m_staleTo.setPosition(pendingTo);
-    }
 }
 
 void DocumentControl::resizeEvent(QResizeEvent* event)
@@ -281,27 +285,11 @@ void DocumentControl::replaceSelection(const QString& text, bool undoable)
     doc->setUndoRedoEnabled(true);
 }
 
-int DocumentControl::lineFromChar(int position) const
+DocumentControl::LinePosition DocumentControl::linePositionAt(int qtPosition) const
 {
-    syncLineCounts();
-    const int qt = position < 0 ? textCursor().selectionStart() : toQtPosition(position);
-    const QTextBlock block = document()->findBlock(qt);
-    const QTextLayout* layout = block.layout();
-    int lineInBlock = 0;
-    if (layout && layout->lineCount() > 0) {
-        const QTextLine line = layout->lineForTextPosition(qt - block.position());
-        if (line.isValid())
-            lineInBlock = line.lineNumber();
-    }
-    return block.firstLineNumber() + lineInBlock;
-}
-
-DocumentControl::LinePosition DocumentControl::selectionStartLine() const
-{
-    syncLineCounts();
-    const int qt = textCursor().selectionStart();
-    const QTextBlock block = document()->findBlock(qt);
-    const int inBlock = qt - block.position();
+    syncLineCounts(qtPosition);
+    const QTextBlock block = document()->findBlock(qtPosition);
+    const int inBlock = qtPosition - block.position();
     const QTextLayout* layout = block.layout();
     int lineInBlock = 0;
     int lineStart = 0;
@@ -315,6 +303,16 @@ DocumentControl::LinePosition DocumentControl::selectionStartLine() const
     // Within one displayed line there is no break, so Qt's and the editor's
     // columns agree.
     return {block.firstLineNumber() + lineInBlock, inBlock - lineStart};
+}
+
+int DocumentControl::lineFromChar(int position) const
+{
+    return linePositionAt(position < 0 ? textCursor().selectionStart() : toQtPosition(position)).line;
+}
+
+DocumentControl::LinePosition DocumentControl::selectionStartLine() const
+{
+    return linePositionAt(textCursor().selectionStart());
 }
 
 int DocumentControl::lineIndex(int line) const

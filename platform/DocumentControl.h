@@ -98,7 +98,10 @@ private:
     // line query. Paragraphs the layout has not reached yet stay in the range.
     void markLinesStale(int qtFrom, int qtTo);
     void markAllLinesStale();
-    void syncLineCounts() const;
+    // Tells the block tree the line counts of stale paragraphs, all of them or
+    // those up to the one holding a Qt position.
+    void syncLineCounts(int upToQtPosition = -1) const;
+    LinePosition linePositionAt(int qtPosition) const;
 
     int m_textLimit = DefaultTextLimit;
     mutable QTextCursor m_staleFrom;

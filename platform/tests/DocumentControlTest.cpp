@@ -264,6 +264,16 @@ void DocumentControlTest::wrappedLinesCountAsDisplayedLines()
     control.setSelection(secondLineStart + 3, nextStart + 1);
     QCOMPARE(control.selectionStartLine().line, 1);
     QCOMPARE(control.selectionStartLine().column, 3);
+
+    // Narrower, the paragraph wraps into more lines. An early query tells the
+    // block tree only what it needs; a later one still sees every paragraph.
+    control.resize(120, 300);
+    QCoreApplication::processEvents();
+    const int rewrapped = first.layout()->lineCount();
+    QVERIFY(rewrapped > wrapped);
+    QCOMPARE(control.lineFromChar(0), 0);
+    QCOMPARE(control.lineFromChar(nextStart), rewrapped);
+    QCOMPARE(control.lineCount(), rewrapped + 1);
 }
 
 void DocumentControlTest::eightMillionCharacters()
