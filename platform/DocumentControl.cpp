@@ -112,8 +112,10 @@ void DocumentControl::syncLineCounts(int upToQtPosition) const
     if (m_staleFrom.document() != doc)
         const_cast<DocumentControl*>(this)->markAllLinesStale();
 
-    // A line number depends only on the paragraphs before it: a query tells
-    // the paragraphs up to its own, and the rest stays stale for later.
+    // A line number depends only on the paragraphs before its own: a query
+    // tells those, and the rest stays stale for later.
+    if (upToQtPosition >= 0 && m_staleFrom.position() > upToQtPosition)
+        return;
     const QTextBlock staleEnd = doc->findBlock(m_staleTo.position());
     const bool partial = upToQtPosition >= 0 && upToQtPosition < staleEnd.position();
     const QTextBlock last = partial ? doc->findBlock(upToQtPosition) : staleEnd;

@@ -68,6 +68,7 @@ int main(int argc, char** argv)
     QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
     loop.exec();
     const double used = processorSeconds() - before;
+    const double idleShare = used / (idle.elapsed() / 1000.0);
     std::printf("idle main window over %.1f s: %.3f s of processor time, %.2f%% of one core (target < 1%%)\n",
                 idle.elapsed() / 1000.0, used, 100.0 * used / (idle.elapsed() / 1000.0));
     const double empty = updateCost(window);
@@ -99,5 +100,6 @@ int main(int argc, char** argv)
     std::printf("  shown: %s\n", qPrintable(window.Panel5->text()));
 
     window.RichEdit1->setModified(false);
-    return 0;
+    const bool met = full / empty <= 2.0 && idleShare < 0.01;
+    return met ? 0 : 1;
 }
