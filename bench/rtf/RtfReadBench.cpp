@@ -6,6 +6,7 @@
 // bullets and non-ASCII text) and converted by `soffice --headless`, so the
 // RTF is what the word processor really writes. Needs soffice and unrtf.
 
+#include "Office.h"
 #include "platform/rtf/Rtf.h"
 
 #include <QElapsedTimer>
@@ -15,7 +16,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocument>
-#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
@@ -108,36 +108,16 @@ QByteArray sourceDocument(int paragraphs)
         + body + "</office:text></office:body></office:document>\n";
 }
 
-bool writeFile(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // LibreOffice's RTF of a generated document of `paragraphs` paragraphs.
-QByteArray peerRtf(const QString& soffice, const QTemporaryDir& dir, int paragraphs)
+QByteArray peerRtf(Office& office, int paragraphs)
 {
-    const QString source = dir.filePath(QStringLiteral("source.fodt"));
-    if (!writeFile(source, sourceDocument(paragraphs)))
-        return {};
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(soffice, {QStringLiteral("-env:UserInstallation=")
-                                + QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(),
-                            QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                            QStringLiteral("--convert-to"), QStringLiteral("rtf:Rich Text Format"),
-                            QStringLiteral("--outdir"), dir.path(), source});
-    if (!process.waitForFinished(300000) || process.exitCode() != 0) {
-        std::fprintf(stderr, "soffice failed: %s\n", process.readAll().constData());
+    QString problem;
+    if (!writeFile(office.path(QStringLiteral("source.fodt")), sourceDocument(paragraphs)) ||
+        !office.convert({QStringLiteral("source.fodt")}, QStringLiteral("rtf:Rich Text Format"), {}, &problem)) {
+        std::fprintf(stderr, "soffice failed: %s\n", qPrintable(problem));
         return {};
     }
-    return readFile(dir.filePath(QStringLiteral("source.rtf")));
+    return readFile(office.path(QStringLiteral("source.rtf")));
 }
 
 double median(std::vector<double> values)
@@ -154,28 +134,29 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    Office office;
+    QString problem;
     const QString unrtf = QStandardPaths::findExecutable(QStringLiteral("unrtf"));
-    if (soffice.isEmpty() || unrtf.isEmpty()) {
-        std::fprintf(stderr, "rtf_read_bench needs soffice (libreoffice-writer-nogui) and unrtf on PATH\n");
+    if (!office.start(&problem) || unrtf.isEmpty()) {
+        std::fprintf(stderr, "rtf_read_bench needs soffice (libreoffice-writer-nogui) and unrtf on PATH %s\n",
+                     qPrintable(problem));
         return 2;
     }
-    QTemporaryDir dir;
 
     // One trial conversion tells how many paragraphs make a megabyte.
     int paragraphs = 400;
-    QByteArray rtf = peerRtf(soffice, dir, paragraphs);
+    QByteArray rtf = peerRtf(office, paragraphs);
     if (rtf.isEmpty())
         return 2;
     paragraphs = int(paragraphs * double(kTargetBytes) / double(rtf.size())) + 1;
-    rtf = peerRtf(soffice, dir, paragraphs);
+    rtf = peerRtf(office, paragraphs);
     if (rtf.size() < kTargetBytes)
-        rtf = peerRtf(soffice, dir, paragraphs = int(paragraphs * 1.05) + 1);
+        rtf = peerRtf(office, paragraphs = int(paragraphs * 1.05) + 1);
     if (rtf.size() < kTargetBytes || !Rtf::isRtf(rtf)) {
         std::fprintf(stderr, "LibreOffice wrote %lld bytes, not a megabyte of RTF\n", static_cast<long long>(rtf.size()));
         return 2;
     }
-    const QString rtfPath = dir.filePath(QStringLiteral("source.rtf"));
+    const QString rtfPath = office.path(QStringLiteral("source.rtf"));
 
     std::vector<double> readMs;
     int blocks = 0;

@@ -3,11 +3,9 @@
 // it; against QPlainTextEdit::setPlainText of the same dump.
 
 #include "../docio/BenchSupport.h"
-#include "platform/Dialogs.h"
+#include "WindowBench.h"
 #include "platform/DocumentControl.h"
 #include "platform/docio/FileDialogs.h"
-#include "shell/IniFile.h"
-#include "shell/Unit1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,8 +19,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir folder;
-    setSettingsFilePathForTesting(folder.filePath("tessaly.ini"));
-    Dialogs::setResponder([](const Dialogs::Request&) { return Dialogs::Answer::No; });
 
     constexpr qsizetype kSize = 1536 * 1024;
     const QString path = folder.filePath("program.exe");
@@ -33,11 +29,10 @@ int main(int argc, char** argv)
     }
     FileDialogs::setResponder([&path](const FileDialogs::Request&) { return FileDialogs::Result{true, path, false}; });
 
-    TForm1 window({folder.filePath("tessaly")});
-    window.resize(1000, 700);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    const std::unique_ptr<TForm1> shown = shownMainWindow(folder);
+    if (!shown)
         return 1;
+    TForm1& window = *shown;
     QAction* open = window.menuItem("Open1");
     // The first open in a run reads the file as text once before the hex
     // entries exist; time the opens after it, as dumps.

@@ -2,10 +2,8 @@
 // against an empty one, and what an idle main window with its running clock
 // costs in processor time.
 
-#include "platform/Dialogs.h"
+#include "WindowBench.h"
 #include "platform/DocumentControl.h"
-#include "shell/IniFile.h"
-#include "shell/Unit1.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -51,14 +49,11 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir folder;
-    setSettingsFilePathForTesting(folder.filePath("tessaly.ini"));
-    Dialogs::setResponder([](const Dialogs::Request&) { return Dialogs::Answer::No; });
 
-    TForm1 window({folder.filePath("tessaly")});
-    window.resize(1000, 700);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    const std::unique_ptr<TForm1> shown = shownMainWindow(folder);
+    if (!shown)
         return 1;
+    TForm1& window = *shown;
 
     // Idle: the window with its clock, for ten seconds.
     const double before = processorSeconds();

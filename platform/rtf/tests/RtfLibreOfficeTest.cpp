@@ -3,6 +3,7 @@
 // Needs soffice (package libreoffice-writer-nogui); fails when it is missing.
 
 #include "DocumentDump.h"
+#include "Office.h"
 #include "RichDocument.h"
 #include "platform/rtf/Rtf.h"
 
@@ -403,62 +404,6 @@ void FlatOdtReader::paragraph(QXmlStreamReader& x, const QStringList& lists)
         }
     }
     m_lines << line;
-}
-
-// --- LibreOffice -------------------------------------------------------------
-
-class Office {
-public:
-    bool start(QString* problem)
-    {
-        m_soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        if (m_soffice.isEmpty()) {
-            *problem = QStringLiteral("soffice is not on PATH: install libreoffice-writer-nogui");
-            return false;
-        }
-        if (!m_dir.isValid()) {
-            *problem = QStringLiteral("no temporary folder");
-            return false;
-        }
-        return true;
-    }
-
-    QString path(const QString& name) const { return m_dir.filePath(name); }
-
-    // Converts the files in one run of soffice; the results land next to them.
-    bool convert(const QStringList& names, const QString& target, const QStringList& extra, QString* problem)
-    {
-        QStringList args{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(path("profile")).toString(),
-                         QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo")};
-        args << extra << QStringLiteral("--convert-to") << target << QStringLiteral("--outdir") << m_dir.path();
-        for (const QString& name : names)
-            args << path(name);
-        QProcess process;
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(m_soffice, args);
-        if (!process.waitForFinished(240000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-            process.kill();
-            *problem = QStringLiteral("soffice failed: ") + QString::fromLocal8Bit(process.readAll());
-            return false;
-        }
-        return true;
-    }
-
-private:
-    QString m_soffice;
-    QTemporaryDir m_dir;
-};
-
-bool writeFile(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The rich document with two changes for the peer's sake. Scripts of opposite
