@@ -16,7 +16,7 @@ test: deps-test
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: deps-bench
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DTESSALY_TESTS=ON -DTESSALY_BENCH=ON
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DTESSALY_TESTS=OFF -DTESSALY_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cmake --build $(BUILD) --target run-benchmarks
 

@@ -1,7 +1,7 @@
 #include "accessories/Unit9.h"
 
 #include "platform/Dialogs.h"
-#include "shell/IniFile.h"
+#include "platform/IniFile.h"
 
 namespace {
 

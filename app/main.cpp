@@ -4,8 +4,8 @@
 #include "accessories/Unit10.h"
 #include "accessories/Unit9.h"
 #include "app/TessalyApplication.h"
-#include "app/Unit7.h"
-#include "shell/Unit1.h"
+#include "app/SplashWindow.h"
+#include "shell/MainWindow.h"
 
 #include <QPointer>
 #include <QSessionManager>

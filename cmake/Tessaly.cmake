@@ -1,12 +1,33 @@
 # Helpers shared by the subsystem folders.
 
+option(TESSALY_WERROR "Treat compiler warnings as errors" OFF)
+
 function(tessaly_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(TESSALY_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
-# tessaly_add_test(NAME SOURCES a.cpp b.cpp LIBS x y [XVFB] [ENVIRONMENT K=V ...] [TIMEOUT s])
+# tessaly_add_library(NAME SOURCES a.cpp a.h ... LIBS x y [NO_MOC])
+# A static library of one folder (or a widget-free part of one). Headers are
+# included from the top of the source tree ("platform/Dialogs.h"); LIBS are the
+# libraries it builds on, all of them below it.
+function(tessaly_add_library name)
+  cmake_parse_arguments(L "NO_MOC" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${L_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${L_LIBS})
+  if(L_NO_MOC)
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
+  endif()
+  tessaly_warnings(${name})
+endfunction()
+
+# tessaly_add_test(NAME SOURCES a.cpp b.cpp LIBS x y [XVFB] [ENVIRONMENT K=V ...] [TIMEOUT s] [LABELS l])
 # One test program is one CTest entry. Each run gets a fresh private XDG_RUNTIME_DIR,
 # TZ=UTC, and the offscreen platform unless XVFB asks for a real X server.
+# A test links the library it tests, which brings those below it, and nothing above.
 function(tessaly_add_test name)
   cmake_parse_arguments(T "XVFB" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -26,4 +47,15 @@ function(tessaly_add_test name)
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()
+endfunction()
+
+# tessaly_add_benchmark(NAME SOURCES a.cpp LIBS x y)
+# A benchmark program: built only with TESSALY_BENCH, run by `make bench`
+# (the run-benchmarks target), never by the test suite.
+function(tessaly_add_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS})
+  tessaly_warnings(${name})
+  set_property(GLOBAL APPEND PROPERTY TESSALY_BENCHMARKS ${name})
 endfunction()

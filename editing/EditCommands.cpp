@@ -4,7 +4,7 @@
 #include "editing/FindReplace.h"
 #include "platform/DocumentControl.h"
 #include "platform/LocaleFormats.h"
-#include "shell/Unit1.h"
+#include "shell/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Character formatting commands of the main window. Their behaviour arrives
 // with the formatting work; until then they leave the document as it is.
 
-#include "shell/Unit1.h"
+#include "shell/MainWindow.h"
 
 void TForm1::Font1Click(QObject*) {}
 void TForm1::LargerFont1Click(QObject*) {}

@@ -1,6 +1,6 @@
 #include "shell/CommandMap.h"
 
-#include "shell/Unit1.h"
+#include "shell/MainWindow.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/PrintDialogs.h"
 #include "platform/docio/DocumentIO.h"
 #include "platform/docio/FileDialogs.h"
-#include "shell/Unit1.h"
+#include "shell/MainWindow.h"
 #include "shell/hex/HexConversion.h"
 
 #include <QApplication>

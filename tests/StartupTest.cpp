@@ -1,14 +1,14 @@
 // Start-up and shutdown: the splash, which settings are read and when, what
 // the way out writes, the application's error box, and the real program.
 
-#include "tests/support/TestSupport.h"
+#include "testing/TestSupport.h"
 #include "app/TessalyApplication.h"
-#include "app/Unit7.h"
+#include "app/SplashWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/DocumentControl.h"
 #include "platform/Errors.h"
-#include "shell/IniFile.h"
-#include "shell/Unit1.h"
+#include "platform/IniFile.h"
+#include "shell/MainWindow.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,9 +1,9 @@
 // The viewer window's settings: read when a window is created, written back
 // when one closes.
 
-#include "tests/support/TestSupport.h"
+#include "testing/TestSupport.h"
 #include "accessories/Unit9.h"
-#include "shell/IniFile.h"
+#include "platform/IniFile.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The hex dump conversion on a 64 MB file, output discarded, against xxd on
 // the same file.
 
-#include "BenchSupport.h"
+#include "testing/BenchSupport.h"
 #include "shell/hex/HexConversion.h"
 
 #include <QCoreApplication>

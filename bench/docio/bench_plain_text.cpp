@@ -1,7 +1,7 @@
 // Loading and saving an 8,000,000-character plain text through the document
 // control, against QPlainTextEdit::setPlainText plus writing the text out.
 
-#include "BenchSupport.h"
+#include "testing/BenchSupport.h"
 #include "platform/DocumentControl.h"
 #include "platform/docio/DocumentIO.h"
 

@@ -6,7 +6,7 @@
 // bullets and non-ASCII text) and converted by `soffice --headless`, so the
 // RTF is what the word processor really writes. Needs soffice and unrtf.
 
-#include "Office.h"
+#include "testing/Office.h"
 #include "platform/rtf/Rtf.h"
 
 #include <QElapsedTimer>

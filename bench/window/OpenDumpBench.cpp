@@ -2,7 +2,7 @@
 // preparation's scratch read, the load as a dump, until the editor has painted
 // it; against QPlainTextEdit::setPlainText of the same dump.
 
-#include "../docio/BenchSupport.h"
+#include "testing/BenchSupport.h"
 #include "WindowBench.h"
 #include "platform/DocumentControl.h"
 #include "platform/docio/FileDialogs.h"

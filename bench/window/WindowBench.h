@@ -3,8 +3,8 @@
 // a scratch folder, every question answered No, shown at a fixed size.
 
 #include "platform/Dialogs.h"
-#include "shell/IniFile.h"
-#include "shell/Unit1.h"
+#include "platform/IniFile.h"
+#include "shell/MainWindow.h"
 
 #include <QTemporaryDir>
 #include <QTest>

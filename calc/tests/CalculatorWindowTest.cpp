@@ -1,4 +1,4 @@
-#include "calc/Unit5.h"
+#include "calc/CalculatorWindow.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,7 +3,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
-#include "tests/support/TestSupport.h"
+#include "testing/TestSupport.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "tests/support/TestSupport.h"
+#include "testing/TestSupport.h"
 #include "platform/DocumentControl.h"
 
 #include <QApplication>

@@ -1,14 +1,14 @@
 // The document's files through the main window's commands: New, Open, Save,
 // Save As, the prompts, dropped files, the hex view, printing.
 
-#include "tests/support/TestSupport.h"
+#include "testing/TestSupport.h"
 #include "platform/Dialogs.h"
 #include "platform/DocumentControl.h"
 #include "platform/PrintDialogs.h"
 #include "platform/docio/DocumentIO.h"
 #include "platform/docio/FileDialogs.h"
-#include "shell/IniFile.h"
-#include "shell/Unit1.h"
+#include "platform/IniFile.h"
+#include "shell/MainWindow.h"
 #include "shell/hex/HexConversion.h"
 
 #include <QAction>

@@ -1,13 +1,13 @@
 // The main window as a user meets it: layout, menus, shortcut routing, marks,
 // the status line, the clock and the hint area.
 
-#include "tests/support/TestSupport.h"
+#include "testing/TestSupport.h"
 #include "editing/FindReplace.h"
 #include "platform/Dialogs.h"
 #include "platform/DocumentControl.h"
 #include "platform/docio/FileDialogs.h"
-#include "shell/IniFile.h"
-#include "shell/Unit1.h"
+#include "platform/IniFile.h"
+#include "shell/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>

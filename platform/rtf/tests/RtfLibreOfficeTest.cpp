@@ -2,9 +2,9 @@
 // RTF from documents this test describes, and reads back the RTF we write.
 // Needs soffice (package libreoffice-writer-nogui); fails when it is missing.
 
-#include "DocumentDump.h"
-#include "Office.h"
-#include "RichDocument.h"
+#include "testing/DocumentDump.h"
+#include "testing/Office.h"
+#include "testing/RichDocument.h"
 #include "platform/rtf/Rtf.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The reader on hand-written streams: what each construct turns into, and
 // that bad input loads what can be read.
 
-#include "DocumentDump.h"
+#include "testing/DocumentDump.h"
 #include "platform/rtf/Rtf.h"
 
 #include <QRandomGenerator>

@@ -1,7 +1,7 @@
 // The writer's output, and our own write followed by our own read.
 
-#include "DocumentDump.h"
-#include "RichDocument.h"
+#include "testing/DocumentDump.h"
+#include "testing/RichDocument.h"
 #include "platform/rtf/Rtf.h"
 
 #include <QTest>

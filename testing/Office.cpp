@@ -1,4 +1,4 @@
-#include "Office.h"
+#include "testing/Office.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "app/Unit7.h"
+#include "app/SplashWindow.h"
 
 #include "resources/ButtonPictures.h"
 

@@ -1,4 +1,4 @@
-#include "RichDocument.h"
+#include "testing/RichDocument.h"
 
 #include "platform/rtf/Rtf.h"
 

@@ -1,4 +1,4 @@
-#include "DocumentDump.h"
+#include "testing/DocumentDump.h"
 
 #include "platform/rtf/Rtf.h"
 

@@ -1,7 +1,7 @@
 // Starting the system's tools, the IP address report and the help links.
 // Their behaviour arrives with the launcher work; until then they do nothing.
 
-#include "shell/Unit1.h"
+#include "shell/MainWindow.h"
 
 void TForm1::Launch(QObject*) {}
 void TForm1::MyIp1Click(QObject*) {}

@@ -1,8 +1,8 @@
 // The commands that open the accessory windows. Each window is created for one
 // use, shown modally and freed afterwards.
 
-#include "calc/Unit5.h"
-#include "shell/Unit1.h"
+#include "calc/CalculatorWindow.h"
+#include "shell/MainWindow.h"
 
 void TForm1::Calculator2Click(QObject*)
 {

@@ -1,4 +1,4 @@
-#include "shell/Unit1.h"
+#include "shell/MainWindow.h"
 
 #include "editing/FindReplace.h"
 #include "platform/Dialogs.h"
@@ -9,7 +9,7 @@
 #include "platform/UpDown.h"
 #include "resources/ButtonPictures.h"
 #include "shell/CommandMap.h"
-#include "shell/IniFile.h"
+#include "platform/IniFile.h"
 #include "shell/ShortcutRouter.h"
 #include "shell/hex/HexConversion.h"
 
