@@ -1,7 +1,7 @@
 #include "calc/DisplayFormat.h"
 #include "calc/Infix.h"
 
-#include <gtest/gtest.h>
+#include <QTest>
 
 #include <cmath>
 #include <stdexcept>
@@ -153,111 +153,164 @@ const Case Cases[] = {
     {"sqrt(4;", "0", 7, "comma missing from function arguments"},
 };
 
-TEST(InfixEvaluate, EveryCaseGivesItsValuePositionAndError)
+}  // namespace
+
+class InfixTest : public QObject {
+    Q_OBJECT
+private slots:
+    void everyCaseGivesItsValuePositionAndError_data();
+    void everyCaseGivesItsValuePositionAndError();
+    void errorTextOutlivesLaterEvaluationsUntilTheNextError();
+    void readsOnlyTheFirst255Characters_data();
+    void readsOnlyTheFirst255Characters();
+    void positionKeepsOnlyItsLow8Bits();
+    void longFunctionNamesCutTheMessageAt255Characters_data();
+    void longFunctionNamesCutTheMessageAt255Characters();
+    void real6StoreRoundsTo40BitsWithTiesAwayFromZero_data();
+    void real6StoreRoundsTo40BitsWithTiesAwayFromZero();
+    void real6StoreRefusesWhatIsTooBig();
+};
+
+void InfixTest::everyCaseGivesItsValuePositionAndError_data()
 {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QByteArray>("message");  // empty: no error
     for (const Case& c : Cases) {
-        SCOPED_TRACE("input \"" + c.input + "\"");
-        const Infix::Evaluation result = Infix::Evaluate(c.input);
-        EXPECT_EQ(formatResult(result.value, '.'), c.display);
-        EXPECT_EQ(result.position, c.position);
-        EXPECT_EQ(Infix::ErrorFlag, c.message != nullptr);
-        if (c.message) {
-            EXPECT_EQ(Infix::ErrorText, errorText(c.message));
-        }
+        const QByteArray name = "\"" + QByteArray::fromStdString(c.input).left(40) + "\"";
+        QTest::newRow(name.constData()) << QByteArray::fromStdString(c.input) << QByteArray(c.display)
+                                        << c.position << QByteArray(c.message ? c.message : "");
     }
 }
 
-TEST(InfixEvaluate, ErrorTextOutlivesLaterEvaluationsUntilTheNextError)
+void InfixTest::everyCaseGivesItsValuePositionAndError()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, display);
+    QFETCH(int, position);
+    QFETCH(QByteArray, message);
+    const Infix::Evaluation result = Infix::Evaluate(input.toStdString());
+    QCOMPARE(QByteArray::fromStdString(formatResult(result.value, '.')), display);
+    QCOMPARE(result.position, position);
+    QCOMPARE(Infix::ErrorFlag, !message.isEmpty());
+    if (!message.isEmpty())
+        QCOMPARE(QByteArray::fromStdString(Infix::ErrorText), QByteArray::fromStdString(errorText(message.toStdString())));
+}
+
+void InfixTest::errorTextOutlivesLaterEvaluationsUntilTheNextError()
 {
     Infix::Evaluate("1/0");
     const std::string division = errorText("division by zero attempted");
-    ASSERT_EQ(Infix::ErrorText, division);
+    QCOMPARE(Infix::ErrorText, division);
 
     for (const char* later : {"2+3", "2 3"}) {
-        SCOPED_TRACE(later);
         Infix::Evaluate(later);
-        EXPECT_FALSE(Infix::ErrorFlag);
-        EXPECT_EQ(Infix::ErrorText, division);
+        QVERIFY2(!Infix::ErrorFlag, later);
+        QVERIFY2(Infix::ErrorText == division, later);
     }
     Infix::Evaluate("2+");
-    EXPECT_EQ(Infix::ErrorText, errorText(TermExpected));
+    QCOMPARE(Infix::ErrorText, errorText(TermExpected));
 }
 
-TEST(InfixEvaluate, ReadsOnlyTheFirst255Characters)
+void InfixTest::readsOnlyTheFirst255Characters_data()
 {
     // 128 ones added up fill 255 characters exactly; what follows would change the value.
     const std::string sum = "1" + repeated("+1", 127);
-    ASSERT_EQ(sum.size(), 255U);
-
+    QCOMPARE(sum.size(), size_t(255));
     const std::string longer = sum + "*0" + repeated("+9", 21) + "+";
-    ASSERT_EQ(longer.size(), 300U);
-    for (const std::string& text : {sum, longer}) {
-        SCOPED_TRACE(text.size());
-        const Infix::Evaluation result = Infix::Evaluate(text);
-        EXPECT_FALSE(Infix::ErrorFlag);
-        EXPECT_EQ(result.position, 0);
-        EXPECT_EQ(result.value, 128.0);
-    }
+    QCOMPARE(longer.size(), size_t(300));
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("255 characters") << QByteArray::fromStdString(sum);
+    QTest::newRow("300 characters") << QByteArray::fromStdString(longer);
 }
 
-TEST(InfixEvaluate, PositionKeepsOnlyItsLow8Bits)
+void InfixTest::readsOnlyTheFirst255Characters()
+{
+    QFETCH(QByteArray, text);
+    const Infix::Evaluation result = Infix::Evaluate(text.toStdString());
+    QVERIFY(!Infix::ErrorFlag);
+    QCOMPARE(result.position, 0);
+    QCOMPARE(result.value, 128.0);
+}
+
+void InfixTest::positionKeepsOnlyItsLow8Bits()
 {
     // The error is found at index 256, just past the 255 characters kept.
     const std::string text = repeated("1+", 127) + "(";
-    ASSERT_EQ(text.size(), 255U);
+    QCOMPARE(text.size(), size_t(255));
     const Infix::Evaluation result = Infix::Evaluate(text);
-    EXPECT_TRUE(Infix::ErrorFlag);
-    EXPECT_EQ(Infix::ErrorText, errorText(SimpleExpected));
-    EXPECT_EQ(result.position, 0);
-    EXPECT_EQ(result.value, 127.0);
+    QVERIFY(Infix::ErrorFlag);
+    QCOMPARE(Infix::ErrorText, errorText(SimpleExpected));
+    QCOMPARE(result.position, 0);
+    QCOMPARE(result.value, 127.0);
 }
 
-TEST(InfixEvaluate, LongFunctionNamesCutTheMessageAt255Characters)
+void InfixTest::longFunctionNamesCutTheMessageAt255Characters_data()
 {
-    const struct {
-        int nameLength;
-        std::string errorText;
-    } cases[] = {
-        // The longest name whose message still ends with its point.
-        {215, errorText("the function \"" + std::string(215, 'Q') + "\" is unrecognized")},
-        {216, "Error:  the function \"" + std::string(216, 'Q') + "\" is unrecognized"},
-        // The name itself reaches past 255: neither the closing quote nor the point remains.
-        {250, "Error:  the function \"" + std::string(233, 'Q')},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.nameLength);
-        const Infix::Evaluation result = Infix::Evaluate(std::string(c.nameLength, 'q') + "(1)");
-        EXPECT_TRUE(Infix::ErrorFlag);
-        EXPECT_EQ(Infix::ErrorText, c.errorText);
-        EXPECT_LE(Infix::ErrorText.size(), 255U);
-        EXPECT_EQ(result.position, c.nameLength + 4);
-        EXPECT_EQ(result.value, 0.0);
-    }
+    QTest::addColumn<int>("nameLength");
+    QTest::addColumn<QByteArray>("expectedText");
+    // The longest name whose message still ends with its point.
+    QTest::newRow("215") << 215
+                         << QByteArray::fromStdString(
+                                errorText("the function \"" + std::string(215, 'Q') + "\" is unrecognized"));
+    QTest::newRow("216") << 216
+                         << QByteArray::fromStdString("Error:  the function \"" + std::string(216, 'Q') +
+                                                      "\" is unrecognized");
+    // The name itself reaches past 255: neither the closing quote nor the point remains.
+    QTest::newRow("250") << 250 << QByteArray::fromStdString("Error:  the function \"" + std::string(233, 'Q'));
 }
 
-TEST(Real6, StoreRoundsTo40BitsWithTiesAwayFromZero)
+void InfixTest::longFunctionNamesCutTheMessageAt255Characters()
 {
-    const struct {
-        const char* what;
-        long double input;
-        double stored;
-    } cases[] = {
-        {"0.1", 0.1L, 879609302221.0 * 0x1p-43},
-        {"41st bit alone rounds up", 1.0L + 0x1p-40L, 1.0 + 0x1p-39},
-        {"negative tie rounds away from zero", -(1.0L + 0x1p-40L), -(1.0 + 0x1p-39)},
-        {"below the 41st bit is ignored", 1.0L + 0x1p-40L - 0x1p-63L, 1.0},
-        {"carry into the exponent", 2.0L - 0x1p-40L, 2.0},
-        {"smallest magnitude", 0x1p-128L, 0x1p-128},
-        {"rounding up to the smallest magnitude", 0x1p-128L - 0x1p-169L, 0x1p-128},
-        {"below the smallest magnitude", 0x1p-129L, 0.0},
-        {"negative below the smallest magnitude", -0x1p-129L, 0.0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(Real6::store(c.input).toDouble(), c.stored);
-    }
-    EXPECT_THROW(Real6::store(0x1p127L), std::overflow_error);
-    EXPECT_NO_THROW(Real6::store(0x1p127L - 0x1p87L));
+    QFETCH(int, nameLength);
+    QFETCH(QByteArray, expectedText);
+    const Infix::Evaluation result = Infix::Evaluate(std::string(nameLength, 'q') + "(1)");
+    QVERIFY(Infix::ErrorFlag);
+    QCOMPARE(QByteArray::fromStdString(Infix::ErrorText), expectedText);
+    QVERIFY(Infix::ErrorText.size() <= 255U);
+    QCOMPARE(result.position, nameLength + 4);
+    QCOMPARE(result.value, 0.0);
 }
+
+namespace {
+
+const struct {
+    const char* what;
+    long double input;
+    double stored;
+} StoreCases[] = {
+    {"0.1", 0.1L, 879609302221.0 * 0x1p-43},
+    {"41st bit alone rounds up", 1.0L + 0x1p-40L, 1.0 + 0x1p-39},
+    {"negative tie rounds away from zero", -(1.0L + 0x1p-40L), -(1.0 + 0x1p-39)},
+    {"below the 41st bit is ignored", 1.0L + 0x1p-40L - 0x1p-63L, 1.0},
+    {"carry into the exponent", 2.0L - 0x1p-40L, 2.0},
+    {"smallest magnitude", 0x1p-128L, 0x1p-128},
+    {"rounding up to the smallest magnitude", 0x1p-128L - 0x1p-169L, 0x1p-128},
+    {"below the smallest magnitude", 0x1p-129L, 0.0},
+    {"negative below the smallest magnitude", -0x1p-129L, 0.0},
+};
 
 }  // namespace
+
+void InfixTest::real6StoreRoundsTo40BitsWithTiesAwayFromZero_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < int(std::size(StoreCases)); ++i)
+        QTest::newRow(StoreCases[i].what) << i;
+}
+
+void InfixTest::real6StoreRoundsTo40BitsWithTiesAwayFromZero()
+{
+    QFETCH(int, index);
+    QCOMPARE(Real6::store(StoreCases[index].input).toDouble(), StoreCases[index].stored);
+}
+
+void InfixTest::real6StoreRefusesWhatIsTooBig()
+{
+    QVERIFY_THROWS_EXCEPTION(std::overflow_error, Real6::store(0x1p127L));
+    Real6::store(0x1p127L - 0x1p87L);  // the largest that fits: must not throw
+}
+
+QTEST_APPLESS_MAIN(InfixTest)
+#include "InfixTest.moc"
