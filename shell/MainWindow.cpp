@@ -37,8 +37,6 @@
 
 namespace {
 
-QPointer<TForm1> g_mainWindow;
-
 // The main window's own minimum: window systems here enforce none, and a
 // stored size of 1 x 1 would leave nothing to grab.
 constexpr QSize kMinimumWindowSize(200, 100);
@@ -116,14 +114,8 @@ void connectHandler(TForm1* window, QAction* action, void (TForm1::*handler)(QOb
 
 }  // namespace
 
-TForm1* mainWindow()
-{
-    return g_mainWindow;
-}
-
 TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(parent), m_arguments(arguments)
 {
-    g_mainWindow = this;
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Tessaly"));
     setWindowIcon(Pictures::windowIcon());

@@ -226,6 +226,3 @@ private:
     std::unique_ptr<ShortcutRouter> m_router;
     std::unique_ptr<FindReplace> m_findReplace;
 };
-
-// The main window of the running program; null before it exists and after it is gone.
-TForm1* mainWindow();

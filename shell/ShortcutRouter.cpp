@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScopeGuard>
 #include <QSet>
 
 namespace {
@@ -149,7 +148,7 @@ bool ShortcutRouter::press(const QWidget* focus, QKeyCombination key)
     const Hit hit = find(focus, key);
     if (!hit.item)
         return false;
-    run(hit, key);
+    run(hit);
     return true;
 }
 
@@ -206,17 +205,10 @@ ShortcutRouter::Hit ShortcutRouter::find(const QWidget* focus, QKeyCombination k
     return {};
 }
 
-void ShortcutRouter::run(const Hit& hit, QKeyCombination key)
+void ShortcutRouter::run(const Hit& hit)
 {
     // Runs can nest (an item may open a modal dialog whose loop routes more
     // keys), and an item may even close the window and so delete the router.
-    const QKeyCombination outerKey = m_routedKey;
-    m_routedKey = key;
-    const auto restore = qScopeGuard([self = QPointer(this), outerKey] {
-        if (self)
-            self->m_routedKey = outerKey;
-    });
-
     // Each step may change the menus (that is what aboutToShow is for), so
     // every pointer is checked again before it is used.
     QList<QPointer<QAction>> above(hit.submenusAbove.begin(), hit.submenusAbove.end());

@@ -80,11 +80,6 @@ public:
     // whether an item took the key (then it is used up, acted on or not).
     bool press(const QWidget* focus, QKeyCombination key);
 
-    // While an item runs for a key, that key; Qt::Key_unknown otherwise (a
-    // click, or no item running). Lets a handler act on its key differently
-    // than on a click, such as Del deleting the next character.
-    QKeyCombination routedKey() const { return m_routedKey; }
-
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override;
 
@@ -94,7 +89,7 @@ private:
         QList<QAction*> submenusAbove;  // outermost first
     };
     Hit find(const QWidget* focus, QKeyCombination key) const;
-    void run(const Hit& hit, QKeyCombination key);
+    void run(const Hit& hit);
     QWidget* routedFocus(QObject* receiver) const;
 
     struct ContextMenu {
@@ -104,5 +99,4 @@ private:
     QPointer<QWidget> m_window;
     QPointer<QMenuBar> m_menuBar;
     QList<ContextMenu> m_contextMenus;
-    QKeyCombination m_routedKey = Qt::Key_unknown;
 };

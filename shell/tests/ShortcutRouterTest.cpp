@@ -121,7 +121,6 @@ private slots:
     void typingStillWorks();
     void otherWindowsKeepTheirKeys();
     void itemMayRunAModalDialog();
-    void routedKeyTellsAKeyFromAClick();
     void openMenuKeepsItsKeys();
     void qtShortcutMapNeverFires();
     void menusShowTheKeys();
@@ -479,19 +478,6 @@ void ShortcutRouterTest::itemMayRunAModalDialog()
     focus(control("Fedit"));
     press(chord("Ctrl+V"));
     QCOMPARE(m_log, (QStringList{"open:File1", "PrinterSetup1", "open:Edit1", "Paste1"}));
-}
-
-void ShortcutRouterTest::routedKeyTellsAKeyFromAClick()
-{
-    QList<QKeyCombination> seen;
-    connect(item("Delete2"), &QAction::triggered, this, [&] { seen << m_router->routedKey(); });
-    focus(control("RichEdit1"));
-
-    press(chord("Del"));
-    item("Delete2")->trigger();
-
-    QCOMPARE(seen, (QList<QKeyCombination>{chord("Del"), Qt::Key_unknown}));
-    QCOMPARE(m_router->routedKey(), QKeyCombination(Qt::Key_unknown));
 }
 
 void ShortcutRouterTest::openMenuKeepsItsKeys()
