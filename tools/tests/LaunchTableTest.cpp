@@ -45,6 +45,7 @@ private slots:
     void eachPressStartsANewInstance();
     void missingProgramIsReported_data();
     void missingProgramIsReported();
+    void programThatWillNotStartIsReported();
 
 private:
     // A stub program in the fake PATH folder that records each run.
@@ -298,6 +299,27 @@ void LaunchTableTest::missingProgramIsReported()
     QCOMPARE(m_messages, QStringList{message});
     QTest::qWait(100);
     QVERIFY(QDir(m_log).entryList(QDir::Files).isEmpty());
+}
+
+void LaunchTableTest::programThatWillNotStartIsReported()
+{
+    // Found, yet refused by the system: told apart from a missing program,
+    // and no later stand-in is tried in its place.
+    struct RefusingStarter final : ProgramStarter {
+        QStringList tried;
+        QString find(const QString& name) override { return "/usr/bin/" + name; }
+        bool start(const QString& program, const QStringList&) override
+        {
+            tried << program;
+            return false;
+        }
+    } refusing;
+    setProgramStarter(&refusing);
+    const bool started = launch(nullptr, Command::Mem);
+    setProgramStarter(nullptr);
+    QVERIFY(!started);
+    QCOMPARE(refusing.tried, QStringList{"/usr/bin/gnome-system-monitor"});
+    QCOMPARE(m_messages, QStringList{"/usr/bin/gnome-system-monitor could not be started."});
 }
 
 QTEST_MAIN(LaunchTableTest)
