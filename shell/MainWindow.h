@@ -158,7 +158,32 @@ public:
     void FillFontNames();
 
     // ---- handlers: tools and accessories ----
-    void Launch(QObject* sender);
+    // The programs of the Execute menu; the popup's repeats call the same handlers.
+    void Notepad1Click(QObject* sender);
+    void MSDOSPrompt1Click(QObject* sender);
+    void Wordpad1Click(QObject* sender);
+    void WindowsExplorer1Click(QObject* sender);
+    void Calculator1Click(QObject* sender);
+    void Paint1Click(QObject* sender);
+    void VolumeControl1Click(QObject* sender);
+    void CDPlayer1Click(QObject* sender);
+    void SoundRecorder1Click(QObject* sender);
+    void AccessibilityProperties1Click(QObject* sender);
+    void AddRemoveProgramProperties1Click(QObject* sender);
+    void DisplayProperties1Click(QObject* sender);
+    void RegionalSettingsProperties1Click(QObject* sender);
+    void JoystickProperties1Click(QObject* sender);
+    void MouseProperties1Click(QObject* sender);
+    void MultimediaProperties1Click(QObject* sender);
+    void ModemsProperties1Click(QObject* sender);
+    void SystemProperties1Click(QObject* sender);
+    void TimeDateProperties1Click(QObject* sender);
+    void Scandisk1Click(QObject* sender);
+    void DriveSpace1Click(QObject* sender);
+    void Mem1Click(QObject* sender);
+    void Charmap1Click(QObject* sender);
+    void Registry1Click(QObject* sender);
+    void OpenControlPanel1Click(QObject* sender);
     void MyIp1Click(QObject* sender);
     void Calculator2Click(QObject* sender);
     void Calculator4Click(QObject* sender);
