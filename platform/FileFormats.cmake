@@ -3,7 +3,7 @@
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LIBWMF REQUIRED IMPORTED_TARGET libwmf)
-pkg_check_modules(PXLIB REQUIRED IMPORTED_TARGET pxlib)
+pkg_check_modules(PXLIB REQUIRED IMPORTED_TARGET GLOBAL pxlib)
 find_library(SHAPELIB_LIBRARY NAMES shp REQUIRED)
 find_path(SHAPELIB_INCLUDE_DIR shapefil.h REQUIRED)
 find_package(Qt6 6.4 REQUIRED COMPONENTS Multimedia MultimediaWidgets)
