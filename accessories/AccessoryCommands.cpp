@@ -1,12 +1,18 @@
 // The commands that open the accessory windows. Each window is created for one
 // use, shown modally and freed afterwards.
 
+#include "accessories/FileViewer.h"
 #include "calc/Unit5.h"
 #include "shell/Unit1.h"
 
 void TForm1::Calculator2Click(QObject*)
 {
     runCalculator(this);
+}
+
+void TForm1::FileInspector1Click(QObject*)
+{
+    runFileViewer(this);
 }
 
 void TForm1::Calculator4Click(QObject* sender)
@@ -18,6 +24,5 @@ void TForm1::Calculator4Click(QObject* sender)
 // commands open nothing.
 void TForm1::CdPlayer2Click(QObject*) {}
 void TForm1::Calendar1Click(QObject*) {}
-void TForm1::FileInspector1Click(QObject*) {}
 void TForm1::IcoToBmpConverter1Click(QObject*) {}
 void TForm1::About1Click(QObject*) {}

@@ -2,7 +2,7 @@
 // event loop, and the way out.
 
 #include "accessories/Unit10.h"
-#include "accessories/Unit9.h"
+#include "accessories/FileViewer.h"
 #include "app/TessalyApplication.h"
 #include "app/Unit7.h"
 #include "shell/Unit1.h"

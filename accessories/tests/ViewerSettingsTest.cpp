@@ -2,7 +2,7 @@
 // when one closes.
 
 #include "tests/support/TestSupport.h"
-#include "accessories/Unit9.h"
+#include "accessories/FileViewer.h"
 #include "shell/IniFile.h"
 
 #include <QApplication>
