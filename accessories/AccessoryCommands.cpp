@@ -1,6 +1,9 @@
 // The commands that open the accessory windows. Each window is created for one
 // use, shown modally and freed afterwards.
 
+#include "accessories/AboutBox.h"
+#include "accessories/Calendar.h"
+#include "accessories/IconConverter.h"
 #include "calc/Unit5.h"
 #include "shell/Unit1.h"
 
@@ -17,7 +20,19 @@ void TForm1::Calculator4Click(QObject* sender)
 // The other accessory windows arrive with their own work; until then their
 // commands open nothing.
 void TForm1::CdPlayer2Click(QObject*) {}
-void TForm1::Calendar1Click(QObject*) {}
 void TForm1::FileInspector1Click(QObject*) {}
-void TForm1::IcoToBmpConverter1Click(QObject*) {}
-void TForm1::About1Click(QObject*) {}
+
+void TForm1::Calendar1Click(QObject*)
+{
+    runCalendar(this);
+}
+
+void TForm1::IcoToBmpConverter1Click(QObject*)
+{
+    runIconConverter(this);
+}
+
+void TForm1::About1Click(QObject*)
+{
+    runAboutBox(this);
+}

@@ -1,7 +1,7 @@
 // The program block: splash, application title, the long-lived windows, the
 // event loop, and the way out.
 
-#include "accessories/Unit10.h"
+#include "accessories/IconConverter.h"
 #include "accessories/Unit9.h"
 #include "app/TessalyApplication.h"
 #include "app/Unit7.h"
