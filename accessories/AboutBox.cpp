@@ -130,13 +130,14 @@ void TForm6::ShowMemory(const MemoryStatus& status)
 
 void TForm6::CreateIni()
 {
+    // Kept here first: a settings file that refuses the record must not make
+    // the window give back states it never read.
     KeyboardLocks& locks = keyboardLocks();
+    for (const LockEntry& entry : {kScroll, kCaps, kNum})
+        m_recorded[static_cast<int>(entry.key)] = locks.isOn(entry.key);
     IniFile settings(settingsFilePath());
-    for (const LockEntry& entry : {kScroll, kCaps, kNum}) {
-        const bool on = locks.isOn(entry.key);
-        m_recorded[static_cast<int>(entry.key)] = on;
-        settings.writeBool(kSection, QLatin1String(entry.iniKey), on);
-    }
+    for (const LockEntry& entry : {kScroll, kCaps, kNum})
+        settings.writeBool(kSection, QLatin1String(entry.iniKey), m_recorded[static_cast<int>(entry.key)]);
 }
 
 void TForm6::Timer1Timer()

@@ -35,7 +35,7 @@ public:
     void set(LockKey key, bool on) override
     {
         if (key == LockKey::ScrollLock)
-            XkbSetNamedIndicator(m_display, XkbUseCoreKbd, m_scrollLock, True, on ? True : False, nullptr);
+            XkbSetNamedIndicator(m_display, m_scrollLock, True, on ? True : False, False, nullptr);
         else
             XkbLockModifiers(m_display, XkbUseCoreKbd, mask(key), on ? mask(key) : 0);
         XSync(m_display, False);
