@@ -1,8 +1,8 @@
 // The program block: splash, application title, the long-lived windows, the
 // event loop, and the way out.
 
-#include "accessories/Unit10.h"
 #include "accessories/FileViewer.h"
+#include "accessories/IconConverter.h"
 #include "app/TessalyApplication.h"
 #include "app/Unit7.h"
 #include "shell/Unit1.h"

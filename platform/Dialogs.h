@@ -14,6 +14,7 @@ enum class Kind {
     Confirmation,      // "Confirm", "&Yes" / "&No" / "Cancel"
     Error,             // "Error", OK
     ApplicationError,  // the error's message and a full stop, the title, error icon, OK
+    Question,          // a caption of the caller's, question icon, OK / Cancel
 };
 
 enum class Answer { Ok, Yes, No, Cancel };
@@ -32,6 +33,8 @@ void setResponder(Responder responder);
 void notice(QWidget* parent, const QString& text);
 Answer confirm(QWidget* parent, const QString& text);
 void error(QWidget* parent, const QString& text);
+// A question with its own caption, answered Ok or Cancel.
+Answer question(QWidget* parent, const QString& caption, const QString& text);
 // The box for errors no handler caught: the message gets a full stop.
 void applicationError(QWidget* parent, const QString& message);
 
