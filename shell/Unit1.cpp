@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPrinter>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextList>
 #include <QTime>
@@ -34,6 +35,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -96,6 +99,22 @@ QLabel* sunkenLabel(QWidget* parent, const char* name, int width)
     label->setFixedWidth(width);
     label->setAlignment(Qt::AlignCenter);
     return label;
+}
+
+// The outer bounds asked for, at least the window's minimum and at most the area,
+// moved inside the area (the top-left corner first when the area is smaller still).
+QRect outerGeometryInside(QPoint wantedTopLeft, QSize wantedSize, const QRect& area)
+{
+    auto clampedSize = [](int wanted, int minimum, int room) {
+        return std::clamp(wanted, minimum, std::max(minimum, room));
+    };
+    const int width = clampedSize(wantedSize.width(), kMinimumWindowSize.width(), area.width());
+    const int height = clampedSize(wantedSize.height(), kMinimumWindowSize.height(), area.height());
+    auto clampedStart = [](int wanted, int extent, int first, int room) {
+        return std::max(first, std::min(wanted, first + room - extent));
+    };
+    return QRect(clampedStart(wantedTopLeft.x(), width, area.left(), area.width()),
+                 clampedStart(wantedTopLeft.y(), height, area.top(), area.height()), width, height);
 }
 
 QAction* actionOf(QObject* sender)
@@ -519,8 +538,12 @@ void TForm1::readSettings()
     const int top = IniFile(path).readInteger(QStringLiteral("FormSize"), QStringLiteral("Top"), 1);
     const int width = IniFile(path).readInteger(QStringLiteral("FormSize"), QStringLiteral("Width"), 1);
     const int height = IniFile(path).readInteger(QStringLiteral("FormSize"), QStringLiteral("Height"), 1);
-    move(x(), top);
-    m_restoreOuterSize = QSize(width, height).expandedTo(kMinimumWindowSize);
+    // A hand-edited or damaged file may ask for a window far off screen or larger
+    // than any screen (a 2147483647-pixel square would take gigabytes): the window is
+    // kept inside the screen's available area.
+    const QRect outer = outerGeometryInside(QPoint(x(), top), QSize(width, height), screen()->availableGeometry());
+    move(outer.topLeft());
+    m_restoreOuterSize = outer.size();
     resize(m_restoreOuterSize);
 }
 

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +52,8 @@ private slots:
     void argumentAppliesSettings_data();
     void argumentAppliesSettings();
     void missingFileReadsAsDefaults();
+    void storedBoundsStayOnScreen_data();
+    void storedBoundsStayOnScreen();
     void shutdownWritesWindowState();
     void cancelledCloseKeepsWindowAndWritesNothing();
     void refusedSettingsWriteIsReportedAndWindowStillGoes();
@@ -179,6 +182,48 @@ void StartupTest::missingFileReadsAsDefaults()
     QVERIFY(window->width() >= 200 && window->width() < 300);
     QVERIFY(window->height() >= 100 && window->height() < 200);
     QVERIFY(!QFile::exists(m_settings));
+}
+
+void StartupTest::storedBoundsStayOnScreen_data()
+{
+    QTest::addColumn<QByteArray>("size");
+    QTest::addColumn<QRect>("kept");  // the outer bounds exactly as stored, or null: anywhere on screen
+
+    QTest::newRow("bounds that fit are kept as stored")
+        << QByteArray("Top=50\nWidth=600\nHeight=400\n") << QRect(16, 50, 600, 400);
+    QTest::newRow("largest size") << QByteArray("Top=1\nWidth=2147483647\nHeight=2147483647\n") << QRect();
+    QTest::newRow("larger than the screen") << QByteArray("Top=0\nWidth=5000\nHeight=3000\n") << QRect();
+    QTest::newRow("negative size") << QByteArray("Top=10\nWidth=-500\nHeight=-2147483648\n") << QRect();
+    QTest::newRow("top far below the screen") << QByteArray("Top=40000\nWidth=600\nHeight=400\n") << QRect();
+    QTest::newRow("bottom edge past the screen") << QByteArray("Top=900\nWidth=600\nHeight=400\n") << QRect();
+    QTest::newRow("top far above the screen") << QByteArray("Top=-40000\nWidth=600\nHeight=400\n") << QRect();
+    QTest::newRow("lowest top, largest size")
+        << QByteArray("Top=-2147483648\nWidth=2147483647\nHeight=600\n") << QRect();
+    QTest::newRow("hexadecimal overflow reads as -1") << QByteArray("Top=$FFFFFFFF\nWidth=$7FFFFFFF\n") << QRect();
+}
+
+void StartupTest::storedBoundsStayOnScreen()
+{
+    QFETCH(QByteArray, size);
+    QFETCH(QRect, kept);
+
+    QVERIFY(writeFile(m_settings, "[FormState]\nMaximized=0\nMinimized=0\nNormal=1\n[FormSize]\n" + size));
+    auto window = start({m_folder->filePath("none")});
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QRect area = window->screen()->availableGeometry();
+    if (kept.isValid()) {
+        QTRY_COMPARE(window->frameGeometry(), kept);
+    } else {
+        QTRY_VERIFY2(area.contains(window->frameGeometry()),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4 outside %5x%6")
+                                    .arg(window->frameGeometry().x())
+                                    .arg(window->frameGeometry().y())
+                                    .arg(window->frameGeometry().width())
+                                    .arg(window->frameGeometry().height())
+                                    .arg(area.width())
+                                    .arg(area.height())));
+    }
+    QVERIFY(window->width() >= 200 && window->height() >= 100);
 }
 
 void StartupTest::shutdownWritesWindowState()
