@@ -126,11 +126,11 @@ QAction* actionOf(QObject* sender)
 // trigger is undone before the handler runs.
 void connectHandler(TForm1* window, QAction* action, void (TForm1::*handler)(QObject*))
 {
-    QObject::connect(action, &QAction::triggered, window, [window, action, handler](bool) {
+    QObject::connect(action, &QAction::triggered, window, Dialogs::guarded(window, [window, action, handler] {
         if (action->isCheckable())
             action->setChecked(!action->isChecked());
         (window->*handler)(action);
-    });
+    }));
 }
 
 }  // namespace
@@ -233,26 +233,28 @@ void TForm1::buildLayout()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, [this] {
+    connect(Timer1, &QTimer::timeout, this, Dialogs::guarded(this, [this] {
         Timer1Timer();
         scheduleClock();
-    });
+    }));
 
     Timer12 = new QTimer(this);
     Timer12->setObjectName(QStringLiteral("Timer12"));
     Timer12->setSingleShot(true);
     Timer12->setInterval(0);
-    connect(Timer12, &QTimer::timeout, this, &TForm1::Timer12Timer);
+    connect(Timer12, &QTimer::timeout, this, Dialogs::guarded(this, [this] { Timer12Timer(); }));
 
     // The status line follows the document's own signals instead of polling.
-    connect(RichEdit1, &QTextEdit::cursorPositionChanged, this, &TForm1::scheduleStatusUpdate);
-    connect(RichEdit1, &QTextEdit::selectionChanged, this, &TForm1::scheduleStatusUpdate);
-    connect(RichEdit1->document(), &QTextDocument::contentsChanged, this, &TForm1::scheduleStatusUpdate);
-    connect(RichEdit1->document(), &QTextDocument::modificationChanged, this, &TForm1::scheduleStatusUpdate);
+    const auto statusUpdate = Dialogs::guarded(this, [this] { scheduleStatusUpdate(); });
+    connect(RichEdit1, &QTextEdit::cursorPositionChanged, this, statusUpdate);
+    connect(RichEdit1, &QTextEdit::selectionChanged, this, statusUpdate);
+    connect(RichEdit1->document(), &QTextDocument::contentsChanged, this, statusUpdate);
+    connect(RichEdit1->document(), &QTextDocument::modificationChanged, this, statusUpdate);
     connect(RichEdit1->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            &TForm1::scheduleStatusUpdate);
-    connect(RichEdit1->document(), &QTextDocument::contentsChanged, this, &TForm1::RichEdit1Change);
-    connect(RichEdit1->document(), &QTextDocument::undoAvailable, this, &TForm1::RichEdit1Change);
+            statusUpdate);
+    const auto change = Dialogs::guarded(this, [this] { RichEdit1Change(); });
+    connect(RichEdit1->document(), &QTextDocument::contentsChanged, this, change);
+    connect(RichEdit1->document(), &QTextDocument::undoAvailable, this, change);
 }
 
 void TForm1::buildToolbar()
@@ -304,7 +306,8 @@ void TForm1::buildToolbar()
 
     auto click = [this](int number, void (TForm1::*handler)(QObject*)) {
         QToolButton* button = SpeedButton(number);
-        connect(button, &QToolButton::clicked, this, [this, button, handler] { (this->*handler)(button); });
+        connect(button, &QToolButton::clicked, this,
+                Dialogs::guarded(this, [this, button, handler] { (this->*handler)(button); }));
     };
     click(1, &TForm1::New1Click);
     click(2, &TForm1::Open1Click);
@@ -385,10 +388,12 @@ void TForm1::buildFindPanel()
     QToolButton* findNext = button(23, "Find Next", QRect(400, 3, 65, 17));
     QToolButton* replaceAndFind = button(25, "Replace && Find Next", QRect(400, 24, 113, 17));
     QToolButton* replaceRemaining = button(6, "Replace Remaining", QRect(400, 43, 113, 17));
-    connect(findNext, &QToolButton::clicked, this, [this, findNext] { SpeedButton23Click(findNext); });
-    connect(replaceAndFind, &QToolButton::clicked, this, [this, replaceAndFind] { SpeedButton25Click(replaceAndFind); });
+    connect(findNext, &QToolButton::clicked, this,
+            Dialogs::guarded(this, [this, findNext] { SpeedButton23Click(findNext); }));
+    connect(replaceAndFind, &QToolButton::clicked, this,
+            Dialogs::guarded(this, [this, replaceAndFind] { SpeedButton25Click(replaceAndFind); }));
     connect(replaceRemaining, &QToolButton::clicked, this,
-            [this, replaceRemaining] { SpeedButton6Click(replaceRemaining); });
+            Dialogs::guarded(this, [this, replaceRemaining] { SpeedButton6Click(replaceRemaining); }));
 
     std::sort(speedButtons.begin(), speedButtons.end(), [](QToolButton* a, QToolButton* b) {
         return a->objectName().mid(11).toInt() < b->objectName().mid(11).toInt();
@@ -453,7 +458,8 @@ void TForm1::buildMenus()
                     // The click action of a menu runs when it opens, and before
                     // any shortcut of its items acts (the router emits aboutToShow).
                     auto handler = entry.handler;
-                    connect(submenu, &QMenu::aboutToShow, this, [this, action, handler] { (this->*handler)(action); });
+                    connect(submenu, &QMenu::aboutToShow, this,
+                            Dialogs::guarded(this, [this, action, handler] { (this->*handler)(action); }));
                 }
                 parents.push_back(submenu);
             } else {
@@ -483,10 +489,11 @@ void TForm1::buildMenus()
     build(editorMenuItems(), PopupMenu2, nullptr);
 
     connect(Panel1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(Panel1->mapToGlobal(at)); });
+            Dialogs::guarded(this, [this](const QPoint& at) { PopupMenu1->popup(Panel1->mapToGlobal(at)); }));
     RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(RichEdit1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu2->popup(RichEdit1->viewport()->mapToGlobal(at)); });
+    connect(RichEdit1, &QWidget::customContextMenuRequested, this, Dialogs::guarded(this, [this](const QPoint& at) {
+                PopupMenu2->popup(RichEdit1->viewport()->mapToGlobal(at));
+            }));
 }
 
 // ---------------------------------------------------------------- life
@@ -494,7 +501,8 @@ void TForm1::buildMenus()
 void TForm1::FormCreate()
 {
     RichEdit1->setTextLimit(DocumentControl::DefaultTextLimit);
-    connect(&HintTracker::instance(), &HintTracker::hintChanged, this, &TForm1::ShowHint);
+    connect(&HintTracker::instance(), &HintTracker::hintChanged, this,
+            Dialogs::guarded(this, [this](const QString& hint) { ShowHint(hint); }));
     setReadProgressSink([this](qint64 position) { ShowReadProgress(position); });
     RichEdit1->setSelection(0, 0);
     RichEdit1->setModified(false);
@@ -561,7 +569,7 @@ void TForm1::showEvent(QShowEvent* event)
         // The frame is known only once the window is on screen: the stored size
         // is the outer one, so take the frame off the inner size now.
         if (m_restoreOuterSize.isValid())
-            QTimer::singleShot(0, this, &TForm1::restoreOuterSize);
+            QTimer::singleShot(0, this, Dialogs::guarded(this, [this] { restoreOuterSize(); }));
     }
 }
 
@@ -574,8 +582,13 @@ void TForm1::restoreOuterSize()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    bool canClose = true;
-    FormCloseQuery(canClose);
+    // A query that fails keeps the window, and with it the document.
+    bool canClose = false;
+    Dialogs::reportingErrors(this, [this, &canClose] {
+        bool answer = true;
+        FormCloseQuery(answer);
+        canClose = answer;
+    });
     if (!canClose) {
         event->ignore();
         return;
@@ -624,7 +637,7 @@ void TForm1::Exit1Click(QObject*)
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    FormResize();
+    Dialogs::reportingErrors(this, [this] { FormResize(); });
 }
 
 void TForm1::FormResize()

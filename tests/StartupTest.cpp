@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/DocumentControl.h"
 #include "platform/Errors.h"
+#include "platform/docio/FileDialogs.h"
 #include "shell/IniFile.h"
 #include "shell/Unit1.h"
 
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 
@@ -58,6 +60,8 @@ private slots:
     void cancelledCloseKeepsWindowAndWritesNothing();
     void refusedSettingsWriteIsReportedAndWindowStillGoes();
     void errorsEscapingHandlersAreShown();
+    void failedCommandIsReportedWhereItRuns_data();
+    void failedCommandIsReportedWhereItRuns();
     void realProgramClosesWithAltX();
 
 private:
@@ -83,6 +87,7 @@ void StartupTest::init()
 void StartupTest::cleanup()
 {
     Dialogs::setResponder(nullptr);
+    FileDialogs::setResponder(nullptr);
 }
 
 std::unique_ptr<TForm1> StartupTest::start(const QStringList& extra)
@@ -287,6 +292,58 @@ void StartupTest::errorsEscapingHandlersAreShown()
     QCOMPARE(m_boxes[0].kind, Dialogs::Kind::ApplicationError);
     QCOMPARE(m_boxes[0].caption, QStringLiteral("Tessaly"));
     QCOMPARE(m_boxes[0].text, QStringLiteral("Something went wrong."));
+}
+
+void StartupTest::failedCommandIsReportedWhereItRuns_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("menu item") << "menu";
+    QTest::newRow("toolbar button") << "button";
+    QTest::newRow("shortcut") << "key";
+}
+
+void StartupTest::failedCommandIsReportedWhereItRuns()
+{
+    QFETCH(QString, way);
+    auto* application = qobject_cast<TessalyApplication*>(qApp);
+    QVERIFY(application);
+    const int caughtBefore = application->lastGuardCatches();
+
+    // Open of a file that is not there fails inside the command.
+    const QString missing = m_folder->filePath("gone.txt");
+    FileDialogs::setResponder([&missing](const FileDialogs::Request&) {
+        FileDialogs::Result result;
+        result.accepted = true;
+        result.path = missing;
+        return result;
+    });
+    auto window = start();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    // No window manager hands out the focus here.
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    window->RichEdit1->setFocus();
+    QTRY_VERIFY(window->RichEdit1->hasFocus());
+    if (way == "menu")
+        window->menuItem("Open1")->trigger();
+    else if (way == "button")
+        QTest::mouseClick(window->SpeedButton(2), Qt::LeftButton);
+    else
+        QTest::keyClick(window->RichEdit1, Qt::Key_O, Qt::ControlModifier);
+
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].kind, Dialogs::Kind::ApplicationError);
+    QCOMPARE(m_boxes[0].caption, QStringLiteral("Tessaly"));
+    QCOMPARE(m_boxes[0].text, QStringLiteral("Cannot open file %1.").arg(missing));
+    // Caught where the command ran, not after unwinding through Qt's code.
+    QCOMPARE(application->lastGuardCatches(), caughtBefore);
+
+    // The program goes on: typing works, and so does the next command.
+    QTest::keyClicks(window->RichEdit1, "after");
+    QCOMPARE(window->RichEdit1->text(), QStringLiteral("after"));
+    window->menuItem("SelectAll1")->trigger();
+    QCOMPARE(window->RichEdit1->selectionEnd(), 5);
+    window->RichEdit1->setModified(false);
 }
 
 void StartupTest::realProgramClosesWithAltX()
