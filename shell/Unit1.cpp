@@ -566,18 +566,31 @@ void TForm1::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (m_firstShow) {
         m_firstShow = false;
-        // The frame is known only once the window is on screen: the stored size
-        // is the outer one, so take the frame off the inner size now.
-        if (m_restoreOuterSize.isValid())
+        // The frame is known only once the window manager has framed the window,
+        // which may be a while after the show: the stored size is the outer one,
+        // so the frame comes off the inner size as soon as it is seen.
+        m_outerSizePending = m_restoreOuterSize.isValid();
+        if (m_outerSizePending)
             QTimer::singleShot(0, this, Dialogs::guarded(this, [this] { restoreOuterSize(); }));
     }
 }
 
 void TForm1::restoreOuterSize()
 {
+    if (!m_outerSizePending)
+        return;
     const QSize frame = frameGeometry().size() - geometry().size();
-    if (windowState() == Qt::WindowNoState && (frame.width() > 0 || frame.height() > 0))
+    if (frame.width() <= 0 && frame.height() <= 0)
+        return;
+    m_outerSizePending = false;
+    if (windowState() == Qt::WindowNoState)
         resize((m_restoreOuterSize - frame).expandedTo(kMinimumWindowSize));
+}
+
+void TForm1::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    Dialogs::reportingErrors(this, [this] { restoreOuterSize(); });
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -637,7 +650,10 @@ void TForm1::Exit1Click(QObject*)
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    Dialogs::reportingErrors(this, [this] { FormResize(); });
+    Dialogs::reportingErrors(this, [this] {
+        restoreOuterSize();
+        FormResize();
+    });
 }
 
 void TForm1::FormResize()
