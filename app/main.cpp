@@ -5,6 +5,7 @@
 #include "accessories/IconConverter.h"
 #include "app/TessalyApplication.h"
 #include "app/Unit7.h"
+#include "platform/Dialogs.h"
 #include "shell/Unit1.h"
 
 #include <QPointer>
@@ -32,10 +33,11 @@ int main(int argc, char** argv)
 
     // Ending the desktop session closes the main window the same way as
     // its close box does; answering Cancel to the save prompt stays.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [&form1](QSessionManager& manager) {
-        if (form1 && !form1->close())
-            manager.cancel();
-    });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                     Dialogs::guarded(form1, [&form1](QSessionManager& manager) {
+                         if (form1 && !form1->close())
+                             manager.cancel();
+                     }));
 
     form1->showAsBuilt();
     const int code = app.exec();

@@ -184,7 +184,7 @@ void TForm1::dropEvent(QDropEvent* event)
     if (files.isEmpty())
         return;
     event->acceptProposedAction();
-    WMDropFiles(files);
+    Dialogs::reportingErrors(this, [this, &files] { WMDropFiles(files); });
 }
 
 void TForm1::WMDropFiles(const QStringList& files)
