@@ -5,11 +5,13 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QString>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -70,7 +72,7 @@ void select(DocumentControl* control, const Search::Selection& selection)
 // step's own replacement it cannot be undone, which empties the undo stack.
 void applyAsOneEdit(DocumentControl* control, const Search::RemainingOutcome& outcome)
 {
-    const QString whole = normalizedBreaks(toQString(outcome.inserted));
+    const QString inserted = normalizedBreaks(toQString(outcome.inserted));
     QTextDocument* document = control->document();
     document->setUndoRedoEnabled(false);
     QTextCursor cursor(document);
@@ -78,14 +80,25 @@ void applyAsOneEdit(DocumentControl* control, const Search::RemainingOutcome& ou
     for (auto edit = outcome.edits.rbegin(); edit != outcome.edits.rend(); ++edit) {
         cursor.setPosition(control->toQtPosition(int(edit->start)));
         cursor.setPosition(control->toQtPosition(int(edit->start + edit->length)), QTextCursor::KeepAnchor);
-        if (edit->insertedLength == outcome.inserted.size())
-            cursor.insertText(whole);
-        else
-            cursor.insertText(
-                normalizedBreaks(toQString(std::u16string_view(outcome.inserted).substr(0, edit->insertedLength))));
+        cursor.insertText(inserted);
     }
     cursor.endEditBlock();
     document->setUndoRedoEnabled(true);
+}
+
+// What a step says when a replacement would take the document beyond its
+// limit; `replaced` counts the loop's replacements, none outside a loop.
+QString limitMessage(int limit, std::optional<std::size_t> replaced)
+{
+    const QLocale locale;
+    QString message = QStringLiteral("The document would exceed %1 characters; ").arg(locale.toString(limit));
+    if (!replaced)
+        return message + QStringLiteral("the occurrence was not replaced.");
+    if (*replaced == 0)
+        return message + QStringLiteral("no occurrence was replaced.");
+    if (*replaced == 1)
+        return message + QStringLiteral("1 occurrence was replaced.");
+    return message + QStringLiteral("%1 occurrences were replaced.").arg(locale.toString(qulonglong(*replaced)));
 }
 
 }  // namespace
@@ -102,10 +115,11 @@ Search::Options FindReplace::readOptions() const
     return options;
 }
 
-void FindReplace::fail(const std::u16string& message)
+void FindReplace::fail(const QString& message)
 {
-    Dialogs::notice(c.messageParent, toQString(message));
+    Dialogs::notice(c.messageParent, message);
     KeepReplacing = false;
+    m_replacedInLoop = 0;
     c.RichEdit1->setFocus();
 }
 
@@ -119,11 +133,19 @@ void FindReplace::find(const QString& ReplaceText)
 
     if (outcome.startedAtTop)
         c.starttop->setChecked(false);
-    if (outcome.replaced)
+    if (outcome.exceedsLimit) {
+        fail(limitMessage(c.RichEdit1->textLimit(),
+                          KeepReplacing ? std::optional<std::size_t>(m_replacedInLoop) : std::nullopt));
+        return;
+    }
+    if (outcome.replaced) {
         c.RichEdit1->replaceSelection(toQString(outcome.replacement.text), false);
+        if (KeepReplacing)
+            ++m_replacedInLoop;
+    }
     if (!outcome.found) {
         select(c.RichEdit1, outcome.selection);
-        fail(outcome.message);
+        fail(toQString(outcome.message));
         return;
     }
     c.RichEdit1->setFocus();
@@ -166,5 +188,6 @@ void FindReplace::SpeedButton6Click()
     // Only a step that found something scrolls; the closing one only reports.
     if (outcome.steps > 1)
         c.RichEdit1->scrollCaret();
-    fail(outcome.message);
+    fail(outcome.exceedsLimit ? limitMessage(c.RichEdit1->textLimit(), outcome.edits.size())
+                              : toQString(outcome.message));
 }
