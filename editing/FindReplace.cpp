@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -70,16 +71,35 @@ void select(DocumentControl* control, const Search::Selection& selection)
 // All replacements of a loop as one edit block, from the last to the first
 // so that the positions of the ones still to come stay valid. Like the
 // step's own replacement it cannot be undone, which empties the undo stack.
-void applyAsOneEdit(DocumentControl* control, const Search::RemainingOutcome& outcome)
+// `text` is the text the edits were computed on: every CR LF in it is one
+// paragraph separator of the document, so counting CRs gives the document's
+// own positions in one pass instead of a block lookup per edit.
+void applyAsOneEdit(DocumentControl* control, std::u16string_view text, const Search::RemainingOutcome& outcome)
 {
+    struct Range {
+        int start;
+        int end;
+    };
+    std::vector<Range> ranges;
+    ranges.reserve(outcome.edits.size());
+    std::size_t counted = 0;
+    std::size_t breaks = 0;
+    for (const Search::Edit& edit : outcome.edits) {
+        breaks += std::size_t(std::count(text.begin() + counted, text.begin() + edit.start, u'\r'));
+        const auto inside =
+            std::size_t(std::count(text.begin() + edit.start, text.begin() + edit.start + edit.length, u'\r'));
+        ranges.push_back({int(edit.start - breaks), int(edit.start + edit.length - breaks - inside)});
+        counted = edit.start;
+    }
+
     const QString inserted = normalizedBreaks(toQString(outcome.inserted));
     QTextDocument* document = control->document();
     document->setUndoRedoEnabled(false);
     QTextCursor cursor(document);
     cursor.beginEditBlock();
-    for (auto edit = outcome.edits.rbegin(); edit != outcome.edits.rend(); ++edit) {
-        cursor.setPosition(control->toQtPosition(int(edit->start)));
-        cursor.setPosition(control->toQtPosition(int(edit->start + edit->length)), QTextCursor::KeepAnchor);
+    for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
+        cursor.setPosition(range->start);
+        cursor.setPosition(range->end, QTextCursor::KeepAnchor);
         cursor.insertText(inserted);
     }
     cursor.endEditBlock();
@@ -182,7 +202,7 @@ void FindReplace::SpeedButton6Click()
     if (outcome.startedAtTop)
         c.starttop->setChecked(false);
     if (!outcome.edits.empty())
-        applyAsOneEdit(c.RichEdit1, outcome);
+        applyAsOneEdit(c.RichEdit1, view(state.text), outcome);
     select(c.RichEdit1, outcome.selection);
     c.RichEdit1->setFocus();
     // Only a step that found something scrolls; the closing one only reports.
