@@ -37,6 +37,7 @@ private slots:
     void cleanup();
 
     void firstExecutableOpensAsDumpWithProgress();
+    void laterExecutableIsConvertedOnce();
     void newAsksOnlyWhenModified_data();
     void newAsksOnlyWhenModified();
     void openAsksBeforeDiscardingChanges();
@@ -133,6 +134,19 @@ void DocumentFilesTest::firstExecutableOpensAsDumpWithProgress()
     QCOMPARE(m_window->Panel3->text(), QStringLiteral("Reading...  $02000"));
     QCOMPARE(m_window->DocumentName, file("TOOL.EXE"));
     QVERIFY(!document->isModified());
+    QVERIFY(m_boxes.isEmpty());
+}
+
+void DocumentFilesTest::laterExecutableIsConvertedOnce()
+{
+    // The hex entries are in from the test before: the file is read once,
+    // as the dump that the editor receives.
+    QByteArray bytes(3 * 4096, '\x7f');
+    QVERIFY(writeFile(file("later.bin"), bytes));
+    answerFileDialog(file("later.bin"));
+    item("Open1")->trigger();
+    QCOMPARE(m_window->RichEdit1->textLength(), 768 * 80);
+    QCOMPARE(m_progress, (QStringList{"Reading...  $01000", "Reading...  $02000", "Reading...  $03000"}));
     QVERIFY(m_boxes.isEmpty());
 }
 
