@@ -1,5 +1,6 @@
 #include "app/SplashWindow.h"
 
+#include "platform/Dialogs.h"
 #include "resources/ButtonPictures.h"
 
 #include <QApplication>
@@ -47,7 +48,7 @@ TForm3::TForm3(QWidget* parent)
         move(screen->geometry().center() - QPoint(ShownSize.width() / 2, ShownSize.height() / 2));
 
     Timer1->setInterval(1);
-    connect(Timer1, &QTimer::timeout, this, &TForm3::Timer1Timer);
+    connect(Timer1, &QTimer::timeout, this, Dialogs::guarded(this, [this] { Timer1Timer(); }));
     Timer1->start();
 }
 

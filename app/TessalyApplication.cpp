@@ -10,8 +10,10 @@ bool TessalyApplication::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const TessalyError& e) {
+        ++m_lastGuardCatches;
         Dialogs::applicationError(activeWindow(), e.message());
     } catch (const std::exception& e) {
+        ++m_lastGuardCatches;
         Dialogs::applicationError(activeWindow(), QString::fromLocal8Bit(e.what()));
     }
     return true;

@@ -1,10 +1,11 @@
 // The program block: splash, application title, the long-lived windows, the
 // event loop, and the way out.
 
-#include "accessories/Unit10.h"
-#include "accessories/Unit9.h"
+#include "accessories/FileViewer.h"
+#include "accessories/IconConverter.h"
 #include "app/TessalyApplication.h"
 #include "app/SplashWindow.h"
+#include "platform/Dialogs.h"
 #include "shell/MainWindow.h"
 
 #include <QPointer>
@@ -32,10 +33,11 @@ int main(int argc, char** argv)
 
     // Ending the desktop session closes the main window the same way as
     // its close box does; answering Cancel to the save prompt stays.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [&form1](QSessionManager& manager) {
-        if (form1 && !form1->close())
-            manager.cancel();
-    });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                     Dialogs::guarded(form1, [&form1](QSessionManager& manager) {
+                         if (form1 && !form1->close())
+                             manager.cancel();
+                     }));
 
     form1->showAsBuilt();
     const int code = app.exec();

@@ -5,11 +5,14 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QString>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -68,24 +71,54 @@ void select(DocumentControl* control, const Search::Selection& selection)
 // All replacements of a loop as one edit block, from the last to the first
 // so that the positions of the ones still to come stay valid. Like the
 // step's own replacement it cannot be undone, which empties the undo stack.
-void applyAsOneEdit(DocumentControl* control, const Search::RemainingOutcome& outcome)
+// `text` is the text the edits were computed on: every CR LF in it is one
+// paragraph separator of the document, so counting CRs gives the document's
+// own positions in one pass instead of a block lookup per edit.
+void applyAsOneEdit(DocumentControl* control, std::u16string_view text, const Search::RemainingOutcome& outcome)
 {
-    const QString whole = normalizedBreaks(toQString(outcome.inserted));
+    struct Range {
+        int start;
+        int end;
+    };
+    std::vector<Range> ranges;
+    ranges.reserve(outcome.edits.size());
+    std::size_t counted = 0;
+    std::size_t breaks = 0;
+    for (const Search::Edit& edit : outcome.edits) {
+        breaks += std::size_t(std::count(text.begin() + counted, text.begin() + edit.start, u'\r'));
+        const auto inside =
+            std::size_t(std::count(text.begin() + edit.start, text.begin() + edit.start + edit.length, u'\r'));
+        ranges.push_back({int(edit.start - breaks), int(edit.start + edit.length - breaks - inside)});
+        counted = edit.start;
+    }
+
+    const QString inserted = normalizedBreaks(toQString(outcome.inserted));
     QTextDocument* document = control->document();
     document->setUndoRedoEnabled(false);
     QTextCursor cursor(document);
     cursor.beginEditBlock();
-    for (auto edit = outcome.edits.rbegin(); edit != outcome.edits.rend(); ++edit) {
-        cursor.setPosition(control->toQtPosition(int(edit->start)));
-        cursor.setPosition(control->toQtPosition(int(edit->start + edit->length)), QTextCursor::KeepAnchor);
-        if (edit->insertedLength == outcome.inserted.size())
-            cursor.insertText(whole);
-        else
-            cursor.insertText(
-                normalizedBreaks(toQString(std::u16string_view(outcome.inserted).substr(0, edit->insertedLength))));
+    for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
+        cursor.setPosition(range->start);
+        cursor.setPosition(range->end, QTextCursor::KeepAnchor);
+        cursor.insertText(inserted);
     }
     cursor.endEditBlock();
     document->setUndoRedoEnabled(true);
+}
+
+// What a step says when a replacement would take the document beyond its
+// limit; `replaced` counts the loop's replacements, none outside a loop.
+QString limitMessage(int limit, std::optional<std::size_t> replaced)
+{
+    const QLocale locale;
+    QString message = QStringLiteral("The document would exceed %1 characters; ").arg(locale.toString(limit));
+    if (!replaced)
+        return message + QStringLiteral("the occurrence was not replaced.");
+    if (*replaced == 0)
+        return message + QStringLiteral("no occurrence was replaced.");
+    if (*replaced == 1)
+        return message + QStringLiteral("1 occurrence was replaced.");
+    return message + QStringLiteral("%1 occurrences were replaced.").arg(locale.toString(qulonglong(*replaced)));
 }
 
 }  // namespace
@@ -102,10 +135,11 @@ Search::Options FindReplace::readOptions() const
     return options;
 }
 
-void FindReplace::fail(const std::u16string& message)
+void FindReplace::fail(const QString& message)
 {
-    Dialogs::notice(c.messageParent, toQString(message));
+    Dialogs::notice(c.messageParent, message);
     KeepReplacing = false;
+    m_replacedInLoop = 0;
     c.RichEdit1->setFocus();
 }
 
@@ -119,11 +153,19 @@ void FindReplace::find(const QString& ReplaceText)
 
     if (outcome.startedAtTop)
         c.starttop->setChecked(false);
-    if (outcome.replaced)
+    if (outcome.exceedsLimit) {
+        fail(limitMessage(c.RichEdit1->textLimit(),
+                          KeepReplacing ? std::optional<std::size_t>(m_replacedInLoop) : std::nullopt));
+        return;
+    }
+    if (outcome.replaced) {
         c.RichEdit1->replaceSelection(toQString(outcome.replacement.text), false);
+        if (KeepReplacing)
+            ++m_replacedInLoop;
+    }
     if (!outcome.found) {
         select(c.RichEdit1, outcome.selection);
-        fail(outcome.message);
+        fail(toQString(outcome.message));
         return;
     }
     c.RichEdit1->setFocus();
@@ -160,11 +202,12 @@ void FindReplace::SpeedButton6Click()
     if (outcome.startedAtTop)
         c.starttop->setChecked(false);
     if (!outcome.edits.empty())
-        applyAsOneEdit(c.RichEdit1, outcome);
+        applyAsOneEdit(c.RichEdit1, view(state.text), outcome);
     select(c.RichEdit1, outcome.selection);
     c.RichEdit1->setFocus();
     // Only a step that found something scrolls; the closing one only reports.
     if (outcome.steps > 1)
         c.RichEdit1->scrollCaret();
-    fail(outcome.message);
+    fail(outcome.exceedsLimit ? limitMessage(c.RichEdit1->textLimit(), outcome.edits.size())
+                              : toQString(outcome.message));
 }

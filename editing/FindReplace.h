@@ -4,6 +4,8 @@
 
 #include "editing/Search.h"
 
+#include <cstddef>
+
 class DocumentControl;
 class QCheckBox;
 class QLineEdit;
@@ -37,11 +39,15 @@ public:
     void SpeedButton6Click();
 
     // True only while "Replace Remaining" runs; a failing step clears it.
+    // A step whose replacement would take the document beyond its text limit
+    // replaces nothing, keeps the occurrence selected and fails, saying how
+    // many occurrences the loop replaced.
     bool KeepReplacing = false;
 
 private:
     Search::Options readOptions() const;
-    void fail(const std::u16string& message);
+    void fail(const QString& message);
 
     Controls c;
+    std::size_t m_replacedInLoop = 0;  // by the steps of the running loop
 };

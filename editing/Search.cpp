@@ -147,13 +147,6 @@ Start startOf(const StepInput& input)
     return {{start, length}, input.selectedText, false};
 }
 
-// Room the text limit leaves for text inserted in place of `removed` characters.
-std::size_t roomFor(std::size_t textLength, std::size_t removed, std::size_t limit)
-{
-    const std::size_t rest = textLength - removed;
-    return limit > rest ? limit - rest : 0;
-}
-
 }  // namespace
 
 std::u16string folded(std::u16string_view text)
@@ -200,15 +193,10 @@ std::u16string storedForm(std::u16string_view typed)
     return stored;
 }
 
-std::size_t fittingLength(std::u16string_view stored, std::size_t room)
+bool fitsLimit(std::size_t textLength, std::size_t removed, std::size_t inserted, std::size_t limit)
 {
-    if (stored.size() <= room)
-        return stored.size();
-    std::size_t length = room;
-    // A break is taken whole or not at all.
-    if (length > 0 && stored[length - 1] == u'\r' && stored[length] == u'\n')
-        --length;
-    return length;
+    const std::size_t rest = textLength - removed;
+    return rest <= limit && inserted <= limit - rest;
 }
 
 std::size_t findForward(std::u16string_view text, std::size_t from, std::u16string_view pattern, bool matchCase,
@@ -240,7 +228,11 @@ StepOutcome findStep(const StepInput& input)
     const bool occurrenceSelected = equalIgnoringCase(from.selectedText, F);
     if (occurrenceSelected && !input.replaceText.empty() && !input.readOnly) {
         std::u16string stored = storedForm(input.replaceText);
-        stored.resize(fittingLength(stored, roomFor(input.text.size(), selection.length, input.textLimit)));
+        if (!fitsLimit(input.text.size(), selection.length, stored.size(), input.textLimit)) {
+            outcome.exceedsLimit = true;
+            outcome.selection = selection;
+            return outcome;
+        }
         outcome.replaced = true;
         outcome.replacement = {selection.start, selection.length, std::move(stored)};
     }
@@ -302,11 +294,16 @@ RemainingOutcome replaceRemaining(const StepInput& input)
     // (which the limit depends on) and the positions after an edit.
     std::size_t length = input.text.size();
     std::ptrdiff_t shift = 0;  // final minus original position, downwards
+    const std::size_t inserted = outcome.inserted.size();
+    // False, and the loop ends there, when the replacement would not fit.
     auto replace = [&](std::size_t start, std::size_t removed) {
-        const std::size_t fitting = fittingLength(outcome.inserted, roomFor(length, removed, input.textLimit));
-        outcome.edits.push_back({start, removed, fitting});
-        length = length - removed + fitting;
-        return fitting;
+        if (!fitsLimit(length, removed, inserted, input.textLimit)) {
+            outcome.exceedsLimit = true;
+            return false;
+        }
+        outcome.edits.push_back({start, removed});
+        length = length - removed + inserted;
+        return true;
     };
 
     const Pattern pattern(F, options.matchCase, options.wholeWord);
@@ -317,41 +314,51 @@ RemainingOutcome replaceRemaining(const StepInput& input)
     if (!options.searchUp) {
         std::size_t next = selection.start;
         if (occurrenceSelected) {
-            if (replacing) {
-                const std::size_t fitting = replace(selection.start, selection.length);
-                shift = std::ptrdiff_t(fitting) - std::ptrdiff_t(selection.length);
-                selection = {selection.start + fitting, 0};
-                next = from.selection.start + from.selection.length;
-            } else {
+            if (!replacing) {
                 selection = {selection.start + L, 0};
                 next = selection.start;
+            } else if (replace(selection.start, selection.length)) {
+                shift = std::ptrdiff_t(inserted) - std::ptrdiff_t(selection.length);
+                selection = {selection.start + inserted, 0};
+                next = from.selection.start + from.selection.length;
             }
         }
-        for (std::size_t hit; (hit = pattern.forward(input.text, next)) != npos; next = hit + L) {
+        for (std::size_t hit; !outcome.exceedsLimit && (hit = pattern.forward(input.text, next)) != npos;
+             next = hit + L) {
             ++outcome.steps;
             const std::size_t at = std::size_t(std::ptrdiff_t(hit) + shift);
-            if (replacing) {
-                const std::size_t fitting = replace(hit, L);
-                shift += std::ptrdiff_t(fitting) - std::ptrdiff_t(L);
-                selection = {at + fitting, 0};
-            } else {
+            if (!replacing) {
                 selection = {at + L, 0};
+            } else if (replace(hit, L)) {
+                shift += std::ptrdiff_t(inserted) - std::ptrdiff_t(L);
+                selection = {at + inserted, 0};
+            } else {
+                // The step that found it keeps it selected and stops.
+                selection = {at, L};
             }
         }
     } else {
         // Upwards the edits lie behind the search, so no position it reports moves.
         const std::size_t end = selection.start;
-        if (occurrenceSelected && replacing)
-            selection = {selection.start + replace(selection.start, selection.length), 0};
-        for (std::size_t hit, next = end; (hit = pattern.backward(input.text, next)) != npos; next = hit) {
+        if (occurrenceSelected && replacing && replace(selection.start, selection.length))
+            selection = {selection.start + inserted, 0};
+        for (std::size_t hit, next = end;
+             !outcome.exceedsLimit && (hit = pattern.backward(input.text, next)) != npos; next = hit) {
             ++outcome.steps;
-            selection = replacing ? Selection{hit + replace(hit, L), 0} : Selection{hit, L};
+            if (!replacing) {
+                selection = {hit, L};
+            } else if (replace(hit, L)) {
+                selection = {hit + inserted, 0};
+            } else {
+                selection = {hit, L};
+            }
         }
         std::reverse(outcome.edits.begin(), outcome.edits.end());
     }
 
     outcome.selection = selection;
-    outcome.message = failureMessage(F);
+    if (!outcome.exceedsLimit)
+        outcome.message = failureMessage(F);
     return outcome;
 }
 
@@ -362,7 +369,7 @@ std::u16string applyEdits(std::u16string_view text, const RemainingOutcome& outc
     std::size_t copied = 0;
     for (const Edit& edit : outcome.edits) {
         result.append(text.substr(copied, edit.start - copied));
-        result.append(std::u16string_view(outcome.inserted).substr(0, edit.insertedLength));
+        result.append(outcome.inserted);
         copied = edit.start + edit.length;
     }
     result.append(text.substr(copied));

@@ -49,9 +49,9 @@ std::u16string failureMessage(std::u16string_view comparedFindText);
 // The replacement as the document stores it: every break (CR LF, lone CR,
 // lone LF, U+2028, U+2029) becomes CR LF.
 std::u16string storedForm(std::u16string_view typed);
-// How much of a stored text fits into `room` positions without splitting a
-// CR LF: the length of the prefix that the document accepts.
-std::size_t fittingLength(std::u16string_view stored, std::size_t room);
+// Whether `inserted` positions in place of `removed` ones keep a text of
+// `textLength` positions within `limit`. A replacement is made whole or not at all.
+bool fitsLimit(std::size_t textLength, std::size_t removed, std::size_t inserted, std::size_t limit);
 
 // First occurrence of `pattern` starting at or after `from`, or npos.
 // `pattern` must already be folded when case does not matter. With whole
@@ -76,7 +76,7 @@ struct StepInput {
 };
 
 // The selection [start, start + length) of the text before the step is
-// replaced by `text`, already cut to what the text limit leaves room for.
+// replaced by `text`.
 struct Replacement {
     std::size_t start = 0;
     std::size_t length = 0;
@@ -91,7 +91,10 @@ struct StepOutcome {
     // failure, where the step leaves the selection.
     Selection selection;
     bool found = false;
-    std::u16string message;  // the failure message; empty when found
+    // The selected occurrence stays as it is and selected, and nothing is
+    // searched: its replacement would take the text beyond the limit.
+    bool exceedsLimit = false;
+    std::u16string message;  // the not-found message; empty when found or at the limit
 };
 
 // One step: start at top, replace a selected occurrence, collapse it when
@@ -99,12 +102,10 @@ struct StepOutcome {
 StepOutcome findStep(const StepInput& input);
 
 // One replacement of the whole loop, in positions of the text before it:
-// [start, start + length) becomes the first `insertedLength` characters of
-// the loop's inserted text (shorter than it only where the limit cut it).
+// [start, start + length) becomes the loop's inserted text.
 struct Edit {
     std::size_t start = 0;
     std::size_t length = 0;
-    std::size_t insertedLength = 0;
     friend bool operator==(const Edit&, const Edit&) = default;
 };
 
@@ -114,11 +115,14 @@ struct RemainingOutcome {
     std::vector<Edit> edits;  // ascending, not overlapping
     Selection selection;      // in the final text
     std::size_t steps = 0;    // calls of the step-by-step loop, the failing one included
-    std::u16string message;
+    // The loop stopped at an occurrence whose replacement would not fit; it
+    // stays selected. The edits before it are made.
+    bool exceedsLimit = false;
+    std::u16string message;  // the not-found message; empty at the limit
 };
 
-// The outcome of repeating findStep until a search fails (the one-shot
-// option used by the first step only), computed in one pass over the text.
+// The outcome of repeating findStep until a step fails (the one-shot option
+// used by the first step only), computed in one pass over the text.
 RemainingOutcome replaceRemaining(const StepInput& input);
 
 // The final text of a loop: the edits applied to the text they were computed on.

@@ -41,6 +41,12 @@ Answer ask(QWidget* parent, const Request& request)
         box.setStandardButtons(QMessageBox::Ok);
         box.exec();
         return Answer::Ok;
+    case Kind::Question: {
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Ok);
+        return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+    }
     case Kind::Confirmation: {
         box.setIcon(QMessageBox::Question);
         QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
@@ -79,6 +85,11 @@ Answer confirm(QWidget* parent, const QString& text)
 void error(QWidget* parent, const QString& text)
 {
     ask(parent, {Kind::Error, QStringLiteral("Error"), text});
+}
+
+Answer question(QWidget* parent, const QString& caption, const QString& text)
+{
+    return ask(parent, {Kind::Question, caption, text});
 }
 
 void applicationError(QWidget* parent, const QString& message)

@@ -1,6 +1,7 @@
 #pragma once
-// The program's own errors. Command handlers let them escape; the application's
-// single catch point shows the message in the application's error box.
+// The program's own errors. Handlers let them escape to the guard they are
+// invoked through (Dialogs::guarded, Dialogs::reportingErrors), which shows the
+// message in the application's error box before Qt's code is reached.
 
 #include <QString>
 #include <stdexcept>

@@ -69,9 +69,14 @@ bool isValidUtf8(QByteArrayView bytes)
     return true;
 }
 
-Codec codecOf(QByteArrayView file)
+Codec codecOf(QByteArrayView bytes)
 {
-    return isValidUtf8(file) ? Codec::Utf8 : Codec::Windows1252;
+    return isValidUtf8(bytes) ? Codec::Utf8 : Codec::Windows1252;
+}
+
+Codec otherCodec(Codec codec)
+{
+    return codec == Codec::Utf8 ? Codec::Windows1252 : Codec::Utf8;
 }
 
 QString decode(Codec codec, QByteArrayView bytes)
@@ -121,6 +126,7 @@ bool isBlank(QChar c)
 struct Line {
     enum Kind { Foreign, Header, Key };
     Kind kind = Foreign;
+    Codec codec = Codec::Utf8;  // that of the line's own bytes, whatever the other lines hold
     bool blank = false;
     qsizetype begin = 0;
     qsizetype contentEnd = 0;  // before the line end
@@ -162,6 +168,7 @@ private:
         } else {
             line.contentEnd = line.end = size;
         }
+        line.codec = codecOf(m_file.sliced(begin, line.contentEnd - begin));
 
         qsizetype first = begin;
         qsizetype last = line.contentEnd;
@@ -250,10 +257,29 @@ QString storedForm(QStringView value)
     return text;
 }
 
-QByteArray toUtf8File(QByteArrayView file)
+// The bytes of a line that must read as `text`: `kept` (bytes of the line that stay) and
+// then `text` minus what `kept` reads as, in the file's own encoding when the line then
+// reads right, else in the other one, else the whole line anew in UTF-8, which always
+// reads back as it was written.
+QByteArray lineReading(QByteArrayView kept, Codec keptCodec, QStringView tail, Codec preferred)
 {
-    const qsizetype bom = file.startsWith(utf8Bom) ? utf8Bom.size() : 0;
-    return file.first(bom).toByteArray() + decode(Codec::Windows1252, file.sliced(bom)).toUtf8();
+    const QString text = decode(keptCodec, kept).append(tail);
+    auto readsRight = [&text](const QByteArray& bytes) { return decode(codecOf(bytes), bytes) == text; };
+    for (const Codec codec : {preferred, otherCodec(preferred)}) {
+        if (const std::optional<QByteArray> bytes = encode(codec, tail)) {
+            QByteArray line = kept.toByteArray() + *bytes;
+            if (readsRight(line))
+                return line;
+        }
+    }
+    if (const std::optional<QByteArray> bytes = encode(preferred, text); bytes && readsRight(*bytes))
+        return *bytes;
+    return text.toUtf8();
+}
+
+QByteArray newLine(QStringView text, Codec preferred)
+{
+    return lineReading({}, Codec::Utf8, text, preferred);
 }
 
 int hexDigit(QChar c)
@@ -274,7 +300,6 @@ namespace IniText {
 
 std::optional<QString> value(QByteArrayView file, QStringView section, QStringView key)
 {
-    const Codec codec = codecOf(file);
     Lines lines(file);
     Line line;
     bool inSection = false;
@@ -282,10 +307,10 @@ std::optional<QString> value(QByteArrayView file, QStringView section, QStringVi
         if (line.kind == Line::Header) {
             if (inSection)
                 break;
-            inSection = sameName(codec, slice(file, line.nameBegin, line.nameEnd), section);
+            inSection = sameName(line.codec, slice(file, line.nameBegin, line.nameEnd), section);
         } else if (inSection && line.kind == Line::Key
-                   && sameName(codec, slice(file, line.nameBegin, line.nameEnd), key)) {
-            QString text = decode(codec, slice(file, line.valueBegin, line.valueEnd));
+                   && sameName(line.codec, slice(file, line.nameBegin, line.nameEnd), key)) {
+            QString text = decode(line.codec, slice(file, line.valueBegin, line.valueEnd));
             if (text.size() >= 2 && text.front() == u'"' && text.back() == u'"')
                 text = text.mid(1, text.size() - 2);
             return text;
@@ -294,19 +319,12 @@ std::optional<QString> value(QByteArrayView file, QStringView section, QStringVi
     return std::nullopt;
 }
 
-QByteArray withValue(QByteArrayView original, QStringView section, QStringView key, QStringView value)
+QByteArray withValue(QByteArrayView file, QStringView section, QStringView key, QStringView value)
 {
     const QString text = storedForm(value);
-    QByteArray transcoded;
-    QByteArrayView file = original;
-    Codec codec = codecOf(file);
-    if (codec == Codec::Windows1252 && !(encode(codec, section) && encode(codec, key) && encode(codec, text))) {
-        transcoded = toUtf8File(file);
-        file = transcoded;
-        codec = Codec::Utf8;
-    }
+    // New bytes follow the file: Windows-1252 once any line of it is not UTF-8.
+    const Codec preferred = codecOf(file);
     const QByteArray lineEnd = lineEndOf(file);
-    const QByteArray valueBytes = *encode(codec, text);
 
     Lines lines(file);
     Line line;
@@ -317,22 +335,23 @@ QByteArray withValue(QByteArrayView original, QStringView section, QStringView k
         if (line.kind == Line::Header) {
             if (inSection)
                 break;
-            inSection = sameName(codec, slice(file, line.nameBegin, line.nameEnd), section);
+            inSection = sameName(line.codec, slice(file, line.nameBegin, line.nameEnd), section);
             sectionFound = inSection;
         }
         if (!inSection)
             continue;
-        if (line.kind == Line::Key && sameName(codec, slice(file, line.nameBegin, line.nameEnd), key)) {
+        if (line.kind == Line::Key && sameName(line.codec, slice(file, line.nameBegin, line.nameEnd), key)) {
+            const QByteArray edited = lineReading(slice(file, line.begin, line.keptEnd), line.codec, text, preferred);
             QByteArray result;
-            result.reserve(file.size() + valueBytes.size());
-            result.append(file.first(line.keptEnd)).append(valueBytes).append(file.sliced(line.contentEnd));
+            result.reserve(file.size() + edited.size());
+            result.append(file.first(line.begin)).append(edited).append(file.sliced(line.contentEnd));
             return result;
         }
         if (line.kind != Line::Foreign)
             lastKeyEnd = line.end;
     }
 
-    const QByteArray keyLine = *encode(codec, key) + '=' + valueBytes + lineEnd;
+    const QByteArray keyLine = newLine(key.toString() + u'=' + text, preferred) + lineEnd;
     QByteArray result;
     if (sectionFound) {
         const QByteArrayView before = file.first(lastKeyEnd);
@@ -342,7 +361,7 @@ QByteArray withValue(QByteArrayView original, QStringView section, QStringView k
             result.append(lineEnd);
         result.append(keyLine).append(file.sliced(lastKeyEnd));
     } else {
-        const QByteArray header = '[' + *encode(codec, section) + ']' + lineEnd;
+        const QByteArray header = newLine(u'[' + section.toString() + u']', preferred) + lineEnd;
         result.reserve(file.size() + lineEnd.size() + header.size() + keyLine.size());
         result.append(file);
         if (endsOpen(file))
@@ -354,7 +373,6 @@ QByteArray withValue(QByteArrayView original, QStringView section, QStringView k
 
 QByteArray withoutSection(QByteArrayView file, QStringView section)
 {
-    const Codec codec = codecOf(file);
     QByteArray result;
     qsizetype keptFrom = 0;  // start of the run of lines still to copy
     bool inSection = false;
@@ -363,7 +381,7 @@ QByteArray withoutSection(QByteArrayView file, QStringView section)
     while (lines.next(line)) {
         if (line.kind != Line::Header)
             continue;
-        const bool matches = sameName(codec, slice(file, line.nameBegin, line.nameEnd), section);
+        const bool matches = sameName(line.codec, slice(file, line.nameBegin, line.nameEnd), section);
         if (matches && !inSection)
             result.append(slice(file, keptFrom, line.begin));
         else if (!matches && inSection)

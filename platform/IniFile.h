@@ -26,10 +26,12 @@
 // header belongs to no section. Of duplicated sections only the first counts, for reads
 // and for writes alike; within it the first of duplicated keys counts.
 //
-// Text: valid UTF-8 is read as UTF-8, anything else as Windows-1252 (all 256 bytes map to
-// a character and back, so binary bytes survive). A UTF-8 byte order mark is skipped and
-// kept. Values are written in the file's own encoding; a value that Windows-1252 cannot
-// hold turns the whole file into UTF-8 first (every line keeps its text).
+// Text: each line on its own is read as UTF-8 when its bytes are valid UTF-8, else as
+// Windows-1252 (all 256 bytes map to a character and back, so binary bytes survive); so no
+// edit of one line ever changes how another one reads. A UTF-8 byte order mark is skipped
+// and kept. New bytes are written in the file's own encoding (Windows-1252 once any line
+// is not UTF-8) when the line then reads back as meant, else in UTF-8; an edited line whose
+// kept part cannot go with the new value is written anew in UTF-8, its text unchanged.
 //
 // Edits rewrite only what they own: every other byte comes back as it was. New lines take
 // the file's line end (that of its first line; LF for a file without one).

@@ -11,10 +11,13 @@ run_pkgs=(
   cmake ninja-build g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev libxtst-dev
   fonts-dejavu-core locales
+  qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+  gstreamer1.0-libav timgm6mb-soundfont libshp-dev pxlib-dev libwmf-dev fonts-urw-base35
 )
 test_pkgs=(
-  libgtest-dev xvfb xauth xdotool poppler-utils
+  libgtest-dev xvfb xauth xdotool poppler-utils icoutils
   libreoffice-writer-nogui
+  libreoffice-draw-nogui sox ffmpeg python3-dbf imagemagick
   clang libclang-rt-14-dev
 )
 bench_pkgs=(

@@ -184,7 +184,7 @@ void TForm1::dropEvent(QDropEvent* event)
     if (files.isEmpty())
         return;
     event->acceptProposedAction();
-    WMDropFiles(files);
+    Dialogs::reportingErrors(this, [this, &files] { WMDropFiles(files); });
 }
 
 void TForm1::WMDropFiles(const QStringList& files)
@@ -213,7 +213,13 @@ void TForm1::OpenExecutable(QObject*)
     } restore{Panel3};
 
     try {
-        DocumentIO::readDiscarded(m_openDialogFileName);
+        // Once the hex entries are in, the scratch read would make the very
+        // dump that the load makes next: only see that the file can be read.
+        const QFileInfo file(m_openDialogFileName);
+        if (!readsAsHexDump(m_openDialogFileName))
+            DocumentIO::readDiscarded(m_openDialogFileName);
+        else if (!file.isFile() || !file.isReadable())
+            throw CannotOpenFileError(m_openDialogFileName);
     } catch (const CannotOpenFileError&) {
         Panel3->setText(QString());
         Dialogs::error(this, QStringLiteral("Can't open file %1.").arg(name));

@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPrinter>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextList>
 #include <QTime>
@@ -34,6 +35,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -96,6 +99,22 @@ QLabel* sunkenLabel(QWidget* parent, const char* name, int width)
     return label;
 }
 
+// The outer bounds asked for, at least the window's minimum and at most the area,
+// moved inside the area (the top-left corner first when the area is smaller still).
+QRect outerGeometryInside(QPoint wantedTopLeft, QSize wantedSize, const QRect& area)
+{
+    auto clampedSize = [](int wanted, int minimum, int room) {
+        return std::clamp(wanted, minimum, std::max(minimum, room));
+    };
+    const int width = clampedSize(wantedSize.width(), kMinimumWindowSize.width(), area.width());
+    const int height = clampedSize(wantedSize.height(), kMinimumWindowSize.height(), area.height());
+    auto clampedStart = [](int wanted, int extent, int first, int room) {
+        return std::max(first, std::min(wanted, first + room - extent));
+    };
+    return QRect(clampedStart(wantedTopLeft.x(), width, area.left(), area.width()),
+                 clampedStart(wantedTopLeft.y(), height, area.top(), area.height()), width, height);
+}
+
 QAction* actionOf(QObject* sender)
 {
     return qobject_cast<QAction*>(sender);
@@ -105,11 +124,11 @@ QAction* actionOf(QObject* sender)
 // trigger is undone before the handler runs.
 void connectHandler(TForm1* window, QAction* action, void (TForm1::*handler)(QObject*))
 {
-    QObject::connect(action, &QAction::triggered, window, [window, action, handler](bool) {
+    QObject::connect(action, &QAction::triggered, window, Dialogs::guarded(window, [window, action, handler] {
         if (action->isCheckable())
             action->setChecked(!action->isChecked());
         (window->*handler)(action);
-    });
+    }));
 }
 
 }  // namespace
@@ -206,26 +225,28 @@ void TForm1::buildLayout()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, [this] {
+    connect(Timer1, &QTimer::timeout, this, Dialogs::guarded(this, [this] {
         Timer1Timer();
         scheduleClock();
-    });
+    }));
 
     Timer12 = new QTimer(this);
     Timer12->setObjectName(QStringLiteral("Timer12"));
     Timer12->setSingleShot(true);
     Timer12->setInterval(0);
-    connect(Timer12, &QTimer::timeout, this, &TForm1::Timer12Timer);
+    connect(Timer12, &QTimer::timeout, this, Dialogs::guarded(this, [this] { Timer12Timer(); }));
 
     // The status line follows the document's own signals instead of polling.
-    connect(RichEdit1, &QTextEdit::cursorPositionChanged, this, &TForm1::scheduleStatusUpdate);
-    connect(RichEdit1, &QTextEdit::selectionChanged, this, &TForm1::scheduleStatusUpdate);
-    connect(RichEdit1->document(), &QTextDocument::contentsChanged, this, &TForm1::scheduleStatusUpdate);
-    connect(RichEdit1->document(), &QTextDocument::modificationChanged, this, &TForm1::scheduleStatusUpdate);
+    const auto statusUpdate = Dialogs::guarded(this, [this] { scheduleStatusUpdate(); });
+    connect(RichEdit1, &QTextEdit::cursorPositionChanged, this, statusUpdate);
+    connect(RichEdit1, &QTextEdit::selectionChanged, this, statusUpdate);
+    connect(RichEdit1->document(), &QTextDocument::contentsChanged, this, statusUpdate);
+    connect(RichEdit1->document(), &QTextDocument::modificationChanged, this, statusUpdate);
     connect(RichEdit1->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            &TForm1::scheduleStatusUpdate);
-    connect(RichEdit1->document(), &QTextDocument::contentsChanged, this, &TForm1::RichEdit1Change);
-    connect(RichEdit1->document(), &QTextDocument::undoAvailable, this, &TForm1::RichEdit1Change);
+            statusUpdate);
+    const auto change = Dialogs::guarded(this, [this] { RichEdit1Change(); });
+    connect(RichEdit1->document(), &QTextDocument::contentsChanged, this, change);
+    connect(RichEdit1->document(), &QTextDocument::undoAvailable, this, change);
 }
 
 void TForm1::buildToolbar()
@@ -277,7 +298,8 @@ void TForm1::buildToolbar()
 
     auto click = [this](int number, void (TForm1::*handler)(QObject*)) {
         QToolButton* button = SpeedButton(number);
-        connect(button, &QToolButton::clicked, this, [this, button, handler] { (this->*handler)(button); });
+        connect(button, &QToolButton::clicked, this,
+                Dialogs::guarded(this, [this, button, handler] { (this->*handler)(button); }));
     };
     click(1, &TForm1::New1Click);
     click(2, &TForm1::Open1Click);
@@ -358,10 +380,12 @@ void TForm1::buildFindPanel()
     QToolButton* findNext = button(23, "Find Next", QRect(400, 3, 65, 17));
     QToolButton* replaceAndFind = button(25, "Replace && Find Next", QRect(400, 24, 113, 17));
     QToolButton* replaceRemaining = button(6, "Replace Remaining", QRect(400, 43, 113, 17));
-    connect(findNext, &QToolButton::clicked, this, [this, findNext] { SpeedButton23Click(findNext); });
-    connect(replaceAndFind, &QToolButton::clicked, this, [this, replaceAndFind] { SpeedButton25Click(replaceAndFind); });
+    connect(findNext, &QToolButton::clicked, this,
+            Dialogs::guarded(this, [this, findNext] { SpeedButton23Click(findNext); }));
+    connect(replaceAndFind, &QToolButton::clicked, this,
+            Dialogs::guarded(this, [this, replaceAndFind] { SpeedButton25Click(replaceAndFind); }));
     connect(replaceRemaining, &QToolButton::clicked, this,
-            [this, replaceRemaining] { SpeedButton6Click(replaceRemaining); });
+            Dialogs::guarded(this, [this, replaceRemaining] { SpeedButton6Click(replaceRemaining); }));
 
     std::sort(speedButtons.begin(), speedButtons.end(), [](QToolButton* a, QToolButton* b) {
         return a->objectName().mid(11).toInt() < b->objectName().mid(11).toInt();
@@ -426,7 +450,8 @@ void TForm1::buildMenus()
                     // The click action of a menu runs when it opens, and before
                     // any shortcut of its items acts (the router emits aboutToShow).
                     auto handler = entry.handler;
-                    connect(submenu, &QMenu::aboutToShow, this, [this, action, handler] { (this->*handler)(action); });
+                    connect(submenu, &QMenu::aboutToShow, this,
+                            Dialogs::guarded(this, [this, action, handler] { (this->*handler)(action); }));
                 }
                 parents.push_back(submenu);
             } else {
@@ -456,10 +481,11 @@ void TForm1::buildMenus()
     build(editorMenuItems(), PopupMenu2, nullptr);
 
     connect(Panel1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(Panel1->mapToGlobal(at)); });
+            Dialogs::guarded(this, [this](const QPoint& at) { PopupMenu1->popup(Panel1->mapToGlobal(at)); }));
     RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(RichEdit1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu2->popup(RichEdit1->viewport()->mapToGlobal(at)); });
+    connect(RichEdit1, &QWidget::customContextMenuRequested, this, Dialogs::guarded(this, [this](const QPoint& at) {
+                PopupMenu2->popup(RichEdit1->viewport()->mapToGlobal(at));
+            }));
 }
 
 // ---------------------------------------------------------------- life
@@ -467,7 +493,8 @@ void TForm1::buildMenus()
 void TForm1::FormCreate()
 {
     RichEdit1->setTextLimit(DocumentControl::DefaultTextLimit);
-    connect(&HintTracker::instance(), &HintTracker::hintChanged, this, &TForm1::ShowHint);
+    connect(&HintTracker::instance(), &HintTracker::hintChanged, this,
+            Dialogs::guarded(this, [this](const QString& hint) { ShowHint(hint); }));
     setReadProgressSink([this](qint64 position) { ShowReadProgress(position); });
     RichEdit1->setSelection(0, 0);
     RichEdit1->setModified(false);
@@ -511,8 +538,12 @@ void TForm1::readSettings()
     const int top = IniFile(path).readInteger(QStringLiteral("FormSize"), QStringLiteral("Top"), 1);
     const int width = IniFile(path).readInteger(QStringLiteral("FormSize"), QStringLiteral("Width"), 1);
     const int height = IniFile(path).readInteger(QStringLiteral("FormSize"), QStringLiteral("Height"), 1);
-    move(x(), top);
-    m_restoreOuterSize = QSize(width, height).expandedTo(kMinimumWindowSize);
+    // A hand-edited or damaged file may ask for a window far off screen or larger
+    // than any screen (a 2147483647-pixel square would take gigabytes): the window is
+    // kept inside the screen's available area.
+    const QRect outer = outerGeometryInside(QPoint(x(), top), QSize(width, height), screen()->availableGeometry());
+    move(outer.topLeft());
+    m_restoreOuterSize = outer.size();
     resize(m_restoreOuterSize);
 }
 
@@ -527,24 +558,42 @@ void TForm1::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (m_firstShow) {
         m_firstShow = false;
-        // The frame is known only once the window is on screen: the stored size
-        // is the outer one, so take the frame off the inner size now.
-        if (m_restoreOuterSize.isValid())
-            QTimer::singleShot(0, this, &TForm1::restoreOuterSize);
+        // The frame is known only once the window manager has framed the window,
+        // which may be a while after the show: the stored size is the outer one,
+        // so the frame comes off the inner size as soon as it is seen.
+        m_outerSizePending = m_restoreOuterSize.isValid();
+        if (m_outerSizePending)
+            QTimer::singleShot(0, this, Dialogs::guarded(this, [this] { restoreOuterSize(); }));
     }
 }
 
 void TForm1::restoreOuterSize()
 {
+    if (!m_outerSizePending)
+        return;
     const QSize frame = frameGeometry().size() - geometry().size();
-    if (windowState() == Qt::WindowNoState && (frame.width() > 0 || frame.height() > 0))
+    if (frame.width() <= 0 && frame.height() <= 0)
+        return;
+    m_outerSizePending = false;
+    if (windowState() == Qt::WindowNoState)
         resize((m_restoreOuterSize - frame).expandedTo(kMinimumWindowSize));
+}
+
+void TForm1::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    Dialogs::reportingErrors(this, [this] { restoreOuterSize(); });
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    bool canClose = true;
-    FormCloseQuery(canClose);
+    // A query that fails keeps the window, and with it the document.
+    bool canClose = false;
+    Dialogs::reportingErrors(this, [this, &canClose] {
+        bool answer = true;
+        FormCloseQuery(answer);
+        canClose = answer;
+    });
     if (!canClose) {
         event->ignore();
         return;
@@ -593,7 +642,10 @@ void TForm1::Exit1Click(QObject*)
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    FormResize();
+    Dialogs::reportingErrors(this, [this] {
+        restoreOuterSize();
+        FormResize();
+    });
 }
 
 void TForm1::FormResize()

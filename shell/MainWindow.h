@@ -213,6 +213,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -245,6 +246,7 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     Qt::WindowStates m_initialState = Qt::WindowMaximized;
     QSize m_restoreOuterSize;  // outer size asked for by the settings, applied once the frame is known
+    bool m_outerSizePending = false;  // shown, and the window manager's frame not seen yet
     bool m_firstShow = true;
     QHash<QString, QAction*> m_menuItems;
     QHash<int, QToolButton*> m_speedButtonByNumber;

@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/DocumentControl.h"
 #include "platform/Errors.h"
+#include "platform/docio/FileDialogs.h"
 #include "platform/IniFile.h"
 #include "shell/MainWindow.h"
 
@@ -14,10 +15,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 
@@ -51,10 +54,14 @@ private slots:
     void argumentAppliesSettings_data();
     void argumentAppliesSettings();
     void missingFileReadsAsDefaults();
+    void storedBoundsStayOnScreen_data();
+    void storedBoundsStayOnScreen();
     void shutdownWritesWindowState();
     void cancelledCloseKeepsWindowAndWritesNothing();
     void refusedSettingsWriteIsReportedAndWindowStillGoes();
     void errorsEscapingHandlersAreShown();
+    void failedCommandIsReportedWhereItRuns_data();
+    void failedCommandIsReportedWhereItRuns();
     void realProgramClosesWithAltX();
 
 private:
@@ -80,6 +87,7 @@ void StartupTest::init()
 void StartupTest::cleanup()
 {
     Dialogs::setResponder(nullptr);
+    FileDialogs::setResponder(nullptr);
 }
 
 std::unique_ptr<TForm1> StartupTest::start(const QStringList& extra)
@@ -181,6 +189,48 @@ void StartupTest::missingFileReadsAsDefaults()
     QVERIFY(!QFile::exists(m_settings));
 }
 
+void StartupTest::storedBoundsStayOnScreen_data()
+{
+    QTest::addColumn<QByteArray>("size");
+    QTest::addColumn<QRect>("kept");  // the outer bounds exactly as stored, or null: anywhere on screen
+
+    QTest::newRow("bounds that fit are kept as stored")
+        << QByteArray("Top=50\nWidth=600\nHeight=400\n") << QRect(16, 50, 600, 400);
+    QTest::newRow("largest size") << QByteArray("Top=1\nWidth=2147483647\nHeight=2147483647\n") << QRect();
+    QTest::newRow("larger than the screen") << QByteArray("Top=0\nWidth=5000\nHeight=3000\n") << QRect();
+    QTest::newRow("negative size") << QByteArray("Top=10\nWidth=-500\nHeight=-2147483648\n") << QRect();
+    QTest::newRow("top far below the screen") << QByteArray("Top=40000\nWidth=600\nHeight=400\n") << QRect();
+    QTest::newRow("bottom edge past the screen") << QByteArray("Top=900\nWidth=600\nHeight=400\n") << QRect();
+    QTest::newRow("top far above the screen") << QByteArray("Top=-40000\nWidth=600\nHeight=400\n") << QRect();
+    QTest::newRow("lowest top, largest size")
+        << QByteArray("Top=-2147483648\nWidth=2147483647\nHeight=600\n") << QRect();
+    QTest::newRow("hexadecimal overflow reads as -1") << QByteArray("Top=$FFFFFFFF\nWidth=$7FFFFFFF\n") << QRect();
+}
+
+void StartupTest::storedBoundsStayOnScreen()
+{
+    QFETCH(QByteArray, size);
+    QFETCH(QRect, kept);
+
+    QVERIFY(writeFile(m_settings, "[FormState]\nMaximized=0\nMinimized=0\nNormal=1\n[FormSize]\n" + size));
+    auto window = start({m_folder->filePath("none")});
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QRect area = window->screen()->availableGeometry();
+    if (kept.isValid()) {
+        QTRY_COMPARE(window->frameGeometry(), kept);
+    } else {
+        QTRY_VERIFY2(area.contains(window->frameGeometry()),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4 outside %5x%6")
+                                    .arg(window->frameGeometry().x())
+                                    .arg(window->frameGeometry().y())
+                                    .arg(window->frameGeometry().width())
+                                    .arg(window->frameGeometry().height())
+                                    .arg(area.width())
+                                    .arg(area.height())));
+    }
+    QVERIFY(window->width() >= 200 && window->height() >= 100);
+}
+
 void StartupTest::shutdownWritesWindowState()
 {
     QVERIFY(writeFile(m_settings, "; kept\n[Viewer]\nText=.TXT\n"));
@@ -242,6 +292,58 @@ void StartupTest::errorsEscapingHandlersAreShown()
     QCOMPARE(m_boxes[0].kind, Dialogs::Kind::ApplicationError);
     QCOMPARE(m_boxes[0].caption, QStringLiteral("Tessaly"));
     QCOMPARE(m_boxes[0].text, QStringLiteral("Something went wrong."));
+}
+
+void StartupTest::failedCommandIsReportedWhereItRuns_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("menu item") << "menu";
+    QTest::newRow("toolbar button") << "button";
+    QTest::newRow("shortcut") << "key";
+}
+
+void StartupTest::failedCommandIsReportedWhereItRuns()
+{
+    QFETCH(QString, way);
+    auto* application = qobject_cast<TessalyApplication*>(qApp);
+    QVERIFY(application);
+    const int caughtBefore = application->lastGuardCatches();
+
+    // Open of a file that is not there fails inside the command.
+    const QString missing = m_folder->filePath("gone.txt");
+    FileDialogs::setResponder([&missing](const FileDialogs::Request&) {
+        FileDialogs::Result result;
+        result.accepted = true;
+        result.path = missing;
+        return result;
+    });
+    auto window = start();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    // No window manager hands out the focus here.
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    window->RichEdit1->setFocus();
+    QTRY_VERIFY(window->RichEdit1->hasFocus());
+    if (way == "menu")
+        window->menuItem("Open1")->trigger();
+    else if (way == "button")
+        QTest::mouseClick(window->SpeedButton(2), Qt::LeftButton);
+    else
+        QTest::keyClick(window->RichEdit1, Qt::Key_O, Qt::ControlModifier);
+
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].kind, Dialogs::Kind::ApplicationError);
+    QCOMPARE(m_boxes[0].caption, QStringLiteral("Tessaly"));
+    QCOMPARE(m_boxes[0].text, QStringLiteral("Cannot open file %1.").arg(missing));
+    // Caught where the command ran, not after unwinding through Qt's code.
+    QCOMPARE(application->lastGuardCatches(), caughtBefore);
+
+    // The program goes on: typing works, and so does the next command.
+    QTest::keyClicks(window->RichEdit1, "after");
+    QCOMPARE(window->RichEdit1->text(), QStringLiteral("after"));
+    window->menuItem("SelectAll1")->trigger();
+    QCOMPARE(window->RichEdit1->selectionEnd(), 5);
+    window->RichEdit1->setModified(false);
 }
 
 void StartupTest::realProgramClosesWithAltX()

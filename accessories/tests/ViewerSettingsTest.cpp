@@ -2,7 +2,7 @@
 // when one closes.
 
 #include "testing/TestSupport.h"
-#include "accessories/Unit9.h"
+#include "accessories/FileViewer.h"
 #include "platform/IniFile.h"
 
 #include <QApplication>

@@ -13,9 +13,13 @@
 #include "editing/Search.h"
 #include "platform/Dialogs.h"
 #include "platform/DocumentControl.h"
+#include "platform/docio/FileDialogs.h"
+#include "../window/WindowBench.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QApplication>
+#include <QToolButton>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -32,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -47,36 +52,48 @@ const char* const Vocabulary[] = {"the", "quick", "brown", "jumps", "over", "laz
                                   "woods", "where", "night", "owls", "sing", "ancient", "songs", "about", "rivers",
                                   "stones", "moss", "light", "wind", "every", "hour", "takes", "its", "turn"};
 
-// Lines of exactly 79 characters joined by CR LF, 8,000,000 positions in
-// all, with exactly 100,000 occurrences of the old word spread over them.
-QString benchmarkText()
+// Lines of exactly 79 characters joined by CR LF, `length` positions in
+// all, with about `occurrences` occurrences of `word` spread over them
+// (exactly, unless a line is too short for its share).
+QString benchmarkText(int length, int occurrences, const QString& word)
 {
-    const int lineCount = DocumentLength / (LineLength + 2) + 1;
-    const int lastLineLength = DocumentLength - (lineCount - 1) * (LineLength + 2);
+    const int lineCount = length / (LineLength + 2) + 1;
+    const int lastLineLength = length - (lineCount - 1) * (LineLength + 2);
     std::mt19937 rng(79);
-    std::uniform_int_distribution<int> word(0, int(std::size(Vocabulary)) - 1);
+    std::uniform_int_distribution<int> pick(0, int(std::size(Vocabulary)) - 1);
     QString text;
-    text.reserve(DocumentLength);
+    text.reserve(length);
     int placed = 0;
     for (int line = 0; line < lineCount; ++line) {
-        const int length = line + 1 == lineCount ? lastLineLength : LineLength;
-        // Spread the occurrences evenly: some lines get two.
-        const int due = int((long long)(line + 1) * Occurrences / lineCount) - placed;
+        const int lineLength = line + 1 == lineCount ? lastLineLength : LineLength;
+        // Spread the occurrences evenly: some lines get one more.
+        const int due = int((long long)(line + 1) * occurrences / lineCount) - placed;
         QString l;
-        for (int w = 0; l.size() < length; ++w) {
+        for (int w = 0; l.size() < lineLength; ++w) {
             if (w > 0 && w % 2 == 0 && w / 2 <= due)
-                l += Old;
+                l += word;
             else
-                l += QLatin1String(Vocabulary[word(rng)]);
+                l += QLatin1String(Vocabulary[pick(rng)]);
             l += u' ';
         }
-        l.truncate(length);
-        placed += int(l.count(Old));
+        l.truncate(lineLength);
+        placed += int(l.count(word));
         text += l;
         if (line + 1 < lineCount)
             text += QStringLiteral("\r\n");
     }
     return text;
+}
+
+std::size_t occurrencesIn(const QString& text, const QString& word)
+{
+    const std::u16string_view view(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size()));
+    const std::u16string_view pattern(reinterpret_cast<const char16_t*>(word.utf16()), std::size_t(word.size()));
+    std::size_t count = 0;
+    for (std::size_t p = 0; (p = Search::findForward(view, p, pattern, true, false)) != Search::npos;
+         p += pattern.size())
+        ++count;
+    return count;
 }
 
 double millisecondsOf(const std::function<void()>& run)
@@ -117,7 +134,7 @@ struct Panel {
     }
 };
 
-double sedMilliseconds(const QString& text, const QString& sedPath)
+double sedMilliseconds(const QString& text, const QString& sedPath, const QString& from, const QString& to)
 {
     QTemporaryDir dir;
     const QString in = dir.filePath(QStringLiteral("in.txt"));
@@ -131,7 +148,7 @@ double sedMilliseconds(const QString& text, const QString& sedPath)
         QProcess sed;
         sed.setStandardOutputFile(dir.filePath(QStringLiteral("out.txt")));
         const double ms = millisecondsOf([&] {
-            sed.start(sedPath, {QStringLiteral("s/%1/%2/g").arg(Old, New), in});
+            sed.start(sedPath, {QStringLiteral("s/%1/%2/g").arg(from, to), in});
             sed.waitForFinished(-1);
         });
         if (sed.exitStatus() != QProcess::NormalExit || sed.exitCode() != 0)
@@ -140,6 +157,52 @@ double sedMilliseconds(const QString& text, const QString& sedPath)
     }
     return best;
 }
+
+// The running program: the main window shown, the document opened through
+// File > Open and laid out, as the user meets it.
+struct RunningProgram {
+    QTemporaryDir folder;
+    QString path = folder.filePath(QStringLiteral("big.txt"));
+    std::unique_ptr<TForm1> window;
+
+    bool start()
+    {
+        window = shownMainWindow(folder);
+        if (!window)
+            return false;
+        FileDialogs::setResponder([this](const FileDialogs::Request&) { return FileDialogs::Result{true, path, false}; });
+        return true;
+    }
+
+    bool open(const QString& text)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
+            return false;
+        file.close();
+        window->menuItem(QStringLiteral("Open1"))->trigger();
+        QApplication::processEvents();
+        (void)window->RichEdit1->document()->documentLayout()->documentSize();
+        QApplication::processEvents();
+        return window->RichEdit1->textLength() == text.size();
+    }
+
+    // Until the window answers again: the command, then what it left pending.
+    double untilAnswering(const std::function<void()>& command)
+    {
+        return millisecondsOf([&] {
+            command();
+            QApplication::processEvents();
+        });
+    }
+
+    double replaceRemaining(const QString& from, const QString& to)
+    {
+        window->Fedit->setText(from);
+        window->Redit->setText(to);
+        return untilAnswering([&] { window->SpeedButton(6)->click(); });
+    }
+};
 
 const char* verdict(double ratio, double target)
 {
@@ -156,7 +219,7 @@ int main(int argc, char** argv)
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     Dialogs::setResponder([](const Dialogs::Request&) { return Dialogs::Answer::Ok; });
 
-    const QString text = benchmarkText();
+    const QString text = benchmarkText(DocumentLength, Occurrences, Old);
     const std::u16string_view view(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size()));
     std::vector<std::size_t> hits;
     for (std::size_t p = 0; (p = Search::findForward(view, p, u"fox", true, false)) != Search::npos; p += 3)
@@ -210,7 +273,7 @@ int main(int argc, char** argv)
     }
 
     const QString sedPath = QStandardPaths::findExecutable(QStringLiteral("sed"));
-    const double sedMs = sedPath.isEmpty() ? -1 : sedMilliseconds(text, sedPath);
+    const double sedMs = sedPath.isEmpty() ? -1 : sedMilliseconds(text, sedPath, Old, New);
 
     // Find Next for a word near the end, from the start of the document.
     QString needleText = text;
@@ -255,5 +318,71 @@ int main(int argc, char** argv)
                 verdict(toRead, 3.0));
     std::printf("loop of steps instead, estimated:  %9.1f s   (%d steps took %.1f ms)\n",
                 sampleMs / SampleSteps * (Occurrences + 1) / 1000.0, SampleSteps, sampleMs);
-    return 0;
+
+    // The same through the main window's own button, against the same edit
+    // block in the same window, each until the window answers again.
+    RunningProgram program;
+    if (!program.start())
+        return 1;
+    double programFloorMs = 1e300;
+    double programMs = 1e300;
+    for (int r = 0; r < rounds; ++r) {
+        if (!program.open(text))
+            return 1;
+        programFloorMs = std::min(programFloorMs, program.untilAnswering([&] {
+            QTextDocument* doc = program.window->RichEdit1->document();
+            doc->setUndoRedoEnabled(false);
+            QTextCursor cursor(doc);
+            cursor.beginEditBlock();
+            for (auto p = qtPositions.rbegin(); p != qtPositions.rend(); ++p) {
+                cursor.setPosition(*p);
+                cursor.setPosition(*p + 3, QTextCursor::KeepAnchor);
+                cursor.insertText(New);
+            }
+            cursor.endEditBlock();
+            doc->setUndoRedoEnabled(true);
+        }));
+        if (!program.open(text))
+            return 1;
+        program.window->RichEdit1->setSelection(0, 0);
+        programMs = std::min(programMs, program.replaceRemaining(Old, New));
+        if (r == 0 && program.window->RichEdit1->text() != floorText) {
+            std::fprintf(stderr, "the main window's Replace Remaining and the floor disagree\n");
+            return 1;
+        }
+    }
+    const double programToFloor = programMs / programFloorMs;
+    std::printf("main window, floor:                %9.1f ms\n", programFloorMs);
+    std::printf("main window, Replace Remaining:    %9.1f ms  %.2fx the floor (at most 1.5x: %s)\n", programMs,
+                programToFloor, verdict(programToFloor, 1.5));
+
+    // Many replacements that grow the document up to the limit: the loop
+    // stops at the first that would not fit whole.
+    const QString grow = QStringLiteral("abcdefghijkl");
+    const QString dense = benchmarkText(5'000'000, 390'000, QStringLiteral("foo"));
+    const std::size_t denseHits = occurrencesIn(dense, QStringLiteral("foo"));
+    double denseMs = 1e300;
+    for (int r = 0; r < rounds; ++r) {
+        if (!program.open(dense))
+            return 1;
+        program.window->RichEdit1->setSelection(0, 0);
+        denseMs = std::min(denseMs, program.replaceRemaining(QStringLiteral("foo"), grow));
+    }
+    const int denseLength = program.window->RichEdit1->textLength();
+    const std::size_t denseReplaced = occurrencesIn(program.window->RichEdit1->text(), grow);
+    const double denseSedMs =
+        sedPath.isEmpty() ? -1 : sedMilliseconds(dense, sedPath, QStringLiteral("foo"), grow);
+    std::printf("5,000,000 positions, %zu x \"foo\" -> \"%s\": %zu replaced, %d positions after\n", denseHits,
+                qPrintable(grow), denseReplaced, denseLength);
+    std::printf("main window, Replace Remaining:    %9.1f ms", denseMs);
+    if (denseSedMs > 0)
+        std::printf("  sed (all of them): %.1f ms, %.1fx\n", denseSedMs, denseMs / denseSedMs);
+    else
+        std::printf("\n");
+    if (denseLength > DocumentLength || denseReplaced + occurrencesIn(program.window->RichEdit1->text(),
+                                                                      QStringLiteral("foo")) != denseHits) {
+        std::fprintf(stderr, "the dense replacement passed the limit or cut an occurrence\n");
+        return 1;
+    }
+    return programToFloor <= 1.5 ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // Opening a 1.5 MB binary through File > Open, as a user does it: the hex
-// preparation's scratch read, the load as a dump, until the editor has painted
-// it; against QPlainTextEdit::setPlainText of the same dump.
+// preparation (which only checks the file once the hex entries exist), the
+// load as a dump, until the editor has painted it; against
+// QPlainTextEdit::setPlainText of the same dump.
 
 #include "testing/BenchSupport.h"
 #include "WindowBench.h"

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDebug>
 #include <QLineEdit>
+#include <QLocale>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -218,6 +219,99 @@ private slots:
                            << "replace" << replace;
                 return;
             }
+        }
+    }
+
+    // A replacement that would take the document beyond its limit is not
+    // made, and nothing is ever cut: the step or the loop stops there with
+    // the occurrence selected and says so, numbers in the locale's form.
+    void textLimit_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("flags");
+        QTest::addColumn<QString>("find");
+        QTest::addColumn<QString>("replace");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<bool>("loop");  // Replace Remaining, else Replace & Find Next
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("expectedText");
+        QTest::addColumn<int>("expectedStart");
+        QTest::addColumn<int>("expectedLength");
+        QTest::addColumn<QString>("message");
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        const QLocale german(QLocale::German, QLocale::Germany);
+        const QString big = QString(9994, u'x') + QStringLiteral(" a a a");  // 10,000 positions
+        const QString exceeds = QStringLiteral("The document would exceed 10,000 characters; ");
+        QString three = big;
+        three.replace(u'a', QStringLiteral("bc"));
+        QTest::newRow("fits exactly") << big << 0 << 0 << "" << "a" << "bc" << 10003 << true << english << three
+                                      << 10003 << 0 << "\"a\" cannot be found";
+        QString two = big;
+        two.replace(9995, 1, QStringLiteral("bc")).replace(9998, 1, QStringLiteral("bc"));
+        QTest::newRow("one too many") << big << 0 << 0 << "" << "a" << "bc" << 10002 << true << english << two
+                                      << 10001 << 1
+                                      << "The document would exceed 10,002 characters; 2 occurrences were replaced.";
+        QString one = big;
+        one.replace(9995, 1, QStringLiteral("bc"));
+        QTest::newRow("one fits") << big << 0 << 0 << "" << "a" << "bc" << 10001 << true << english << one << 9998
+                                  << 1 << "The document would exceed 10,001 characters; 1 occurrence was replaced.";
+        QTest::newRow("none fits, German") << big << 9995 << 1 << "" << "a" << "bc" << 10000 << true << german << big
+                                           << 9995 << 1
+                                           << "The document would exceed 10.000 characters; no occurrence was replaced.";
+        QTest::newRow("upwards") << QStringLiteral("a a a") << 5 << 0 << "u" << "a" << "bcd" << 10 << true << english
+                                 << "a bcd bcd" << 0 << 1
+                                 << "The document would exceed 10 characters; 2 occurrences were replaced.";
+        QTest::newRow("break in replacement") << QStringLiteral("a a") << 0 << 0 << "" << "a" << "b\nc" << 6 << true
+                                              << english << "b\r\nc a" << 5 << 1
+                                              << "The document would exceed 6 characters; 1 occurrence was replaced.";
+        QTest::newRow("shorter always fits") << QStringLiteral("aaa aaa") << 0 << 0 << "" << "aaa" << "b" << 7 << true
+                                             << english << "b b" << 3 << 0 << "\"aaa\" cannot be found";
+        QTest::newRow("single step fits") << QStringLiteral("a a") << 0 << 1 << "" << "a" << "bc" << 4 << false
+                                          << english << "bc a" << 3 << 1 << "";
+        QTest::newRow("single step does not fit")
+            << big << 9995 << 1 << "" << "a" << "bc" << 10000 << false << english << big << 9995 << 1
+            << exceeds + QStringLiteral("the occurrence was not replaced.");
+    }
+
+    void textLimit()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QFETCH(QString, flags);
+        QFETCH(QString, find);
+        QFETCH(QString, replace);
+        QFETCH(int, limit);
+        QFETCH(bool, loop);
+        QFETCH(QLocale, locale);
+        QFETCH(QString, expectedText);
+        QFETCH(int, expectedStart);
+        QFETCH(int, expectedLength);
+        QFETCH(QString, message);
+        const QLocale before;
+        QLocale::setDefault(locale);
+        Panel p;
+        p.setUp(text, start, length, flags, find, replace);
+        p.RichEdit1->setTextLimit(limit);
+        if (loop)
+            p.panel.SpeedButton6Click();
+        else
+            p.panel.SpeedButton25Click();
+        QLocale::setDefault(before);
+        QCOMPARE(p.RichEdit1->text(), expectedText);
+        QCOMPARE(p.RichEdit1->selectionStart(), expectedStart);
+        QCOMPARE(p.RichEdit1->selectionLength(), expectedLength);
+        QCOMPARE(messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(p.panel.KeepReplacing, false);
+
+        // The loop of steps stops at the same place with the same words.
+        if (loop) {
+            messages.clear();
+            QLocale::setDefault(locale);
+            compareRemaining(text, start, length, flags, find, replace, limit);
+            QLocale::setDefault(before);
         }
     }
 

@@ -77,6 +77,10 @@ StepInput inputFor(const Document& d, const Options& options, std::u16string_vie
     return in;
 }
 
+// What the helpers below return for a step stopped by the text limit; the
+// panel words that message itself.
+const std::u16string AtTheLimit = u"(limit)";
+
 // Applies one step to the document and returns its message.
 std::u16string step(Document& d, const Options& options, std::u16string_view find, std::u16string_view replace,
                     bool readOnly = false, std::size_t limit = NoTextLimit)
@@ -85,7 +89,7 @@ std::u16string step(Document& d, const Options& options, std::u16string_view fin
     if (out.replaced)
         d.text.replace(out.replacement.start, out.replacement.length, out.replacement.text);
     d.selection = out.selection;
-    return out.message;
+    return out.exceedsLimit ? AtTheLimit : out.message;
 }
 
 std::u16string remaining(Document& d, const Options& options, std::u16string_view find, std::u16string_view replace,
@@ -94,7 +98,7 @@ std::u16string remaining(Document& d, const Options& options, std::u16string_vie
     const RemainingOutcome out = replaceRemaining(inputFor(d, options, find, replace, readOnly, limit));
     d.text = applyEdits(d.text, out);
     d.selection = out.selection;
-    return out.message;
+    return out.exceedsLimit ? AtTheLimit : out.message;
 }
 
 // --- the cases of the panel, one press each ---------------------------------
@@ -205,21 +209,60 @@ TEST(OnePassTest, WholeWordOnlyWhereTheTextDelimitsIt)
 
 // --- the replacement as the document stores it ------------------------------
 
-TEST(ReplacementTest, BreaksAreStoredAsCrLfAndNeverSplit)
+TEST(ReplacementTest, BreaksAreStoredAsCrLf)
 {
     EXPECT_EQ(storedForm(u"a\nb\rc\r\nd\u2028e\u2029"), u"a\r\nb\r\nc\r\nd\r\ne\r\n");
-    EXPECT_EQ(fittingLength(u"x\r\ny", 0), 0u);
-    EXPECT_EQ(fittingLength(u"x\r\ny", 2), 1u);
-    EXPECT_EQ(fittingLength(u"x\r\ny", 3), 3u);
-    EXPECT_EQ(fittingLength(u"x\r\ny", 9), 4u);
 }
 
-TEST(ReplacementTest, TextLimitCutsEachReplacementToTheRoomLeft)
+// A replacement is made whole or not at all: the first one that would take
+// the text beyond the limit stops the loop, and stays selected.
+TEST(ReplacementTest, TextLimitStopsBeforeAReplacementThatWouldNotFit)
 {
-    Document d{u"a a a a", {0, 0}};
-    EXPECT_EQ(remaining(d, {}, u"a", u"bcd", false, 9), u"\"a\" cannot be found");
-    EXPECT_EQ(printable(d.text), printable(u"bcd b b b"));
-    EXPECT_EQ(d.selection, (Selection{9, 0}));
+    struct Case {
+        const char* name;
+        std::u16string text;
+        Selection selection;
+        const char* flags;
+        std::u16string replace;
+        std::size_t limit;
+        bool loop;  // Replace Remaining, else one Replace & Find Next
+        std::u16string expectedText;
+        Selection expectedSelection;
+        std::u16string message;
+        std::size_t edits;
+    };
+    const Case cases[] = {
+        {"fits exactly", u"a a a", {0, 0}, "", u"bcd", 11, true, u"bcd bcd bcd", {11, 0}, u"\"a\" cannot be found", 3},
+        {"one too many", u"a a a", {0, 0}, "", u"bcd", 10, true, u"bcd bcd a", {8, 1}, AtTheLimit, 2},
+        {"one too many, upwards", u"a a a", {5, 0}, "u", u"bcd", 10, true, u"a bcd bcd", {0, 1}, AtTheLimit, 2},
+        {"break counts two", u"a a", {0, 0}, "", u"b\nc", 6, true, u"b\r\nc a", {5, 1}, AtTheLimit, 1},
+        {"selected occurrence does not fit", u"a a", {2, 1}, "", u"bc", 3, true, u"a a", {2, 1}, AtTheLimit, 0},
+        {"shorter always fits at the limit", u"aaa aaa", {0, 0}, "", u"b", 7, true, u"b b", {3, 0},
+         u"\"aaa\" cannot be found", 2},
+        {"same length fits at the limit", u"aaa aaa", {0, 0}, "", u"bbb", 7, true, u"bbb bbb", {7, 0},
+         u"\"aaa\" cannot be found", 2},
+        {"single step that fits", u"a a", {0, 1}, "", u"bc", 4, false, u"bc a", {3, 1}, u"", 0},
+        {"single step that does not fit", u"a a", {0, 1}, "", u"bcd", 4, false, u"a a", {0, 1}, AtTheLimit, 0},
+        {"read-only never reaches the limit", u"a a", {0, 1}, "r", u"bcd", 3, false, u"a a", {2, 1}, u"", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Flags flags = parseFlags(c.flags);
+        Document d{c.text, c.selection};
+        const std::u16string find = c.text.starts_with(u"aaa") ? u"aaa" : u"a";
+        const std::u16string message = c.loop ? remaining(d, flags.options, find, c.replace, flags.readOnly, c.limit)
+                                              : step(d, flags.options, find, c.replace, flags.readOnly, c.limit);
+        EXPECT_EQ(printable(d.text), printable(c.expectedText));
+        EXPECT_EQ(d.selection, c.expectedSelection);
+        EXPECT_EQ(printable(message), printable(c.message));
+        EXPECT_LE(d.text.size(), std::max(c.limit, c.text.size()));
+        if (c.loop) {
+            Document again{c.text, c.selection};
+            const RemainingOutcome out =
+                replaceRemaining(inputFor(again, flags.options, find, c.replace, flags.readOnly, c.limit));
+            EXPECT_EQ(out.edits.size(), c.edits);
+        }
+    }
 }
 
 // --- the loop in one pass equals the loop of steps ---------------------------
@@ -252,18 +295,6 @@ std::u16string stored(std::u16string_view typed)
     return out;
 }
 
-std::u16string cut(const std::u16string& text, std::size_t room)
-{
-    std::size_t used = 0;
-    while (used < text.size()) {
-        const std::size_t cost = text.compare(used, 2, u"\r\n") == 0 ? 2 : 1;
-        if (used + cost > room)
-            break;
-        used += cost;
-    }
-    return text.substr(0, used);
-}
-
 struct Step {
     bool found = false;
     std::u16string message;
@@ -280,8 +311,9 @@ Step step(Document& d, const Options& o, const std::u16string& findText, const s
 
     std::optional<std::size_t> replacedAt;
     if (lower(selected()) == lower(F) && !replace.empty() && !readOnly) {
-        const std::size_t rest = d.text.size() - d.selection.length;
-        const std::u16string inserted = cut(stored(replace), limit > rest ? limit - rest : 0);
+        const std::u16string inserted = stored(replace);
+        if (d.text.size() - d.selection.length + inserted.size() > limit)
+            return {false, AtTheLimit};
         d.text.replace(d.selection.start, d.selection.length, inserted);
         replacedAt = d.selection.start;
         d.selection = {d.selection.start + inserted.size(), 0};
@@ -429,7 +461,7 @@ TEST(ReplaceRemainingTest, OnePassEqualsTheLoopOfSteps)
         fast.text = applyEdits(fast.text, out);
         EXPECT_EQ(printable(fast.text), printable(expected.text));
         EXPECT_EQ(out.selection, expected.selection);
-        EXPECT_EQ(printable(out.message), printable(last.message));
+        EXPECT_EQ(printable(out.exceedsLimit ? AtTheLimit : out.message), printable(last.message));
         EXPECT_EQ(out.steps, steps);
         EXPECT_EQ(out.startedAtTop, c.options.startAtTop);
         if (HasFailure())

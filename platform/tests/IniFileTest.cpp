@@ -37,6 +37,8 @@ private slots:
 
     void encodings_data();
     void encodings();
+    void linesDecodeOnTheirOwn_data();
+    void linesDecodeOnTheirOwn();
     void badInput_data();
     void badInput();
     void tenMegabyteFile();
@@ -459,9 +461,9 @@ void IniFileTest::encodings_data()
     QTest::newRow("undefined Windows-1252 bytes survive")
         << QByteArray("[V]\nOld=\x81\x8D\x8F\x90\x9D\n") << QStringLiteral("\u0081\u008D\u008F\u0090\u009D")
         << QStringLiteral("x") << QByteArray("[V]\nOld=\x81\x8D\x8F\x90\x9D\nNew=x\n");
-    QTest::newRow("a value Windows-1252 lacks makes the file UTF-8")
+    QTest::newRow("a value Windows-1252 lacks goes in UTF-8, the other lines stay")
         << QByteArray("[V]\nOld=Caf\xE9 \x80\n") << QStringLiteral("Café €") << QStringLiteral("\u0142\u00F3d\u017A")
-        << QByteArray("[V]\nOld=Caf\xC3\xA9 \xE2\x82\xAC\nNew=\xC5\x82\xC3\xB3" "d\xC5\xBA\n");
+        << QByteArray("[V]\nOld=Caf\xE9 \x80\nNew=\xC5\x82\xC3\xB3" "d\xC5\xBA\n");
     QTest::newRow("byte order mark kept")
         << QByteArray("\xEF\xBB\xBF[V]\nOld=\xC3\xA9\n") << QStringLiteral("é") << QStringLiteral("é")
         << QByteArray("\xEF\xBB\xBF[V]\nOld=\xC3\xA9\nNew=\xC3\xA9\n");
@@ -484,6 +486,78 @@ void IniFileTest::encodings()
     QCOMPARE(contents(path()), after);
     QCOMPARE(ini.readString(QStringLiteral("V"), QStringLiteral("Old"), QString()), oldText);
     QCOMPARE(ini.readString(QStringLiteral("V"), QStringLiteral("New"), QString()), newText);
+}
+
+void IniFileTest::linesDecodeOnTheirOwn_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<Op>("op");
+    QTest::addColumn<QByteArray>("after");
+    // "Section|Key|reading before|reading after" for the keys the row looks at.
+    QTest::addColumn<QStringList>("reads");
+
+    auto write = [](const char* section, const char* key, QString value) -> Op {
+        return [=](IniFile& ini) { ini.writeString(QString::fromUtf8(section), QString::fromUtf8(key), value); };
+    };
+    auto erase = [](const char* section) -> Op {
+        return [=](IniFile& ini) { ini.eraseSection(QString::fromUtf8(section)); };
+    };
+
+    QTest::newRow("fixing the one Windows-1252 line leaves the UTF-8 line alone")
+        << QByteArray("[S]\nA=\xC3\xA9\nK=\xE9\n") << write("S", "K", "x") << QByteArray("[S]\nA=\xC3\xA9\nK=x\n")
+        << QStringList{"S|A|é|é", "S|K|é|x"};
+    QTest::newRow("erasing the only Windows-1252 section")
+        << QByteArray("[S]\nA=\xC3\xA9\n[X]\nB=\xE9\n") << erase("X") << QByteArray("[S]\nA=\xC3\xA9\n")
+        << QStringList{"S|A|é|é", "X|B|é|<default>"};
+    QTest::newRow("erasing a section between mixed ones")
+        << QByteArray("[A]\nx=\xE9\n[B]\ny=\xC3\xA9\n[C]\nz=\xE9\r\nw=\xC3\xA9\n") << erase("B")
+        << QByteArray("[A]\nx=\xE9\n[C]\nz=\xE9\r\nw=\xC3\xA9\n")
+        << QStringList{"A|x|é|é", "C|z|é|é", "C|w|é|é", "B|y|é|<default>"};
+    QTest::newRow("a new value in a mixed file takes Windows-1252")
+        << QByteArray("[S]\nU=\xE2\x82\xAC\nW=\x80\n") << write("S", "N", "é €")
+        << QByteArray("[S]\nU=\xE2\x82\xAC\nW=\x80\nN=\xE9 \x80\n") << QStringList{"S|U|€|€", "S|W|€|€", "S|N|<default>|é €"};
+    QTest::newRow("a value whose Windows-1252 bytes would read as UTF-8 goes in UTF-8")
+        << QByteArray("[S]\nW=\xE9\n") << write("S", "N", "Ã©")
+        << QByteArray("[S]\nW=\xE9\nN=\xC3\x83\xC2\xA9\n") << QStringList{"S|W|é|é", "S|N|<default>|Ã©"};
+    QTest::newRow("a Windows-1252 name with a value Windows-1252 lacks: that line goes UTF-8")
+        << QByteArray("[S]\nGr\xF6\xDF" "e=1\nW=\xE9\n") << write("S", "Größe", "\u0142")
+        << QByteArray("[S]\nGr\xC3\xB6\xC3\x9F" "e=\xC5\x82\nW=\xE9\n")
+        << QStringList{"S|Größe|1|\u0142", "S|W|é|é"};
+    QTest::newRow("a line keeps how its name reads when its value changes")
+        << QByteArray("[S]\nGr\xC3\xB6=\xE9\nA=\xC3\xA9\n") << write("S", "GrÃ¶", "x")
+        << QByteArray("[S]\nGr\xC3\x83\xC2\xB6=x\nA=\xC3\xA9\n")
+        << QStringList{"S|GrÃ¶|é|x", "S|Grö|<default>|<default>", "S|A|é|é"};
+    QTest::newRow("a new section in a Windows-1252 file")
+        << QByteArray("[S]\nW=\xE9\n") << write("Café", "k", "v")
+        << QByteArray("[S]\nW=\xE9\n[Caf\xE9]\nk=v\n") << QStringList{"S|W|é|é", "Café|k|<default>|v"};
+    QTest::newRow("a new value in a UTF-8 section of a mixed file follows the file")
+        << QByteArray("[Caf\xE9]\nk=\xC3\xA9\n[Th\xC3\xA9]\nk=\xC3\xA9\n") << write("Thé", "k", "ü")
+        << QByteArray("[Caf\xE9]\nk=\xC3\xA9\n[Th\xC3\xA9]\nk=\xFC\n") << QStringList{"Café|k|é|é", "Thé|k|é|ü"};
+}
+
+void IniFileTest::linesDecodeOnTheirOwn()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(Op, op);
+    QFETCH(QByteArray, after);
+    QFETCH(QStringList, reads);
+
+    put(path(), before);
+    IniFile ini(path());
+    // Each key as "Section|Key|reading", so that a failure names the key.
+    auto readings = [&](bool expected, int column) {
+        QStringList seen;
+        for (const QString& row : reads) {
+            const QStringList part = row.split(u'|');
+            const QString text = expected ? part[column] : ini.readString(part[0], part[1], QStringLiteral("<default>"));
+            seen << part[0] + u'|' + part[1] + u'|' + text;
+        }
+        return seen;
+    };
+    QCOMPARE(readings(false, 2), readings(true, 2));
+    op(ini);
+    QCOMPARE(contents(path()), after);
+    QCOMPARE(readings(false, 3), readings(true, 3));
 }
 
 void IniFileTest::badInput_data()

@@ -133,6 +133,11 @@ void setReadProgressSink(ReadProgressSink sink)
     progressSink() = std::move(sink);
 }
 
+bool readsAsHexDump(const QString& path)
+{
+    return dynamic_cast<THexConversion*>(conversionForFile(path).get()) != nullptr;
+}
+
 void AddHexConversions()
 {
     for (const char* extension : {"bin", "obj", "exe"})

@@ -36,6 +36,10 @@ QString readProgressText(qint64 position);
 using ReadProgressSink = std::function<void(qint64 position)>;
 void setReadProgressSink(ReadProgressSink sink);
 
+// Whether the registry's conversion for the file is the hex conversion, so
+// that a load of it produces the dump.
+bool readsAsHexDump(const QString& path);
+
 // Puts the hex conversion into the registry for "bin", "obj" and "exe", in
 // that order.
 void AddHexConversions();

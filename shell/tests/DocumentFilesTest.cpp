@@ -37,6 +37,7 @@ private slots:
     void cleanup();
 
     void firstExecutableOpensAsDumpWithProgress();
+    void laterExecutableIsConvertedOnce();
     void newAsksOnlyWhenModified_data();
     void newAsksOnlyWhenModified();
     void openAsksBeforeDiscardingChanges();
@@ -133,6 +134,19 @@ void DocumentFilesTest::firstExecutableOpensAsDumpWithProgress()
     QCOMPARE(m_window->Panel3->text(), QStringLiteral("Reading...  $02000"));
     QCOMPARE(m_window->DocumentName, file("TOOL.EXE"));
     QVERIFY(!document->isModified());
+    QVERIFY(m_boxes.isEmpty());
+}
+
+void DocumentFilesTest::laterExecutableIsConvertedOnce()
+{
+    // The hex entries are in from the test before: the file is read once,
+    // as the dump that the editor receives.
+    QByteArray bytes(3 * 4096, '\x7f');
+    QVERIFY(writeFile(file("later.bin"), bytes));
+    answerFileDialog(file("later.bin"));
+    item("Open1")->trigger();
+    QCOMPARE(m_window->RichEdit1->textLength(), 768 * 80);
+    QCOMPARE(m_progress, (QStringList{"Reading...  $01000", "Reading...  $02000", "Reading...  $03000"}));
     QVERIFY(m_boxes.isEmpty());
 }
 
@@ -348,14 +362,10 @@ void DocumentFilesTest::failedLoadLeavesStateAsItWas()
     m_window->RichEdit1->setText("kept");
     m_window->DocumentName = file("before.txt");
     answerFileDialog(file("missing.txt"), true);
-    bool thrown = false;
-    try {
-        item("Open1")->trigger();
-    } catch (const TessalyError& e) {
-        thrown = true;
-        QCOMPARE(e.message(), QStringLiteral("Cannot open file %1").arg(file("missing.txt")));
-    }
-    QVERIFY(thrown);
+    item("Open1")->trigger();
+    QVERIFY(!m_boxes.isEmpty());
+    QCOMPARE(m_boxes.last().kind, Dialogs::Kind::ApplicationError);
+    QCOMPARE(m_boxes.last().text, QStringLiteral("Cannot open file %1.").arg(file("missing.txt")));
     QCOMPARE(m_window->RichEdit1->text(), QStringLiteral("kept"));
     QCOMPARE(m_window->DocumentName, file("before.txt"));
     QVERIFY(!m_window->RichEdit1->isReadOnly());
@@ -367,13 +377,10 @@ void DocumentFilesTest::oversizedLoadIsRefused()
     QVERIFY(writeFile(file("big.bin"), QByteArray(2 * 1024 * 1024, 'x')));
     m_window->RichEdit1->setText("kept");
     answerFileDialog(file("big.bin"));
-    QString message;
-    try {
-        item("Open1")->trigger();
-    } catch (const TessalyError& e) {
-        message = e.message();
-    }
-    QVERIFY2(message.contains(file("big.bin")), qPrintable(message));
+    item("Open1")->trigger();
+    QVERIFY(!m_boxes.isEmpty());
+    QCOMPARE(m_boxes.last().kind, Dialogs::Kind::ApplicationError);
+    QVERIFY2(m_boxes.last().text.contains(file("big.bin")), qPrintable(m_boxes.last().text));
     QCOMPARE(m_window->RichEdit1->text(), QStringLiteral("kept"));
 }
 
@@ -419,17 +426,13 @@ void DocumentFilesTest::unopenableExecutableReportsBoth()
     QVERIFY(QDir(m_folder->path()).mkdir("locked.exe"));
     m_window->RichEdit1->setText("kept");
     answerFileDialog(file("locked.exe"));
-    QString message;
-    try {
-        item("Open1")->trigger();
-    } catch (const TessalyError& e) {
-        message = e.message();
-    }
-    QCOMPARE(m_boxes.size(), 1);
+    item("Open1")->trigger();
+    QCOMPARE(m_boxes.size(), 2);
     QCOMPARE(m_boxes[0].kind, Dialogs::Kind::Error);
     QCOMPARE(m_boxes[0].caption, QStringLiteral("Error"));
     QCOMPARE(m_boxes[0].text, QStringLiteral("Can't open file locked.exe."));
-    QCOMPARE(message, QStringLiteral("Cannot open file %1").arg(file("locked.exe")));
+    QCOMPARE(m_boxes[1].kind, Dialogs::Kind::ApplicationError);
+    QCOMPARE(m_boxes[1].text, QStringLiteral("Cannot open file %1.").arg(file("locked.exe")));
     QCOMPARE(m_window->RichEdit1->text(), QStringLiteral("kept"));
     QCOMPARE(m_window->Panel3->text(), QString());
 }

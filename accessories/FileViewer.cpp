@@ -1,0 +1,443 @@
+#include "accessories/FileViewer.h"
+
+#include "accessories/EditorLauncher.h"
+#include "accessories/MediaPlayerBar.h"
+#include "accessories/PictureLoader.h"
+#include "accessories/TableGridModel.h"
+#include "accessories/TextFileLoader.h"
+#include "platform/Dialogs.h"
+#include "platform/MediaClips.h"
+#include "platform/IniFile.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QVideoWidget>
+
+namespace {
+
+const QString kSection = QStringLiteral("Viewer");
+const QString kDefaultFilter = QStringLiteral(
+    "Text Files|*.TXT;*.BAT;*.PAS;*.INI;*.CMD|DB Files|*.DBF;*.DB|Pictures|*.BMP;*.ICO;*.WMF|"
+    "MultiMedia|*.AVI;*.WAV;*.MID|All Files|*.*");
+const QString kFileListHint = QStringLiteral("Double Click to Edit");
+const QString kTextHint = QStringLiteral("Double Click to edit this file with Notepad");
+
+QString extensionList(const QString& key, const QString& defaultValue)
+{
+    return normalisedExtensionList(IniFile(settingsFilePath()).readString(kSection, key, defaultValue));
+}
+
+// A page: its content above, its status label along the bottom edge.
+QLabel* addStatusLabel(QWidget* page, QVBoxLayout* layout, const char* name)
+{
+    auto* label = new QLabel(page);
+    label->setObjectName(QLatin1String(name));
+    label->setFixedHeight(16);
+    label->setAlignment(Qt::AlignCenter);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(13);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(palette);
+    layout->addWidget(label);
+    return label;
+}
+
+}  // namespace
+
+TForm9::TForm9(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("TForm9"));
+    buildWindow();
+    Dialogs::reportingErrors(this, [this] { FormCreate(); });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
+        // Coming back from another window of the program counts; coming back
+        // from another program does not.
+        if (now && now == windowHandle() && m_lastFocusWindow && m_lastFocusWindow != now)
+            FormActivate();
+        m_lastFocusWindow = now;
+    });
+}
+
+TForm9::~TForm9()
+{
+    if (m_clip)
+        m_clip->close();
+}
+
+void TForm9::buildWindow()
+{
+    setWindowTitle(QStringLiteral("Viewer"));
+    resize(435 - 8, 397 - 27);
+    setSizeGripEnabled(true);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    TabNB = new QTabWidget(this);
+    TabNB->setObjectName(QStringLiteral("TabNB"));
+    outer->addWidget(TabNB);
+
+    // Text files: the text box left of the browsing panel.
+    auto* textPage = new QWidget;
+    auto* textLayout = new QVBoxLayout(textPage);
+    textLayout->setContentsMargins(0, 0, 0, 0);
+    textLayout->setSpacing(0);
+    auto* textRow = new QHBoxLayout;
+    textRow->setSpacing(0);
+    Memo1 = new QPlainTextEdit(textPage);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->viewport()->installEventFilter(this);
+    Panel2 = new QWidget(textPage);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFixedWidth(166);
+    DriveComboBox1 = new QComboBox(Panel2);
+    DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
+    DriveComboBox1->setGeometry(4, 7, 154, 19);
+    DirectoryListBox1 = new QListWidget(Panel2);
+    DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
+    DirectoryListBox1->setGeometry(4, 32, 155, 178);
+    FilterComboBox1 = new QComboBox(Panel2);
+    FilterComboBox1->setObjectName(QStringLiteral("FilterComboBox1"));
+    FilterComboBox1->setGeometry(4, 213, 156, 21);
+    FileListBox1 = new QListWidget(Panel2);
+    FileListBox1->setObjectName(QStringLiteral("FileListBox1"));
+    FileListBox1->setGeometry(4, 240, 156, 180);
+    FileListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    bbClose = new QPushButton(QStringLiteral("bbClose"), Panel2);
+    bbClose->setObjectName(QStringLiteral("bbClose"));
+    bbClose->setGeometry(4, 422, 89, 36);
+    bbClose->setAutoDefault(false);
+    textRow->addWidget(Memo1);
+    textRow->addWidget(Panel2);
+    textLayout->addLayout(textRow);
+    Label1 = addStatusLabel(textPage, textLayout, "Label1");
+    TabNB->addTab(textPage, QStringLiteral("Text Files"));
+
+    // Pictures: at their own size, centred.
+    auto* picturePage = new QWidget;
+    auto* pictureLayout = new QVBoxLayout(picturePage);
+    pictureLayout->setContentsMargins(0, 0, 0, 0);
+    pictureLayout->setSpacing(0);
+    Image1 = new QLabel(picturePage);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAlignment(Qt::AlignCenter);
+    pictureLayout->addWidget(Image1, 1);
+    Label2 = addStatusLabel(picturePage, pictureLayout, "Label2");
+    TabNB->addTab(picturePage, QStringLiteral("Pictures"));
+
+    // Media clips: the video surface and the player bar below it.
+    auto* mediaPage = new QWidget;
+    auto* mediaLayout = new QVBoxLayout(mediaPage);
+    mediaLayout->setContentsMargins(0, 0, 0, 0);
+    auto* mediaArea = new QWidget(mediaPage);
+    Panel1 = new QWidget(mediaArea);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(8, 8, 401, 257);
+    MediaPlayer1 = new MediaPlayerBar(mediaArea);
+    MediaPlayer1->setObjectName(QStringLiteral("MediaPlayer1"));
+    MediaPlayer1->setGeometry(104, 280, 253, 30);
+    mediaLayout->addWidget(mediaArea, 1);
+    Label3 = addStatusLabel(mediaPage, mediaLayout, "Label3");
+    TabNB->addTab(mediaPage, QStringLiteral("MultiMedia"));
+
+    // Tables: a read-only grid.
+    auto* tablePage = new QWidget;
+    auto* tableLayout = new QVBoxLayout(tablePage);
+    tableLayout->setContentsMargins(0, 0, 0, 0);
+    tableLayout->setSpacing(0);
+    DBGrid1 = new QTableView(tablePage);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setTabKeyNavigation(true);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 4);
+    m_table = new TableGridModel(this);
+    DBGrid1->setModel(m_table);
+    tableLayout->addWidget(DBGrid1, 1);
+    Label4 = addStatusLabel(tablePage, tableLayout, "Label4");
+    TabNB->addTab(tablePage, QStringLiteral("DB Files"));
+
+    connect(bbClose, &QPushButton::clicked, this, &QDialog::close);
+    connect(DriveComboBox1, &QComboBox::activated, this, [this](int index) {
+        setDirectory(DriveComboBox1->itemData(index).toString());
+    });
+    connect(DirectoryListBox1, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        setDirectory(item->data(Qt::UserRole).toString());
+    });
+    connect(FilterComboBox1, &QComboBox::currentIndexChanged, this, [this] { refillFiles(); });
+    connect(FileListBox1, &QListWidget::itemSelectionChanged, this, [this] { FileListBox1Change(); });
+    connect(FileListBox1, &QListWidget::itemDoubleClicked, this, [this] { FileListBox1DblClick(); });
+}
+
+void TForm9::FormCreate()
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    m_programFileName = QFileInfo(program).fileName();
+    setWindowTitle(QDir::toNativeSeparators(program) + QStringLiteral("  (")
+                   + QFileInfo(program).completeBaseName() + QStringLiteral(".INI)"));
+    for (QLabel* label : {Label1, Label2, Label3, Label4})
+        label->clear();
+    Filter = IniFile(settingsFilePath()).readString(kSection, QStringLiteral("Filter"), kDefaultFilter);
+    TextExtensions = extensionList(QStringLiteral("Text"), QStringLiteral(".TXT.PAS.BAT.INI.CMD"));
+    PictureExtensions = extensionList(QStringLiteral("Pictures"), QStringLiteral(".BMP.ICO.WMF"));
+    MultiMedExtensions = extensionList(QStringLiteral("MultiMed"), QStringLiteral(".AVI.WAV.MID"));
+    DBeesExtensions = extensionList(QStringLiteral("DBees"), QStringLiteral(".DBF.DB"));
+    fillDrives();
+    fillFilters();
+    setDirectory(QStringLiteral("/"));
+}
+
+void TForm9::FormActivate()
+{
+    TabNB->setCurrentIndex(0);
+}
+
+void TForm9::FormClose()
+{
+    const QString path = settingsFilePath();
+    IniFile(path).writeString(kSection, QStringLiteral("Filter"), Filter);
+    IniFile(path).writeString(kSection, QStringLiteral("Text"), TextExtensions);
+    IniFile(path).writeString(kSection, QStringLiteral("Pictures"), PictureExtensions);
+    IniFile(path).writeString(kSection, QStringLiteral("MultiMed"), MultiMedExtensions);
+    IniFile(path).writeString(kSection, QStringLiteral("DBees"), DBeesExtensions);
+}
+
+void TForm9::fillDrives()
+{
+    QStringList roots{QStringLiteral("/")};
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (volume.isValid() && volume.isReady() && !roots.contains(volume.rootPath()))
+            roots << volume.rootPath();
+    }
+    std::sort(roots.begin() + 1, roots.end());
+    DriveComboBox1->clear();
+    for (const QString& root : roots)
+        DriveComboBox1->addItem(root, root);
+}
+
+void TForm9::fillFilters()
+{
+    const QSignalBlocker blocker(FilterComboBox1);
+    FilterComboBox1->clear();
+    for (const ViewerFilter& filter : parseViewerFilter(Filter))
+        FilterComboBox1->addItem(filter.description, filter.masks);
+    FilterComboBox1->setCurrentIndex(FilterComboBox1->count() > 0 ? 0 : -1);
+}
+
+void TForm9::setDirectory(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (!info.isDir())
+        return;
+    m_directory = QDir::cleanPath(info.absoluteFilePath());
+    // While the list shows a folder, it is the program's current folder; the
+    // hidden viewer made at start-up leaves the program's folder alone.
+    if (isVisible())
+        QDir::setCurrent(m_directory);
+    const QString volume = QStorageInfo(m_directory).rootPath();
+    int drive = DriveComboBox1->findData(volume);
+    if (drive < 0)
+        drive = 0;
+    DriveComboBox1->setCurrentIndex(drive);
+    fillDirectories();
+    refillFiles();
+}
+
+void TForm9::fillDirectories()
+{
+    DirectoryListBox1->clear();
+    // The chain from the root down to the folder, then its subfolders.
+    QStringList chain;
+    for (QDir dir(m_directory);; ) {
+        chain.prepend(dir.absolutePath());
+        if (dir.isRoot() || !dir.cdUp())
+            break;
+    }
+    int depth = 0;
+    for (const QString& path : chain) {
+        const QString name = depth == 0 ? path : QFileInfo(path).fileName();
+        auto* item = new QListWidgetItem(QString(depth * 2, u' ') + name, DirectoryListBox1);
+        item->setData(Qt::UserRole, path);
+        ++depth;
+    }
+    DirectoryListBox1->setCurrentRow(DirectoryListBox1->count() - 1);
+    const QDir dir(m_directory);
+    const QStringList subfolders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : subfolders) {
+        auto* item = new QListWidgetItem(QString(depth * 2, u' ') + name, DirectoryListBox1);
+        item->setData(Qt::UserRole, dir.filePath(name));
+    }
+}
+
+void TForm9::refillFiles()
+{
+    {
+        const QSignalBlocker blocker(FileListBox1);
+        FileListBox1->clear();
+        const QStringList masks = FilterComboBox1->currentData().toStringList();
+        const QStringList names = QDir(m_directory).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+        for (const QString& name : names) {
+            if (masks.isEmpty() || matchesViewerMasks(name, masks))
+                FileListBox1->addItem(name);
+        }
+    }
+    FileListBox1Change();
+}
+
+QString TForm9::selectedFile() const
+{
+    const QList<QListWidgetItem*> selected = FileListBox1->selectedItems();
+    if (selected.isEmpty())
+        return {};
+    return QDir(m_directory).filePath(selected.first()->text());
+}
+
+void TForm9::setFileListHint(bool on)
+{
+    FileListBox1->setToolTip(on ? kFileListHint : QString());
+}
+
+void TForm9::FileListBox1Change()
+{
+    setFileListHint(false);
+    const QString path = selectedFile();
+    const std::optional<ViewerPage> page = pageForExtension(
+        upperExtension(path), {TextExtensions, PictureExtensions, MultiMedExtensions, DBeesExtensions});
+    if (!page)
+        return;
+    switch (*page) {
+    case ViewerPage::Pictures: showPicture(path); break;
+    case ViewerPage::MultiMedia: playClip(path); break;
+    case ViewerPage::Text: showText(path); break;
+    case ViewerPage::DBFiles: openTable(path); break;
+    }
+}
+
+void TForm9::showPicture(const QString& path)
+{
+    TabNB->setCurrentIndex(int(ViewerPage::Pictures));
+    const std::optional<QImage> picture = loadPicture(path);
+    if (!picture) {
+        Image1->hide();
+        Label2->setText(CannotOpen);
+        return;
+    }
+    Image1->setPixmap(QPixmap::fromImage(*picture));
+    Image1->show();
+    Label2->setText(path.toUpper());
+}
+
+void TForm9::playClip(const QString& path)
+{
+    TabNB->setCurrentIndex(int(ViewerPage::MultiMedia));
+    if (!m_clip) {
+        m_clip = new MediaClip(this);
+        m_video = new QVideoWidget(Panel1);
+        m_clip->setVideoOutput(m_video);
+        MediaPlayer1->setClip(m_clip);
+        connect(m_clip, &MediaClip::completed, this, [this](MediaClip::Completion completion) {
+            MediaPlayer1Notify(int(completion));
+        });
+        connect(m_clip, &MediaClip::openFailed, this, [this] { Label3->setText(CannotOpen); });
+    }
+    m_clip->close();
+    if (!QFileInfo(path).isFile()) {
+        Label3->setText(CannotOpen);
+        return;
+    }
+    m_clip->open(path);
+    m_video->setGeometry(0, 0, Panel1->width(), Panel1->height());
+    m_video->show();
+    Label3->setText(path.toUpper());
+    m_clip->play();
+}
+
+void TForm9::MediaPlayer1Notify(int completion)
+{
+    if (completion == int(MediaClip::Completion::Successful) && m_clip)
+        m_clip->close();
+}
+
+void TForm9::showText(const QString& path)
+{
+    setFileListHint(true);
+    TabNB->setCurrentIndex(int(ViewerPage::Text));
+    const std::optional<QString> text = loadTextFile(path);
+    if (!text) {
+        Memo1->clear();
+        Label1->setText(CannotOpen);
+        return;
+    }
+    Memo1->setPlainText(*text);
+    Label1->setText(path.toUpper());
+    Memo1->setToolTip(kTextHint);
+}
+
+void TForm9::openTable(const QString& path)
+{
+    TabNB->setCurrentIndex(int(ViewerPage::DBFiles));
+    m_table->closeTable();
+    if (!m_table->openTable(path)) {
+        Label4->setText(CannotOpen);
+        return;
+    }
+    DBGrid1->resizeColumnsToContents();
+    Label4->setText(path.toUpper());
+}
+
+void TForm9::FileListBox1DblClick()
+{
+    openInPlainTextEditor(selectedFile());
+}
+
+void TForm9::done(int result)
+{
+    if (m_clip)
+        m_clip->close();
+    Dialogs::reportingErrors(this, [this] { FormClose(); });
+    QDialog::done(result);
+}
+
+bool TForm9::event(QEvent* event)
+{
+    return QDialog::event(event);
+}
+
+bool TForm9::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Memo1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        FileListBox1DblClick();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TForm9::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    QDir::setCurrent(m_directory);
+    FormActivate();
+}
+
+void runFileViewer(QWidget* owner)
+{
+    QPointer<TForm9> form = new TForm9(owner);
+    form->exec();
+    delete form;
+}

@@ -1,0 +1,80 @@
+#include "accessories/ViewerFileKinds.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+// Upper case for the ASCII letters only, as the lists are compared.
+QString asciiUpper(QString text)
+{
+    for (QChar& c : text) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - u'a' + u'A');
+    }
+    return text;
+}
+
+}  // namespace
+
+QString normalisedExtensionList(const QString& list)
+{
+    return asciiUpper(list).left(ViewerExtensionListLength);
+}
+
+QString upperExtension(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : asciiUpper(name.mid(dot));
+}
+
+std::optional<ViewerPage> pageForExtension(const QString& extension, const ViewerExtensionLists& lists)
+{
+    if (extension.isEmpty())
+        return std::nullopt;
+    const std::pair<const QString*, ViewerPage> order[] = {
+        {&lists.pictures, ViewerPage::Pictures},
+        {&lists.multiMed, ViewerPage::MultiMedia},
+        {&lists.text, ViewerPage::Text},
+        {&lists.dBees, ViewerPage::DBFiles},
+    };
+    for (const auto& [list, page] : order) {
+        if (list->contains(extension, Qt::CaseSensitive))
+            return page;
+    }
+    return std::nullopt;
+}
+
+QList<ViewerFilter> parseViewerFilter(const QString& filter)
+{
+    QList<ViewerFilter> filters;
+    const QStringList parts = filter.split(u'|');
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        if (parts[i].isEmpty() && i + 1 >= parts.size())
+            break;
+        ViewerFilter entry{parts[i], {}};
+        if (i + 1 < parts.size()) {
+            for (const QString& mask : parts[i + 1].split(u';', Qt::SkipEmptyParts))
+                entry.masks << mask.trimmed();
+        }
+        if (entry.masks.isEmpty())
+            entry.masks << QStringLiteral("*");
+        filters << entry;
+    }
+    return filters;
+}
+
+bool matchesViewerMasks(const QString& fileName, const QStringList& masks)
+{
+    for (const QString& mask : masks) {
+        if (mask == u"*.*" || mask == u"*")
+            return true;
+        const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(mask, QRegularExpression::UnanchoredWildcardConversion),
+                                         QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression anchored(QRegularExpression::anchoredPattern(pattern.pattern()), pattern.patternOptions());
+        if (anchored.match(fileName).hasMatch())
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,300 @@
+// The file viewer: the page chosen by extension, each page's content from real
+// files made by their usual producers, each loading branch's error, the hints,
+// and the editor started on a double click.
+
+#include "testing/TestSupport.h"
+#include "accessories/EditorLauncher.h"
+#include "accessories/FileViewer.h"
+#include "accessories/TableGridModel.h"
+#include "platform/MediaClips.h"
+#include "platform/TableFiles.h"
+#include "platform/IniFile.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+class FileViewerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void eachFileGoesToItsPage_data();
+    void eachFileGoesToItsPage();
+    void brokenFilesEndInTheError_data();
+    void brokenFilesEndInTheError();
+    void dbaseTableShowsLiveRecordsWithMemos();
+    void paradoxTableShowsItsFieldTypes();
+    void refillTurnsTheHintOffAndChangesNothingElse();
+    void pagesKeepTheLastFileOfEachKind();
+    void reopeningStartsOnTheTextPage();
+    void doubleClickStartsTheEditorWithThePathAsOneArgument();
+    void clipPlaysToItsEndAndIsClosed_data();
+    void clipPlaysToItsEndAndIsClosed();
+
+private:
+    bool select(TForm9& viewer, const QString& name);
+    QTemporaryDir m_fixtures;
+    QTemporaryDir m_settings;
+};
+
+void FileViewerTest::initTestCase()
+{
+    QVERIFY(m_fixtures.isValid());
+    const QString script = qEnvironmentVariable("TESSALY_SOURCE_DIR") + "/accessories/tests/make-viewer-fixtures.sh";
+    QProcess maker;
+    maker.start(script, {m_fixtures.path(), QStringLiteral(TESSALY_PARADOX_WRITER)});
+    QVERIFY(maker.waitForFinished(120000));
+    QVERIFY2(maker.exitCode() == 0, maker.readAllStandardError().constData());
+    setSettingsFilePathForTesting(m_settings.filePath("tessaly.ini"));
+}
+
+void FileViewerTest::init()
+{
+    QFile::remove(m_settings.filePath("tessaly.ini"));
+}
+
+bool FileViewerTest::select(TForm9& viewer, const QString& name)
+{
+    QList<QListWidgetItem*> items = viewer.FileListBox1->findItems(name, Qt::MatchExactly);
+    if (items.isEmpty()) {
+        viewer.FilterComboBox1->setCurrentIndex(viewer.FilterComboBox1->count() - 1);  // "All Files"
+        items = viewer.FileListBox1->findItems(name, Qt::MatchExactly);
+    }
+    if (items.size() != 1)
+        return false;
+    viewer.FileListBox1->clearSelection();
+    items.first()->setSelected(true);
+    return true;
+}
+
+void FileViewerTest::eachFileGoesToItsPage_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("content");  // a line of the text, a size, a cell
+    QTest::newRow("UTF-8 text") << "utf8.txt" << 0 << QString::fromUtf8("second \xc3\xa9 line");
+    QTest::newRow("Windows-1252 text") << "cp1252.txt" << 0 << QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac line");
+    QTest::newRow("bitmap") << "picture.bmp" << 1 << "40x30";
+    QTest::newRow("icon") << "icon.ico" << 1 << "32x32";
+    QTest::newRow("metafile") << "drawing.wmf" << 1 << "";
+    QTest::newRow("dBASE table") << "people.dbf" << 3 << "Anna";
+    QTest::newRow("Paradox table") << "people.db" << 3 << "Anna";
+}
+
+void FileViewerTest::eachFileGoesToItsPage()
+{
+    QFETCH(QString, name);
+    QFETCH(int, page);
+    QFETCH(QString, content);
+    TForm9 viewer;
+    viewer.setDirectory(m_fixtures.path());
+    viewer.TabNB->setCurrentIndex(2);
+    QVERIFY(select(viewer, name));
+    QCOMPARE(viewer.TabNB->currentIndex(), page);
+    const QString upper = m_fixtures.filePath(name).toUpper();
+    QLabel* labels[] = {viewer.Label1, viewer.Label2, viewer.Label3, viewer.Label4};
+    QCOMPARE(labels[page]->text(), upper);
+    if (page == 0) {
+        QVERIFY(viewer.Memo1->toPlainText().split('\n').contains(content));
+        QCOMPARE(viewer.Memo1->toolTip(), QStringLiteral("Double Click to edit this file with Notepad"));
+        QCOMPARE(viewer.FileListBox1->toolTip(), QStringLiteral("Double Click to Edit"));
+    } else if (page == 1) {
+        QVERIFY(!viewer.Image1->isHidden());
+        const QImage image = viewer.Image1->pixmap().toImage();
+        QVERIFY(!image.isNull());
+        if (!content.isEmpty())
+            QCOMPARE(QString("%1x%2").arg(image.width()).arg(image.height()), content);
+        else {
+            // The metafile: a drawing of 4 cm by 3 cm (151 x 113 at 96 dpi; the
+            // converter trims its white margin a little), blue in its middle.
+            QVERIFY2(image.width() > 130 && image.width() <= 155 && image.height() > 95 && image.height() <= 117,
+                     qPrintable(QString("%1x%2").arg(image.width()).arg(image.height())));
+            QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2), QColor(Qt::blue));
+        }
+    } else if (page == 3) {
+        QCOMPARE(viewer.tableModel()->index(0, 0).data().toString(), content);
+    }
+}
+
+void FileViewerTest::brokenFilesEndInTheError_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("page");
+    for (const char* kind : {"cut", "random"}) {
+        for (const char* ext : {"bmp", "ico", "wmf"})
+            QTest::addRow("%s.%s", kind, ext) << QString("%1.%2").arg(kind, ext) << 1;
+        for (const char* ext : {"dbf", "db"})
+            QTest::addRow("%s.%s", kind, ext) << QString("%1.%2").arg(kind, ext) << 3;
+    }
+    QTest::newRow("x.w has no picture format") << "x.w" << 1;
+    QTest::newRow("x.i goes to the pictures") << "x.i" << 1;
+    QTest::newRow("x.d goes to the tables") << "x.d" << 3;
+    QTest::newRow("text gone after listing") << "gone.txt" << 0;
+}
+
+void FileViewerTest::brokenFilesEndInTheError()
+{
+    QFETCH(QString, name);
+    QFETCH(int, page);
+    const QString gone = m_fixtures.filePath("gone.txt");
+    QVERIFY(TestSupport::writeFile(gone, "soon gone"));
+    TForm9 viewer;
+    viewer.setDirectory(m_fixtures.path());
+    QFile::remove(gone);
+    viewer.Memo1->setPlainText("old");
+    QVERIFY(select(viewer, name));
+    QCOMPARE(viewer.TabNB->currentIndex(), page);
+    QLabel* labels[] = {viewer.Label1, viewer.Label2, viewer.Label3, viewer.Label4};
+    QCOMPARE(labels[page]->text(), TForm9::CannotOpen);
+    if (page == 1)
+        QVERIFY(viewer.Image1->isHidden());
+    if (page == 0)
+        QVERIFY(viewer.Memo1->toPlainText().isEmpty());
+}
+
+void FileViewerTest::dbaseTableShowsLiveRecordsWithMemos()
+{
+    const std::optional<TableFiles::Table> table = TableFiles::readDbase(m_fixtures.filePath("people.dbf"));
+    QVERIFY(table);
+    QCOMPARE(table->fields.size(), 5);
+    QCOMPARE(table->records.size(), 2);  // the deleted record is left out
+    QCOMPARE(table->records[0][4].toString(), QStringLiteral("memo of Anna\nsecond line"));
+    QCOMPARE(table->records[1][0].toString(), QString::fromUtf8("B\xc3\xa9la"));
+    QCOMPARE(table->records[1][4].toString(), QString::fromUtf8("caf\xc3\xa9 memo"));
+    QCOMPARE(TableGridModel::displayText(table->records[0][1]), QLocale().toString(QDate(2001, 2, 3), QLocale::ShortFormat));
+    QCOMPARE(TableGridModel::displayText(table->records[0][2]), QStringLiteral("T"));
+    QCOMPARE(TableGridModel::displayText(table->records[1][2]), QStringLiteral("F"));
+    QCOMPARE(table->records[0][3].toString(), QStringLiteral("12.50"));
+}
+
+void FileViewerTest::paradoxTableShowsItsFieldTypes()
+{
+    const std::optional<TableFiles::Table> table = TableFiles::readParadox(m_fixtures.filePath("people.db"));
+    QVERIFY(table);
+    QCOMPARE(table->fields.size(), 5);
+    QCOMPARE(table->records.size(), 2);
+    QCOMPARE(table->records[1][0].toString(), QString::fromUtf8("B\xc3\xa9la"));
+    QCOMPARE(table->records[1][1].toString(), QStringLiteral("-3"));
+    QCOMPARE(table->records[1][2].toString(), QStringLiteral("1000.25"));
+    QCOMPARE(table->records[0][3].typeId(), QMetaType::QDate);
+    QCOMPARE(table->records[0][4].toBool(), true);
+    QCOMPARE(table->records[1][4].toBool(), false);
+}
+
+void FileViewerTest::refillTurnsTheHintOffAndChangesNothingElse()
+{
+    TForm9 viewer;
+    viewer.setDirectory(m_fixtures.path());
+    QVERIFY(select(viewer, "utf8.txt"));
+    QVERIFY(select(viewer, "picture.bmp"));
+    QVERIFY(select(viewer, "utf8.txt"));
+    const QString text = viewer.Memo1->toPlainText();
+    QCOMPARE(viewer.FileListBox1->toolTip(), QStringLiteral("Double Click to Edit"));
+    viewer.FilterComboBox1->setCurrentIndex(1);  // "DB Files": a refill
+    QCOMPARE(viewer.FileListBox1->toolTip(), QString());
+    QCOMPARE(viewer.Memo1->toPlainText(), text);
+    QCOMPARE(viewer.TabNB->currentIndex(), 0);
+    QCOMPARE(viewer.Label1->text(), m_fixtures.filePath("utf8.txt").toUpper());
+    QCOMPARE(viewer.Label2->text(), m_fixtures.filePath("picture.bmp").toUpper());
+    QVERIFY(viewer.FileListBox1->findItems("people.DBF", Qt::MatchFixedString).size() == 1);
+    QVERIFY(viewer.FileListBox1->findItems("utf8.txt", Qt::MatchExactly).isEmpty());
+    QVERIFY(select(viewer, "people.dbf"));
+    QVERIFY(select(viewer, "people.db"));
+    viewer.FilterComboBox1->setCurrentIndex(4);
+    QVERIFY(select(viewer, "noextension"));  // no extension: the hint off, nothing else
+    QCOMPARE(viewer.TabNB->currentIndex(), 3);
+    QCOMPARE(viewer.FileListBox1->toolTip(), QString());
+}
+
+void FileViewerTest::pagesKeepTheLastFileOfEachKind()
+{
+    TForm9 viewer;
+    viewer.setDirectory(m_fixtures.path());
+    QVERIFY(select(viewer, "icon.ico"));
+    QVERIFY(select(viewer, "people.dbf"));
+    QVERIFY(select(viewer, "utf8.txt"));
+    QCOMPARE(viewer.Label2->text(), m_fixtures.filePath("icon.ico").toUpper());
+    QCOMPARE(viewer.Image1->pixmap().size(), QSize(32, 32));
+    QCOMPARE(viewer.Label4->text(), m_fixtures.filePath("people.dbf").toUpper());
+    QCOMPARE(viewer.tableModel()->rowCount(), 2);
+}
+
+void FileViewerTest::reopeningStartsOnTheTextPage()
+{
+    for (int round = 0; round < 2; ++round) {
+        TForm9 viewer;
+        viewer.show();
+        QCOMPARE(viewer.TabNB->currentIndex(), 0);
+        viewer.setDirectory(m_fixtures.path());
+        QVERIFY(select(viewer, "people.db"));
+        QCOMPARE(viewer.TabNB->currentIndex(), 3);
+        viewer.close();
+    }
+}
+
+void FileViewerTest::doubleClickStartsTheEditorWithThePathAsOneArgument()
+{
+    // A fake editor on a fake PATH writes its arguments, one a line.
+    QTemporaryDir bin;
+    const QString record = bin.filePath("arguments");
+    const QString editor = bin.filePath("mousepad");
+    QVERIFY(TestSupport::writeFile(editor, QString("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '%1'\n").arg(record).toUtf8()));
+    QFile::setPermissions(editor, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+
+    QTemporaryDir folder;
+    const QString spaced = folder.filePath(QString("a folder with blanks ") + QString(120, 'x'));
+    QVERIFY(QDir().mkpath(spaced));
+    const QString file = spaced + "/my notes.txt";
+    QVERIFY(TestSupport::writeFile(file, "hello"));
+    {
+        TForm9 viewer;
+        viewer.setDirectory(spaced);
+        QVERIFY(select(viewer, "my notes.txt"));
+        viewer.FileListBox1DblClick();
+        QTRY_VERIFY(QFile::exists(record));
+        QTRY_COMPARE(TestSupport::readAll(record), QByteArray("1\n") + file.toUtf8() + "\n");
+        QFile::remove(record);
+        viewer.FilterComboBox1->setCurrentIndex(1);  // nothing selected: an empty document
+        viewer.FileListBox1DblClick();
+        QTRY_COMPARE(TestSupport::readAll(record), QByteArray("0\n"));
+    }
+    qputenv("PATH", oldPath);
+}
+
+void FileViewerTest::clipPlaysToItsEndAndIsClosed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("sound") << "sound.wav";
+    QTest::newRow("video") << "clip.avi";
+}
+
+void FileViewerTest::clipPlaysToItsEndAndIsClosed()
+{
+    QFETCH(QString, name);
+    TForm9 viewer;
+    viewer.show();
+    viewer.setDirectory(m_fixtures.path());
+    QVERIFY(select(viewer, name));
+    QCOMPARE(viewer.TabNB->currentIndex(), 2);
+    QCOMPARE(viewer.Label3->text(), m_fixtures.filePath(name).toUpper());
+    QVERIFY(viewer.mediaClip() && viewer.mediaClip()->isOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(!viewer.mediaClip()->isOpen(), 15000);
+    QCOMPARE(viewer.Label3->text(), m_fixtures.filePath(name).toUpper());
+}
+
+TESSALY_WIDGET_TEST_MAIN(FileViewerTest, QApplication)
+
+#include "FileViewerTest.moc"

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Makes the viewer's test files with their usual producers:
+#   make-viewer-fixtures.sh <folder> <paradox-fixture-writer>
+# Good files of each kind, and broken ones (cut short, random bytes).
+set -euo pipefail
+out="$1"
+paradox_writer="$2"
+mkdir -p "$out"
+cd "$out"
+
+printf 'first line\nsecond \xc3\xa9 line\n' > utf8.txt
+printf 'caf\xe9 \x80 line\r\nend\r\n' > cp1252.txt
+
+convert -size 40x30 xc:red -fill blue -draw 'rectangle 0,0 19,14' bmp3:picture.bmp
+convert -size 32x32 xc:green icon.ico
+
+cat > drawing.svg <<'SVG'
+<svg xmlns="http://www.w3.org/2000/svg" width="4cm" height="3cm" viewBox="0 0 400 300">
+  <rect x="0" y="0" width="400" height="300" fill="white"/>
+  <rect x="50" y="50" width="300" height="200" fill="blue"/>
+  <text x="60" y="40" font-family="Helvetica" font-size="30">Viewer</text>
+</svg>
+SVG
+profile=$(mktemp -d)
+soffice -env:UserInstallation=file://"$profile" --headless --convert-to wmf drawing.svg >/dev/null 2>&1
+rm -rf "$profile"
+test -s drawing.wmf
+
+sox -n -r 8000 -c 1 sound.wav synth 0.5 sine 440 2>/dev/null
+ffmpeg -loglevel error -y -f lavfi -i testsrc=size=64x48:rate=10 -t 0.6 -c:v mjpeg clip.avi
+
+# A MIDI file: one track, one note.
+printf 'MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x60' > tune.mid
+printf 'MTrk\x00\x00\x00\x0d\x00\x90\x3c\x40\x60\x80\x3c\x40\x00\xff\x2f\x00\x00' >> tune.mid
+
+/usr/bin/python3 - <<'PY'
+import datetime, dbf
+table = dbf.Table('people.dbf', 'NAME C(20); BORN D; OK L; PRICE N(8,2); NOTES M', dbf_type='db3', codepage='cp1252')
+table.open(dbf.READ_WRITE)
+table.append(('Anna', datetime.date(2001, 2, 3), True, 12.5, 'memo of Anna\nsecond line'))
+table.append(('Gone', datetime.date(1999, 1, 1), False, 1.0, 'deleted memo'))
+table.append(('B\u00e9la', None, False, 3.25, 'caf\u00e9 memo'))
+dbf.delete(table[1])
+table.close()
+PY
+"$paradox_writer" people.db
+
+# Broken files of each kind.
+for good in utf8.txt picture.bmp icon.ico drawing.wmf sound.wav clip.avi tune.mid people.dbf people.db; do
+  ext="${good##*.}"
+  head -c 40 "$good" > "cut.$ext"
+  head -c 3000 /dev/urandom > "random.$ext"
+done
+printf 'x' > x.w
+printf 'x' > x.i
+printf 'x' > x.m
+printf 'x' > x.d
+printf 'plain' > noextension
