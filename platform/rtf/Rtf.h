@@ -52,6 +52,11 @@ bool isRtf(QByteArrayView data);
 // default font and its modified flag are left to the caller.
 void read(QByteArrayView data, QTextDocument& document);
 
+// The same, for a document that holds at most `limit` editor positions (each
+// paragraph break counts two): the stream is read whole first, and when its
+// text would not fit, the document is left untouched and the result is false.
+bool read(QByteArrayView data, QTextDocument& document, qint64 limit);
+
 // The document as RTF. Deterministic: the same document gives the same bytes.
 // Code page 1252 with every other character as \uN; the font table holds the
 // faces the text uses, the document's default font first (\deff0).
