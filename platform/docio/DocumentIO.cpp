@@ -112,6 +112,31 @@ void setPlainContent(DocumentControl& control, const QString& text)
     control.setText(text);
 }
 
+// Puts what an RTF stream holds in, as one change from an empty document, so
+// that the document is laid out lazily, as for plain text. The caret must not
+// travel to the end with the insertions: moving it back would need the layout
+// of everything before its old place. So it waits inside a placeholder while
+// the text goes in after it, and is at the start when the placeholder goes.
+void setRichContent(DocumentControl& control, const Rtf::Content& content)
+{
+    QTextDocument& document = *control.document();
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    document.clear();
+    cursor.insertText(QStringLiteral("XY"));
+    QTextCursor between(&document);
+    between.setPosition(1);
+    control.setTextCursor(between);
+    content.insertAt(cursor);
+    cursor.setPosition(0);
+    cursor.setPosition(2, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.endEditBlock();
+    document.setUndoRedoEnabled(undo);
+}
+
 void writeFile(const QString& path, TConversion& conversion, const QByteArray& bytes)
 {
     // Only a regular file is replaced; a FIFO or a device is refused before
@@ -172,8 +197,10 @@ void loadFromFile(DocumentControl& control, const QString& path)
     DocumentFileState& s = state(control);
     ReadText read = readFile(path, control.textLimit());
     if (read.rich) {
-        if (!Rtf::read(read.rtf, *control.document(), control.textLimit()))
+        const Rtf::Content content(read.rtf);
+        if (content.editorLength() > control.textLimit())
             throw TextLimitError(path, control.textLimit());
+        setRichContent(control, content);
         s.format = TextFileFormat{};
     } else {
         setPlainContent(control, read.plain.text);
@@ -186,8 +213,7 @@ void readDiscarded(const QString& path)
 {
     ReadText read = readFile(path, DocumentControl::DefaultTextLimit);
     if (read.rich) {
-        QTextDocument scratch;
-        if (!Rtf::read(read.rtf, scratch, DocumentControl::DefaultTextLimit))
+        if (Rtf::Content(read.rtf).editorLength() > DocumentControl::DefaultTextLimit)
             throw TextLimitError(path, DocumentControl::DefaultTextLimit);
     }
 }

@@ -112,26 +112,47 @@ constexpr KeywordEntry kKeywords[] = {
     {"ltrmark", Kw::LtrMark}, {"rtlmark", Kw::RtlMark}, {"zwbo", Kw::Zwbo}, {"zwnbo", Kw::Zwnbo},
 };
 
+// An open-addressed hash table of the control words: one hash of the word and
+// most often one comparison.
 class KeywordTable {
 public:
     KeywordTable()
     {
         for (std::string_view name : kSkippedDestinations)
-            m_entries.push_back({name, Kw::SkipDestination});
+            add({name, Kw::SkipDestination});
         for (const KeywordEntry& e : kKeywords)
-            m_entries.push_back(e);
-        std::sort(m_entries.begin(), m_entries.end(),
-                  [](const KeywordEntry& a, const KeywordEntry& b) { return a.name < b.name; });
+            add(e);
     }
     Kw find(std::string_view word) const
     {
-        auto it = std::lower_bound(m_entries.begin(), m_entries.end(), word,
-                                   [](const KeywordEntry& e, std::string_view w) { return e.name < w; });
-        return it != m_entries.end() && it->name == word ? it->kw : Kw::Unknown;
+        for (std::size_t i = hash(word) & kMask;; i = (i + 1) & kMask) {
+            const KeywordEntry& e = m_slots[i];
+            if (e.name.empty())
+                return Kw::Unknown;
+            if (e.name == word)
+                return e.kw;
+        }
     }
 
 private:
-    std::vector<KeywordEntry> m_entries;
+    static constexpr std::size_t kSlots = 1024;  // well over twice the words
+    static constexpr std::size_t kMask = kSlots - 1;
+    static std::size_t hash(std::string_view word)
+    {
+        std::uint32_t h = 2166136261u;
+        for (char c : word)
+            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h ^ (h >> 15);
+    }
+    void add(const KeywordEntry& e)
+    {
+        std::size_t i = hash(e.name) & kMask;
+        while (!m_slots[i].name.empty() && m_slots[i].name != e.name)
+            i = (i + 1) & kMask;
+        if (m_slots[i].name.empty())
+            m_slots[i] = e;
+    }
+    std::array<KeywordEntry, kSlots> m_slots{};
 };
 
 const KeywordTable& keywords()
@@ -268,8 +289,8 @@ public:
     void run();
     // The length in editor positions of what was read: each break counts two.
     qint64 editorLength() const { return m_textLength + 2 * (qint64(m_paragraphs.size()) - 1); }
-    // Replaces the document's content with what was read.
-    void build(QTextDocument& document) const;
+    // Inserts what was read at the cursor.
+    void insertAt(QTextCursor& cursor) const;
 
 private:
     // --- lexing -----------------------------------------------------------
@@ -1193,16 +1214,8 @@ void Reader::addPieces(const std::vector<Run>& runs)
     }
 }
 
-void Reader::build(QTextDocument& document) const
+void Reader::insertAt(QTextCursor& cursor) const
 {
-    // One edit block from an empty document: the document sees a single change
-    // that brings in all of its text, and lays it out lazily, as it does for
-    // setPlainText, instead of at once.
-    const bool undo = document.isUndoRedoEnabled();
-    document.setUndoRedoEnabled(false);
-    QTextCursor cursor(&document);
-    cursor.beginEditBlock();
-    document.clear();
     QTextList* list = nullptr;
     bool first = true;
     const QStringView text(m_text);
@@ -1230,8 +1243,6 @@ void Reader::build(QTextDocument& document) const
             list = nullptr;
         }
     }
-    cursor.endEditBlock();
-    document.setUndoRedoEnabled(undo);
 }
 
 }  // namespace
@@ -1241,19 +1252,39 @@ bool isRtf(QByteArrayView data)
     return data.startsWith(QByteArrayView("{\\rtf"));
 }
 
-void read(QByteArrayView data, QTextDocument& document)
+struct Content::Data {
+    explicit Data(QByteArrayView data) : reader(data) { reader.run(); }
+    Reader reader;
+};
+
+Content::Content(QByteArrayView data) : d(std::make_unique<Data>(data)) {}
+
+Content::~Content() = default;
+
+qint64 Content::editorLength() const
 {
-    read(data, document, std::numeric_limits<qint64>::max());
+    return d->reader.editorLength();
 }
 
-bool read(QByteArrayView data, QTextDocument& document, qint64 limit)
+void Content::insertAt(QTextCursor& cursor) const
 {
-    Reader reader(data);
-    reader.run();
-    if (reader.editorLength() > limit)
-        return false;
-    reader.build(document);
-    return true;
+    d->reader.insertAt(cursor);
+}
+
+void read(QByteArrayView data, QTextDocument& document)
+{
+    const Content content(data);
+    // One edit block from an empty document: the document sees a single change
+    // that brings in all of its text, and lays it out lazily, as it does for
+    // setPlainText, instead of at once.
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    document.clear();
+    content.insertAt(cursor);
+    cursor.endEditBlock();
+    document.setUndoRedoEnabled(undo);
 }
 
 }  // namespace Rtf
