@@ -117,10 +117,10 @@ void TForm1::openChosenFile(const QString& path, bool applyReadOnly, bool readOn
     RichEdit1->setFocus();
 }
 
-bool TForm1::saveDocument(bool askForName)
+bool TForm1::saveDocument(bool /*askForName*/)
 {
-    // Save without a document name is Save As.
-    const bool saveAs = askForName || DocumentName.isEmpty();
+    // Save and Save As both show the dialog and write by the chosen name, so
+    // Save without a document name, which is Save As, needs nothing of its own.
     FileDialogs::Request request;
     request.mode = FileDialogs::Mode::Save;
     request.filter = FileDialogs::SaveFilter;
@@ -138,15 +138,11 @@ bool TForm1::saveDocument(bool askForName)
             Dialogs::Answer::Yes)
         return false;
 
-    const bool wasPlain = DocumentIO::plainText(*RichEdit1);
-    if (saveAs)
-        DocumentIO::setPlainText(*RichEdit1, extensionOf(chosen.path) != QLatin1String(".rtf"));
+    // Save and Save As alike write RTF or plain text by the chosen name.
     try {
         DocumentIO::saveToFile(*RichEdit1, chosen.path);
     } catch (const TessalyError& e) {
         // The old file is intact and the changes stay marked as unsaved.
-        if (saveAs)
-            DocumentIO::setPlainText(*RichEdit1, wasPlain);
         Dialogs::applicationError(this, e.message());
         return false;
     }

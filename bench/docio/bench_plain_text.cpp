@@ -72,7 +72,6 @@ int main(int argc, char** argv)
         },
         [&] {
             control = std::make_unique<DocumentControl>();
-            DocumentIO::setPlainText(*control, true);
             control->resize(1000, 700);
             control->show();
             QApplication::processEvents();

@@ -11,6 +11,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // The file state of one control, kept as a child object so that it lives and
@@ -21,7 +26,6 @@ public:
     {
         setObjectName(QStringLiteral("DocumentFileState"));
     }
-    bool plainText = false;
     TextFileFormat format;
 };
 
@@ -37,41 +41,47 @@ DocumentFileState& state(DocumentControl& control)
     return *new DocumentFileState(&control);
 }
 
-// Length in editor positions of a document: each paragraph break counts two.
-qint64 editorLengthOf(const QTextDocument& document)
-{
-    return qint64(document.characterCount()) - 1 + document.blockCount() - 1;
-}
-
-// A file's content as converted, checked against a text limit, not yet put
-// anywhere.
+// A file's content as converted and checked against a text limit: plain text
+// decoded, RTF not yet read (it is read once, straight into the document).
 struct ReadText {
     bool rich = false;
     QByteArray rtf;
     DecodedText plain;
 };
 
-ReadText readFile(const QString& path, bool plainTextMode, int limit)
+// Opens a regular file for reading. The file is opened without blocking, so
+// that a FIFO without a writer cannot hold the program, and anything but a
+// regular file is refused.
+void openRegularFile(QFile& file, const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw CannotOpenFileError(path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw CannotOpenFileError(path);
+    }
+}
+
+ReadText readFile(const QString& path, int limit)
 {
     auto conversion = conversionForFile(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw CannotOpenFileError(path);
+    QFile file;
+    openRegularFile(file, path);
 
     // Plain text takes at least one editor position per three bytes (UTF-8),
     // and a byte order mark takes none, so a longer stream cannot fit: stop
     // reading it there instead of converting all of a huge file. RTF has no
     // such bound.
     const qint64 bound = 3 * qint64(limit) + 3;
-    auto mayExceed = [plainTextMode](QByteArrayView text) { return !plainTextMode && Rtf::isRtf(text); };
+    auto mayExceed = [](QByteArrayView text) { return Rtf::isRtf(text); };
     ConvertedStream stream = readThroughConversion(file, *conversion, bound, mayExceed);
 
     ReadText result;
-    if (!plainTextMode && Rtf::isRtf(stream.text)) {
-        QTextDocument scratch;
-        Rtf::read(stream.text, scratch);
-        if (editorLengthOf(scratch) > limit)
-            throw TextLimitError(path, limit);
+    if (Rtf::isRtf(stream.text)) {
         result.rich = true;
         result.rtf = std::move(stream.text);
         return result;
@@ -102,20 +112,43 @@ void setPlainContent(DocumentControl& control, const QString& text)
     control.setText(text);
 }
 
+// Puts what an RTF stream holds in, as one change from an empty document, so
+// that the document is laid out lazily, as for plain text. The caret must not
+// travel to the end with the insertions: moving it back would need the layout
+// of everything before its old place. So it waits inside a placeholder while
+// the text goes in after it, and is at the start when the placeholder goes.
+void setRichContent(DocumentControl& control, const Rtf::Content& content)
+{
+    QTextDocument& document = *control.document();
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    document.clear();
+    cursor.insertText(QStringLiteral("XY"));
+    QTextCursor between(&document);
+    between.setPosition(1);
+    control.setTextCursor(between);
+    content.insertAt(cursor);
+    cursor.setPosition(0);
+    cursor.setPosition(2, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.endEditBlock();
+    document.setUndoRedoEnabled(undo);
+}
+
 void writeFile(const QString& path, TConversion& conversion, const QByteArray& bytes)
 {
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile() && !target.isDir()) {
-        // A device or a pipe cannot be replaced by a renamed temporary file.
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            throw CannotCreateFileError(path);
-        writeThroughConversion(file, conversion, bytes);
-        if (!file.flush())
-            throw TessalyError(QStringLiteral("Failed to Save Stream"));
-        return;
-    }
+    // Only a regular file is replaced; a FIFO or a device is refused before
+    // anything could wait on it.
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::stat(name.constData(), &st) == 0 ? !S_ISREG(st.st_mode) : errno != ENOENT)
+        throw CannotCreateFileError(path);
     QSaveFile file(path);
+    // A folder that refuses the temporary file may still hold a file the user
+    // may write: that one is written in place.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         throw CannotCreateFileError(path);
     writeThroughConversion(file, conversion, bytes);
@@ -143,15 +176,9 @@ TextLimitError::TextLimitError(const QString& path, int limit)
 
 namespace DocumentIO {
 
-bool plainText(const DocumentControl& control)
+bool savesAsRtf(const QString& path)
 {
-    const auto* s = findState(control);
-    return s && s->plainText;
-}
-
-void setPlainText(DocumentControl& control, bool on)
-{
-    state(control).plainText = on;
+    return QFileInfo(path).fileName().endsWith(QLatin1String(".rtf"), Qt::CaseInsensitive);
 }
 
 TextFileFormat textFileFormat(const DocumentControl& control)
@@ -168,9 +195,12 @@ void setTextFileFormat(DocumentControl& control, const TextFileFormat& format)
 void loadFromFile(DocumentControl& control, const QString& path)
 {
     DocumentFileState& s = state(control);
-    ReadText read = readFile(path, s.plainText, control.textLimit());
+    ReadText read = readFile(path, control.textLimit());
     if (read.rich) {
-        Rtf::read(read.rtf, *control.document());
+        const Rtf::Content content(read.rtf);
+        if (content.editorLength() > control.textLimit())
+            throw TextLimitError(path, control.textLimit());
+        setRichContent(control, content);
         s.format = TextFileFormat{};
     } else {
         setPlainContent(control, read.plain.text);
@@ -179,9 +209,13 @@ void loadFromFile(DocumentControl& control, const QString& path)
     resetEditing(control);
 }
 
-void readDiscarded(const QString& path, bool plainText)
+void readDiscarded(const QString& path)
 {
-    readFile(path, plainText, DocumentControl::DefaultTextLimit);
+    ReadText read = readFile(path, DocumentControl::DefaultTextLimit);
+    if (read.rich) {
+        if (Rtf::Content(read.rtf).editorLength() > DocumentControl::DefaultTextLimit)
+            throw TextLimitError(path, DocumentControl::DefaultTextLimit);
+    }
 }
 
 void saveToFile(DocumentControl& control, const QString& path)
@@ -190,7 +224,7 @@ void saveToFile(DocumentControl& control, const QString& path)
     auto conversion = conversionForFile(path);
     QByteArray bytes;
     TextFileFormat written = s.format;
-    if (s.plainText) {
+    if (!savesAsRtf(path)) {
         // The raw text, separators and all, spares the copy with CR LF breaks.
         EncodedText encoded = encodePlainText(control.document()->toRawText(), s.format);
         bytes = std::move(encoded.bytes);

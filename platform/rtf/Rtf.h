@@ -33,6 +33,9 @@
 #include <QByteArrayView>
 #include <QTextFormat>
 
+#include <memory>
+
+class QTextCursor;
 class QTextDocument;
 
 namespace Rtf {
@@ -51,6 +54,27 @@ bool isRtf(QByteArrayView data);
 // not an undoable step: the undo stack is empty afterwards. The document's
 // default font and its modified flag are left to the caller.
 void read(QByteArrayView data, QTextDocument& document);
+
+// A stream read whole, not yet put into a document.
+class Content {
+public:
+    explicit Content(QByteArrayView data);
+    ~Content();
+    Content(const Content&) = delete;
+    Content& operator=(const Content&) = delete;
+
+    // The length in editor positions of the text: each paragraph break counts two.
+    qint64 editorLength() const;
+    // Inserts the paragraphs at the cursor, the first one into the cursor's
+    // paragraph (taking its formats), each further one as a paragraph of its
+    // own; the cursor ends after the text. For a load, the caller clears the
+    // document first, inside one edit block with the insertion.
+    void insertAt(QTextCursor& cursor) const;
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d;
+};
 
 // The document as RTF. Deterministic: the same document gives the same bytes.
 // Code page 1252 with every other character as \uN; the font table holds the

@@ -112,26 +112,47 @@ constexpr KeywordEntry kKeywords[] = {
     {"ltrmark", Kw::LtrMark}, {"rtlmark", Kw::RtlMark}, {"zwbo", Kw::Zwbo}, {"zwnbo", Kw::Zwnbo},
 };
 
+// An open-addressed hash table of the control words: one hash of the word and
+// most often one comparison.
 class KeywordTable {
 public:
     KeywordTable()
     {
         for (std::string_view name : kSkippedDestinations)
-            m_entries.push_back({name, Kw::SkipDestination});
+            add({name, Kw::SkipDestination});
         for (const KeywordEntry& e : kKeywords)
-            m_entries.push_back(e);
-        std::sort(m_entries.begin(), m_entries.end(),
-                  [](const KeywordEntry& a, const KeywordEntry& b) { return a.name < b.name; });
+            add(e);
     }
     Kw find(std::string_view word) const
     {
-        auto it = std::lower_bound(m_entries.begin(), m_entries.end(), word,
-                                   [](const KeywordEntry& e, std::string_view w) { return e.name < w; });
-        return it != m_entries.end() && it->name == word ? it->kw : Kw::Unknown;
+        for (std::size_t i = hash(word) & kMask;; i = (i + 1) & kMask) {
+            const KeywordEntry& e = m_slots[i];
+            if (e.name.empty())
+                return Kw::Unknown;
+            if (e.name == word)
+                return e.kw;
+        }
     }
 
 private:
-    std::vector<KeywordEntry> m_entries;
+    static constexpr std::size_t kSlots = 1024;  // well over twice the words
+    static constexpr std::size_t kMask = kSlots - 1;
+    static std::size_t hash(std::string_view word)
+    {
+        std::uint32_t h = 2166136261u;
+        for (char c : word)
+            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h ^ (h >> 15);
+    }
+    void add(const KeywordEntry& e)
+    {
+        std::size_t i = hash(e.name) & kMask;
+        while (!m_slots[i].name.empty() && m_slots[i].name != e.name)
+            i = (i + 1) & kMask;
+        if (m_slots[i].name.empty())
+            m_slots[i] = e;
+    }
+    std::array<KeywordEntry, kSlots> m_slots{};
 };
 
 const KeywordTable& keywords()
@@ -262,12 +283,14 @@ int hexValue(char c)
 
 class Reader {
 public:
-    Reader(QByteArrayView data, QTextDocument& document)
-        : m_data(data.data()), m_end(data.size()), m_cursor(&document)
-    {
-    }
+    explicit Reader(QByteArrayView data) : m_data(data.data()), m_end(data.size()) {}
 
+    // Reads the whole stream into paragraphs, not yet into a document.
     void run();
+    // The length in editor positions of what was read: each break counts two.
+    qint64 editorLength() const { return m_textLength + 2 * (qint64(m_paragraphs.size()) - 1); }
+    // Inserts what was read at the cursor.
+    void insertAt(QTextCursor& cursor) const;
 
 private:
     // --- lexing -----------------------------------------------------------
@@ -345,10 +368,24 @@ private:
     std::vector<Run> m_capture;
     bool m_lastWasCell = false;
 
-    // the document being built
-    QTextCursor m_cursor;
-    bool m_firstBlock = true;
-    QTextList* m_list = nullptr;
+    // what was read: paragraphs of pieces, each piece a span of m_text in one format
+    struct Piece {
+        QTextCharFormat format;
+        qsizetype start;
+        qsizetype length;
+    };
+    struct Paragraph {
+        QTextBlockFormat block;
+        QTextCharFormat mark;
+        bool bullet;
+        std::size_t firstPiece;
+        std::size_t pieceCount;
+    };
+    void addPieces(const std::vector<Run>& runs);
+    QString m_text;
+    qint64 m_textLength = 0;
+    std::vector<Piece> m_pieces;
+    std::vector<Paragraph> m_paragraphs;
     QHash<RunKey, QTextCharFormat> m_formats;
 };
 
@@ -1143,32 +1180,13 @@ void Reader::commitParagraph()
                                                 : DefaultHangingIndent;
         block.setProperty(HangingIndentProperty, hanging);
     }
-    const QTextCharFormat mark = format(currentKey());
-    if (m_firstBlock) {
-        m_cursor.setBlockFormat(block);
-        m_cursor.setBlockCharFormat(mark);
-        m_firstBlock = false;
-    } else {
-        m_cursor.insertBlock(block, mark);
-    }
+    Paragraph paragraph{block, format(currentKey()), numbering == Numbering::Bullet, m_pieces.size(), 0};
     // A number that the document cannot hold as numbering stays as the text it showed.
-    if (numbering == Numbering::Numbered) {
-        for (const Run& run : m_capture)
-            m_cursor.insertText(run.text, format(run.key));
-    }
-    for (const Run& run : m_runs)
-        m_cursor.insertText(run.text, format(run.key));
-    if (numbering == Numbering::Bullet) {
-        if (m_list) {
-            m_list->add(m_cursor.block());
-        } else {
-            QTextListFormat list;
-            list.setStyle(QTextListFormat::ListDisc);
-            m_list = m_cursor.createList(list);
-        }
-    } else {
-        m_list = nullptr;
-    }
+    if (numbering == Numbering::Numbered)
+        addPieces(m_capture);
+    addPieces(m_runs);
+    paragraph.pieceCount = m_pieces.size() - paragraph.firstPiece;
+    m_paragraphs.push_back(std::move(paragraph));
     m_runs.clear();
     m_capture.clear();
     m_lastWasCell = false;
@@ -1185,6 +1203,48 @@ void Reader::finish()
         commitParagraph();
 }
 
+void Reader::addPieces(const std::vector<Run>& runs)
+{
+    for (const Run& run : runs) {
+        if (run.text.isEmpty())
+            continue;
+        m_pieces.push_back({format(run.key), m_text.size(), run.text.size()});
+        m_text.append(run.text);
+        m_textLength += run.text.size();
+    }
+}
+
+void Reader::insertAt(QTextCursor& cursor) const
+{
+    QTextList* list = nullptr;
+    bool first = true;
+    const QStringView text(m_text);
+    for (const Paragraph& p : m_paragraphs) {
+        if (first) {
+            cursor.setBlockFormat(p.block);
+            cursor.setBlockCharFormat(p.mark);
+            first = false;
+        } else {
+            cursor.insertBlock(p.block, p.mark);
+        }
+        for (std::size_t i = p.firstPiece; i < p.firstPiece + p.pieceCount; ++i) {
+            const Piece& piece = m_pieces[i];
+            cursor.insertText(text.sliced(piece.start, piece.length).toString(), piece.format);
+        }
+        if (p.bullet) {
+            if (list) {
+                list->add(cursor.block());
+            } else {
+                QTextListFormat style;
+                style.setStyle(QTextListFormat::ListDisc);
+                list = cursor.createList(style);
+            }
+        } else {
+            list = nullptr;
+        }
+    }
+}
+
 }  // namespace
 
 bool isRtf(QByteArrayView data)
@@ -1192,18 +1252,38 @@ bool isRtf(QByteArrayView data)
     return data.startsWith(QByteArrayView("{\\rtf"));
 }
 
+struct Content::Data {
+    explicit Data(QByteArrayView data) : reader(data) { reader.run(); }
+    Reader reader;
+};
+
+Content::Content(QByteArrayView data) : d(std::make_unique<Data>(data)) {}
+
+Content::~Content() = default;
+
+qint64 Content::editorLength() const
+{
+    return d->reader.editorLength();
+}
+
+void Content::insertAt(QTextCursor& cursor) const
+{
+    d->reader.insertAt(cursor);
+}
+
 void read(QByteArrayView data, QTextDocument& document)
 {
+    const Content content(data);
+    // One edit block from an empty document: the document sees a single change
+    // that brings in all of its text, and lays it out lazily, as it does for
+    // setPlainText, instead of at once.
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
     document.clear();
-    {
-        Reader reader(data, document);
-        QTextCursor batch(&document);
-        batch.beginEditBlock();
-        reader.run();
-        batch.endEditBlock();
-    }
+    content.insertAt(cursor);
+    cursor.endEditBlock();
     document.setUndoRedoEnabled(undo);
 }
 

@@ -2,11 +2,13 @@
 // Save As, the prompts, dropped files, the hex view, printing.
 
 #include "testing/TestSupport.h"
+#include "testing/FifoGuard.h"
 #include "platform/Dialogs.h"
 #include "platform/DocumentControl.h"
 #include "platform/PrintDialogs.h"
 #include "platform/docio/DocumentIO.h"
 #include "platform/docio/FileDialogs.h"
+#include "platform/rtf/Rtf.h"
 #include "platform/IniFile.h"
 #include "shell/MainWindow.h"
 #include "shell/hex/HexConversion.h"
@@ -24,6 +26,8 @@
 #include <QTextBlock>
 
 #include <deque>
+#include <functional>
+#include <sys/stat.h>
 #include <memory>
 
 using TestSupport::readAll;
@@ -46,6 +50,11 @@ private slots:
     void saveAsChoosesFormatByExtension_data();
     void saveAsChoosesFormatByExtension();
     void saveAsThenOpenKeepsFormatting();
+    void openTypeSaveKeepsTheFileKind_data();
+    void openTypeSaveKeepsTheFileKind();
+    void rtfOpensAsRtfAfterASaveAsText();
+    void fifosAndDevicesAreRefusedAtOnce_data();
+    void fifosAndDevicesAreRefusedAtOnce();
     void overwriteDeclinedWritesNothing();
     void saveUsesDialogAndNamesTheDocument();
     void failedSaveKeepsOldFileAndChanges();
@@ -62,6 +71,8 @@ private:
     void answerBox(Dialogs::Answer answer) { m_answers.push_back(answer); }
     QString file(const char* name) const { return m_folder->filePath(QString::fromLatin1(name)); }
     QAction* item(const char* name) const { return m_window->menuItem(QString::fromLatin1(name)); }
+    QString errorShownBy(const std::function<void()>& command);
+    void typeAtEnd(const QString& text);
 
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<TForm1> m_window;
@@ -267,7 +278,6 @@ void DocumentFilesTest::saveAsChoosesFormatByExtension()
     QCOMPARE(written.startsWith("{\\rtf"), rtf);
     if (!rtf)
         QCOMPARE(written, QByteArray("line one\nline two"));
-    QCOMPARE(DocumentIO::plainText(*m_window->RichEdit1), !rtf);
     QVERIFY(!m_window->RichEdit1->isModified());
     QCOMPARE(m_window->DocumentName, path);
 }
@@ -292,6 +302,161 @@ void DocumentFilesTest::saveAsThenOpenKeepsFormatting()
     QCOMPARE(at.charFormat().fontWeight(), int(QFont::Bold));
     at.setPosition(2);
     QCOMPARE(at.charFormat().fontWeight(), int(QFont::Normal));
+}
+
+// The error a command reported, whether it reached the caller or the error box.
+QString DocumentFilesTest::errorShownBy(const std::function<void()>& command)
+{
+    m_boxes.clear();
+    try {
+        command();
+    } catch (const TessalyError& e) {
+        return e.message();
+    }
+    for (const Dialogs::Request& box : m_boxes) {
+        if (box.kind == Dialogs::Kind::ApplicationError)
+            return box.text;
+    }
+    return QString();
+}
+
+void DocumentFilesTest::typeAtEnd(const QString& text)
+{
+    DocumentControl* document = m_window->RichEdit1;
+    document->setFocus();
+    document->setSelection(document->textLength(), document->textLength());
+    QTest::keyClicks(document, text);
+}
+
+void DocumentFilesTest::openTypeSaveKeepsTheFileKind_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("rtf");
+    QTest::newRow("notes.txt") << "notes.txt" << false;
+    QTest::newRow("NOTES.TXT") << "NOTES.TXT" << false;
+    QTest::newRow("notes.log") << "notes.log" << false;
+    QTest::newRow("notes.rtf") << "notes.rtf" << true;
+    QTest::newRow("NOTES.RTF") << "NOTES.RTF" << true;
+}
+
+void DocumentFilesTest::openTypeSaveKeepsTheFileKind()
+{
+    // Open, type, File > Save onto the same name, Yes; then open it again.
+    QFETCH(QString, name);
+    QFETCH(bool, rtf);
+    const QString path = m_folder->filePath(name);
+    if (rtf) {
+        QTextDocument source;
+        QTextCursor c(&source);
+        c.insertText("plain ");
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        c.insertText("bold", bold);
+        c.insertBlock();
+        c.insertText("second", QTextCharFormat());
+        QVERIFY(writeFile(path, Rtf::write(source)));
+    } else {
+        QVERIFY(writeFile(path, "caf\xE9 first\r\nsecond"));
+    }
+    for (int round = 0; round < 2; ++round) {
+        answerFileDialog(path);
+        item("Open1")->trigger();
+        typeAtEnd(QStringLiteral(" typed"));
+        QVERIFY(m_window->RichEdit1->isModified());
+        QTRY_VERIFY(item("Save1")->isEnabled());
+        answerFileDialog(path);
+        answerBox(Dialogs::Answer::Yes);
+        item("Save1")->trigger();
+        QVERIFY(!m_window->RichEdit1->isModified());
+    }
+    const QByteArray written = readAll(path);
+    QCOMPARE(written.startsWith("{\\rtf"), rtf);
+    if (!rtf)
+        QCOMPARE(written, QByteArray("caf\xE9 first\r\nsecond typed typed"));
+
+    answerFileDialog(path);
+    item("Open1")->trigger();
+    DocumentControl* document = m_window->RichEdit1;
+    QCOMPARE(document->text(), rtf ? QStringLiteral("plain bold\r\nsecond typed typed")
+                                   : QString::fromUtf8("café first\r\nsecond typed typed"));
+    if (rtf) {
+        QTextCursor at(document->document());
+        at.setPosition(8);
+        QCOMPARE(at.charFormat().fontWeight(), int(QFont::Bold));
+    }
+}
+
+void DocumentFilesTest::rtfOpensAsRtfAfterASaveAsText()
+{
+    DocumentControl* document = m_window->RichEdit1;
+    document->setText("plain bold");
+    document->setSelection(6, 10);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    document->textCursor().mergeCharFormat(bold);
+    document->setModified(true);
+    answerFileDialog(file("styled.rtf"));
+    item("SaveAs1")->trigger();
+
+    // A Save As to a text name, then the RTF again: read as RTF, not as markup.
+    answerFileDialog(file("copy.txt"));
+    item("SaveAs1")->trigger();
+    QCOMPARE(readAll(file("copy.txt")), QByteArray("plain bold"));
+    answerFileDialog(file("styled.rtf"));
+    item("Open1")->trigger();
+    QCOMPARE(document->text(), QStringLiteral("plain bold"));
+    QTextCursor at(document->document());
+    at.setPosition(8);
+    QCOMPARE(at.charFormat().fontWeight(), int(QFont::Bold));
+
+    // Saved to RTF again it is RTF once, not markup written as RTF.
+    answerFileDialog(file("again.rtf"));
+    item("SaveAs1")->trigger();
+    answerFileDialog(file("again.rtf"));
+    item("Open1")->trigger();
+    QCOMPARE(document->text(), QStringLiteral("plain bold"));
+}
+
+void DocumentFilesTest::fifosAndDevicesAreRefusedAtOnce_data()
+{
+    QTest::addColumn<QString>("target");  // a FIFO made in the test folder, or a device
+    QTest::newRow("fifo") << "pipe.txt";
+    QTest::newRow("/dev/null") << "/dev/null";
+    QTest::newRow("/dev/zero") << "/dev/zero";
+}
+
+void DocumentFilesTest::fifosAndDevicesAreRefusedAtOnce()
+{
+    QFETCH(QString, target);
+    const bool fifo = !QDir::isAbsolutePath(target);
+    const QString path = fifo ? m_folder->filePath(target) : target;
+    if (fifo)
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    TestSupport::FifoGuard guard(fifo ? path : QString());
+
+    DocumentControl* document = m_window->RichEdit1;
+    document->setText("kept");
+    document->setModified(true);
+    m_window->DocumentName = file("before.txt");
+    const QString cannotOpen = QStringLiteral("Cannot open file %1").arg(path);
+
+    answerBox(Dialogs::Answer::No);
+    answerFileDialog(path);
+    QVERIFY(errorShownBy([&] { item("Open1")->trigger(); }).startsWith(cannotOpen));
+    answerBox(Dialogs::Answer::No);
+    QVERIFY(errorShownBy([&] { m_window->WMDropFiles({path}); }).startsWith(cannotOpen));
+    answerFileDialog(path);
+    answerBox(Dialogs::Answer::Yes);  // overwrite
+    QVERIFY(errorShownBy([&] { item("SaveAs1")->trigger(); })
+                .startsWith(QStringLiteral("Cannot create file %1").arg(path)));
+    QVERIFY2(!guard.stop(), "a command waited on the FIFO");
+
+    QCOMPARE(document->text(), QStringLiteral("kept"));
+    QVERIFY(document->isModified());
+    QCOMPARE(m_window->DocumentName, file("before.txt"));
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+    QVERIFY(fifo ? S_ISFIFO(st.st_mode) : S_ISCHR(st.st_mode));
 }
 
 void DocumentFilesTest::overwriteDeclinedWritesNothing()

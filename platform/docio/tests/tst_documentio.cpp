@@ -1,5 +1,6 @@
 // The document loader and saver on a real document control, with real files.
 
+#include "testing/FifoGuard.h"
 #include "platform/DocumentControl.h"
 #include "platform/docio/Conversion.h"
 #include "platform/docio/DocumentIO.h"
@@ -8,6 +9,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -15,8 +18,10 @@
 #include <QTextDocument>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,6 +44,7 @@ public:
 };
 
 constexpr auto kBroken = "brokenio";
+
 
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
@@ -104,7 +110,9 @@ private slots:
 
     void plainFilesAreSavedBackByteForByte_data();
     void plainFilesAreSavedBackByteForByte();
-    void richModeReadsRtfAndOtherFilesAsPlainText();
+    void contentDecidesHowAFileIsRead();
+    void nameDecidesHowAFileIsWritten_data();
+    void nameDecidesHowAFileIsWritten();
     void rtfSavedThenLoadedKeepsTextAndFormatting();
     void loadReplacesTheDocumentAndResetsEditing();
     void newDocumentIsWrittenAsUtf8WithLf();
@@ -117,7 +125,9 @@ private slots:
     void discardedReadReportsTheSameErrors();
     void failedSaveLeavesTheOldFileAndTheState_data();
     void failedSaveLeavesTheOldFileAndTheState();
-    void saveToADeviceWritesInPlace();
+    void nonRegularFilesAreRefusedAtOnce_data();
+    void nonRegularFilesAreRefusedAtOnce();
+    void fileInAFolderThatRefusesNewFilesIsWrittenInPlace();
     void diskFullDuringSaveLeavesTheOldFile();
     void saveKeepsThePermissionsOfTheFileItReplaces();
 
@@ -141,43 +151,35 @@ void DocumentIOTest::plainFilesAreSavedBackByteForByte_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("editorText");
-    QTest::addColumn<bool>("loadInPlainMode");
 
     QTest::newRow("utf-8 lf") << QByteArray("caf\xC3\xA9\nsecond line\n\nend\n")
-                              << QString::fromUtf8("café\r\nsecond line\r\n\r\nend\r\n") << true;
-    QTest::newRow("utf-8 crlf") << QByteArray("caf\xC3\xA9\r\nsecond\r\n") << QString::fromUtf8("café\r\nsecond\r\n")
-                                << true;
-    QTest::newRow("utf-8 bom") << QByteArray("\xEF\xBB\xBF\xE2\x82\xAC 5\nx") << QString::fromUtf8("€ 5\r\nx") << true;
-    QTest::newRow("utf-8 bom crlf") << QByteArray("\xEF\xBB\xBFone\r\ntwo") << "one\r\ntwo" << true;
-    QTest::newRow("1252 lf") << QByteArray("caf\xE9\n\x80 \x93q\x94\n") << QString::fromUtf8("café\r\n€ “q”\r\n")
-                             << true;
-    QTest::newRow("1252 crlf") << QByteArray("na\xEFve\r\n\xA0\xFF") << QString::fromUtf8("naïve\r\n\u00A0ÿ") << true;
-    QTest::newRow("no final break") << QByteArray("a\nb") << "a\r\nb" << true;
-    QTest::newRow("empty") << QByteArray() << QString() << true;
-    QTest::newRow("read in rich mode") << QByteArray("caf\xE9\r\nx\r\n") << QString::fromUtf8("café\r\nx\r\n")
-                                       << false;
+                              << QString::fromUtf8("café\r\nsecond line\r\n\r\nend\r\n");
+    QTest::newRow("utf-8 crlf") << QByteArray("caf\xC3\xA9\r\nsecond\r\n") << QString::fromUtf8("café\r\nsecond\r\n");
+    QTest::newRow("utf-8 bom") << QByteArray("\xEF\xBB\xBF\xE2\x82\xAC 5\nx") << QString::fromUtf8("€ 5\r\nx");
+    QTest::newRow("utf-8 bom crlf") << QByteArray("\xEF\xBB\xBFone\r\ntwo") << "one\r\ntwo";
+    QTest::newRow("1252 lf") << QByteArray("caf\xE9\n\x80 \x93q\x94\n") << QString::fromUtf8("café\r\n€ “q”\r\n");
+    QTest::newRow("1252 crlf") << QByteArray("na\xEFve\r\n\xA0\xFF") << QString::fromUtf8("naïve\r\n\u00A0ÿ");
+    QTest::newRow("no final break") << QByteArray("a\nb") << "a\r\nb";
+    QTest::newRow("empty") << QByteArray() << QString();
+    QTest::newRow("1252 crlf, final break") << QByteArray("caf\xE9\r\nx\r\n") << QString::fromUtf8("café\r\nx\r\n");
 }
 
 void DocumentIOTest::plainFilesAreSavedBackByteForByte()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, editorText);
-    QFETCH(bool, loadInPlainMode);
 
     writeBytes(path("in.txt"), bytes);
     DocumentControl control;
-    DocumentIO::setPlainText(control, loadInPlainMode);
     DocumentIO::loadFromFile(control, path("in.txt"));
     QCOMPARE(control.text(), editorText);
     QCOMPARE(control.textLength(), int(editorText.size()));
-    QCOMPARE(DocumentIO::plainText(control), loadInPlainMode);
 
-    DocumentIO::setPlainText(control, true);
     DocumentIO::saveToFile(control, path("out.txt"));
     QCOMPARE(readBytes(path("out.txt")), bytes);
 }
 
-void DocumentIOTest::richModeReadsRtfAndOtherFilesAsPlainText()
+void DocumentIOTest::contentDecidesHowAFileIsRead()
 {
     QTextDocument source;
     fillFormatted(source);
@@ -191,15 +193,60 @@ void DocumentIOTest::richModeReadsRtfAndOtherFilesAsPlainText()
     QCOMPARE(control.document()->toPlainText(), source.toPlainText());
     QCOMPARE(formatAt(*control.document(), 7).fontWeight(), int(QFont::Bold));
 
-    DocumentIO::setPlainText(control, true);
+    // A plain-text save in between changes nothing about later loads.
+    DocumentIO::saveToFile(control, path("saved.txt"));
+    QVERIFY(!Rtf::isRtf(readBytes(path("saved.txt"))));
     DocumentIO::loadFromFile(control, path("doc.rtf"));
-    QVERIFY(control.text().startsWith(QStringLiteral("{\\rtf")));
-    QCOMPARE(formatAt(*control.document(), 7).fontWeight(), int(QFont::Normal));
+    QCOMPARE(control.document()->toPlainText(), source.toPlainText());
+    QCOMPARE(formatAt(*control.document(), 7).fontWeight(), int(QFont::Bold));
 
     writeBytes(path("plain.rtf"), "not rich\nat all");
-    DocumentIO::setPlainText(control, false);
     DocumentIO::loadFromFile(control, path("plain.rtf"));
     QCOMPARE(control.text(), QStringLiteral("not rich\r\nat all"));
+    // Markup that does not start the stream is text.
+    writeBytes(path("quoted.txt"), " {\\rtf1 not read}");
+    DocumentIO::loadFromFile(control, path("quoted.txt"));
+    QCOMPARE(control.text(), QStringLiteral(" {\\rtf1 not read}"));
+}
+
+void DocumentIOTest::nameDecidesHowAFileIsWritten_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("rtf");
+    QTest::newRow("notes.rtf") << "notes.rtf" << true;
+    QTest::newRow("NOTES.RTF") << "NOTES.RTF" << true;
+    QTest::newRow("notes.Rtf") << "notes.Rtf" << true;
+    QTest::newRow("notes.txt") << "notes.txt" << false;
+    QTest::newRow("notes.TXT") << "notes.TXT" << false;
+    QTest::newRow("rtf, no dot") << "notesrtf" << false;
+    QTest::newRow("notes.rtf.bak") << "notes.rtf.bak" << false;
+    QTest::newRow("folder named .rtf") << "dir.rtf/notes" << false;
+}
+
+void DocumentIOTest::nameDecidesHowAFileIsWritten()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, rtf);
+    QVERIFY(QDir(m_dir->path()).mkdir("dir.rtf"));
+    // Both kinds of document, each written under every name: a document read
+    // from RTF is still written as text to a text name, and the reverse.
+    writeBytes(path("from.txt"), "caf\xE9\r\nline");
+    QTextDocument source;
+    fillFormatted(source);
+    writeBytes(path("from.rtf"), Rtf::write(source));
+    for (const char* from : {"from.txt", "from.rtf"}) {
+        DocumentControl control;
+        DocumentIO::loadFromFile(control, path(from));
+        const QString text = control.text();
+        DocumentIO::saveToFile(control, path(name));
+        const QByteArray written = readBytes(path(name));
+        QCOMPARE(Rtf::isRtf(written), rtf);
+        if (!rtf && QByteArray(from) == "from.txt")
+            QCOMPARE(written, QByteArray("caf\xE9\r\nline"));
+        DocumentControl reread;
+        DocumentIO::loadFromFile(reread, path(name));
+        QCOMPARE(reread.text(), text);
+    }
 }
 
 void DocumentIOTest::rtfSavedThenLoadedKeepsTextAndFormatting()
@@ -245,14 +292,12 @@ void DocumentIOTest::loadReplacesTheDocumentAndResetsEditing()
     QCOMPARE(control.caretPosition(), 0);
     QCOMPARE(formatAt(*control.document(), 2).fontWeight(), int(QFont::Normal));
     QCOMPARE(formatAt(*control.document(), 9).fontWeight(), int(QFont::Normal));
-    QVERIFY(!DocumentIO::plainText(control));
 }
 
 void DocumentIOTest::newDocumentIsWrittenAsUtf8WithLf()
 {
     writeBytes(path("old.txt"), "\xE9t\xE9\r\n");
     DocumentControl control;
-    DocumentIO::setPlainText(control, true);
     DocumentIO::loadFromFile(control, path("old.txt"));
     QCOMPARE(DocumentIO::textFileFormat(control).encoding, TextEncoding::Windows1252);
 
@@ -260,7 +305,6 @@ void DocumentIOTest::newDocumentIsWrittenAsUtf8WithLf()
     DocumentIO::newDocument(control);
     QCOMPARE(control.text(), QString());
     QVERIFY(!control.isModified());
-    QVERIFY(DocumentIO::plainText(control));
     QVERIFY(DocumentIO::textFileFormat(control) == TextFileFormat{});
 
     control.replaceSelection(QString::fromUtf8("été\r\nsecond"));
@@ -272,7 +316,6 @@ void DocumentIOTest::textWindows1252CannotHoldSwitchesTheFileToUtf8()
 {
     writeBytes(path("a.txt"), "caf\xE9\r\n");
     DocumentControl control;
-    DocumentIO::setPlainText(control, true);
     DocumentIO::loadFromFile(control, path("a.txt"));
     control.setSelection(control.textLength(), control.textLength());
     control.replaceSelection(QString::fromUtf8("Ω"));
@@ -358,7 +401,6 @@ void DocumentIOTest::failedLoadLeavesEverythingAsItWas()
     DocumentControl control;
     const TextFileFormat format{TextEncoding::Windows1252, false, LineEnd::CrLf};
     DocumentIO::setTextFileFormat(control, format);
-    DocumentIO::setPlainText(control, true);
     control.replaceSelection(QStringLiteral("work\r\nin progress"));
     control.setReadOnly(true);
 
@@ -368,7 +410,6 @@ void DocumentIOTest::failedLoadLeavesEverythingAsItWas()
     QVERIFY(control.isModified());
     QVERIFY(control.canUndo());
     QVERIFY(control.isReadOnly());
-    QVERIFY(DocumentIO::plainText(control));
     QVERIFY(DocumentIO::textFileFormat(control) == format);
 }
 
@@ -410,7 +451,6 @@ void DocumentIOTest::failedSaveLeavesTheOldFileAndTheState()
     const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     DocumentControl control;
-    DocumentIO::setPlainText(control, true);
     // A successful save would switch this file to UTF-8.
     const TextFileFormat format{TextEncoding::Windows1252, false, LineEnd::CrLf};
     DocumentIO::setTextFileFormat(control, format);
@@ -425,27 +465,102 @@ void DocumentIOTest::failedSaveLeavesTheOldFileAndTheState()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
-void DocumentIOTest::saveToADeviceWritesInPlace()
+void DocumentIOTest::nonRegularFilesAreRefusedAtOnce_data()
 {
-    struct stat st {};
-    QCOMPARE(::stat("/dev/full", &st), 0);
-    QVERIFY(S_ISCHR(st.st_mode));
+    QTest::addColumn<QString>("target");  // a name in the test folder, or an absolute path
+    QTest::newRow("fifo") << "pipe";
+    QTest::newRow("fifo named .rtf") << "pipe.rtf";
+    QTest::newRow("/dev/null") << "/dev/null";
+    QTest::newRow("/dev/full") << "/dev/full";
+    QTest::newRow("/dev/zero") << "/dev/zero";
+}
+
+void DocumentIOTest::nonRegularFilesAreRefusedAtOnce()
+{
+    QFETCH(QString, target);
+    const QString file = QDir::isAbsolutePath(target) ? target : path(target);
+    if (!QDir::isAbsolutePath(target))
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    struct stat before {};
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &before), 0);
+    QVERIFY(!S_ISREG(before.st_mode));
+
+    // Should an open wait on the FIFO, the guard opens its other end after a
+    // while, so that the wait ends and shows as a failure instead of a hang.
+    TestSupport::FifoGuard guard(S_ISFIFO(before.st_mode) ? file : QString());
 
     DocumentControl control;
-    DocumentIO::setPlainText(control, true);
     const TextFileFormat format{TextEncoding::Windows1252, false, LineEnd::CrLf};
     DocumentIO::setTextFileFormat(control, format);
-    control.replaceSelection(QString::fromUtf8("Ω full"));
-    QCOMPARE(errorOf([&] { DocumentIO::saveToFile(control, "/dev/full"); }), QStringLiteral("Failed to Save Stream"));
+    control.replaceSelection(QStringLiteral("kept"));
+    QCOMPARE(errorOf([&] { DocumentIO::loadFromFile(control, file); }), QStringLiteral("Cannot open file %1").arg(file));
+    QCOMPARE(errorOf([&] { DocumentIO::readDiscarded(file); }), QStringLiteral("Cannot open file %1").arg(file));
+    QCOMPARE(errorOf([&] { DocumentIO::saveToFile(control, file); }), QStringLiteral("Cannot create file %1").arg(file));
+    QVERIFY2(!guard.stop(), "an open waited on the FIFO");
+
+    QCOMPARE(control.text(), QStringLiteral("kept"));
     QVERIFY(control.isModified());
     QVERIFY(DocumentIO::textFileFormat(control) == format);
-    // Written in place, never replaced by a renamed file.
-    QCOMPARE(::stat("/dev/full", &st), 0);
-    QVERIFY(S_ISCHR(st.st_mode));
+    // Never replaced by a renamed file.
+    struct stat after {};
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             QDir::isAbsolutePath(target) ? QStringList() : QStringList{target});
+}
 
-    DocumentIO::saveToFile(control, "/dev/null");
-    QCOMPARE(::stat("/dev/null", &st), 0);
-    QVERIFY(S_ISCHR(st.st_mode));
+void DocumentIOTest::fileInAFolderThatRefusesNewFilesIsWrittenInPlace()
+{
+    // The folder takes no new entry, so no temporary file can go beside the
+    // target; the target itself is writable. Root may write to any folder, so
+    // as root the save runs in a child process as the unprivileged user.
+    const QString folder = path("locked");
+    const QString target = folder + "/notes.txt";
+    const QByteArray child = qgetenv("TESSALY_IN_PLACE_TARGET");
+    if (!child.isEmpty()) {
+        DocumentControl control;
+        const QString error = errorOf([&] {
+            DocumentIO::loadFromFile(control, QString::fromLocal8Bit(child));
+            control.setSelection(control.textLength(), control.textLength());
+            control.replaceSelection(QStringLiteral(" and more"));
+            DocumentIO::saveToFile(control, QString::fromLocal8Bit(child));
+        });
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        return;
+    }
+    QVERIFY(QDir(m_dir->path()).mkdir("locked"));
+    writeBytes(target, "old words\n");
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther));
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    if (::geteuid() != 0) {
+        DocumentControl control;
+        DocumentIO::loadFromFile(control, target);
+        control.setSelection(control.textLength(), control.textLength());
+        control.replaceSelection(QStringLiteral(" and more"));
+        DocumentIO::saveToFile(control, target);
+    } else {
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty())
+            QSKIP("running as root without setpriv: no user for whom the folder is locked");
+        // The unprivileged user must reach the folder.
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::permissions(m_dir->path()) | QFile::ExeOther));
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TESSALY_IN_PLACE_TARGET"), target);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", QCoreApplication::applicationFilePath(),
+                                "fileInAFolderThatRefusesNewFilesIsWrittenInPlace"});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+    }
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QCOMPARE(readBytes(target), QByteArray("old words\n and more"));
+    QCOMPARE(entries, QStringList{"notes.txt"});
 }
 
 void DocumentIOTest::diskFullDuringSaveLeavesTheOldFile()
@@ -453,7 +568,6 @@ void DocumentIOTest::diskFullDuringSaveLeavesTheOldFile()
     // A file size limit makes writes fail part of the way, as a full disk does.
     writeBytes(path("notes.txt"), "the old notes\n");
     DocumentControl control;
-    DocumentIO::setPlainText(control, true);
     control.replaceSelection(QString(1'000'000, u'z'));
 
     rlimit saved{};
@@ -479,7 +593,6 @@ void DocumentIOTest::saveKeepsThePermissionsOfTheFileItReplaces()
     QVERIFY(QFile::setPermissions(path("kept.txt"), unusual));
 
     DocumentControl control;
-    DocumentIO::setPlainText(control, true);
     control.replaceSelection(QStringLiteral("new"));
     DocumentIO::saveToFile(control, path("kept.txt"));
     QCOMPARE(readBytes(path("kept.txt")), QByteArray("new"));

@@ -98,7 +98,6 @@ void HexLoadingTest::dumpIsSavedAsTextWhateverTheExtension()
     const QByteArray data = binary(100);
     writeBytes(m_dir.filePath("in.bin"), data);
     DocumentControl control;
-    DocumentIO::setPlainText(control, true);
     DocumentIO::loadFromFile(control, m_dir.filePath("in.bin"));
     const QByteArray dump = expectedDump(data).toLatin1();
 

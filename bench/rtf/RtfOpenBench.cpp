@@ -1,0 +1,151 @@
+// Opening and saving a large RTF written by LibreOffice (30,000 formatted
+// paragraphs, about 7 MB) through the document loader and saver of a shown
+// document control.
+//
+// Open: from the call into the loader until the control answers again (the
+// first queued event after the load is handled), against a shown bare
+// QTextEdit given the same text by setPlainText, timed the same way in the
+// same run. Target: at most 4x.
+// Save: the document written as RTF to a file, against writing the same
+// bytes to a file with fdatasync. Reported.
+// Prints the medians and ratios; exits with 1 when the open misses its target.
+// Needs soffice.
+
+#include "testing/Office.h"
+#include "PeerDocument.h"
+#include "platform/DocumentControl.h"
+#include "platform/docio/DocumentIO.h"
+#include "platform/rtf/Rtf.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kParagraphs = 30000;
+constexpr int kRunsPerParagraph = 3;  // about 3.5 MB of text
+constexpr int kRounds = 5;
+constexpr double kOpenTarget = 4.0;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Milliseconds from the start of `work` until the event loop has handled an
+// event queued after it, with the widget shown.
+double untilAnswering(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    bool answered = false;
+    QTimer::singleShot(0, [&] { answered = true; });
+    while (!answered)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// Lets a widget finish what runs in the background (the lazy layout).
+void settle()
+{
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 300)
+        QApplication::processEvents();
+}
+
+bool writeSynced(const QString& path, const QByteArray& bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() && ::fdatasync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    Office office;
+    QString problem;
+    if (!office.start(&problem)) {
+        std::fprintf(stderr, "rtf_open_bench needs soffice (libreoffice-writer-nogui) on PATH %s\n",
+                     qPrintable(problem));
+        return 2;
+    }
+    const QByteArray rtf = peerRtf(office, kParagraphs, kRunsPerParagraph);
+    if (!Rtf::isRtf(rtf))
+        return 2;
+    const QString rtfPath = office.path(QStringLiteral("source.rtf"));
+    QString text;
+    {
+        QTextDocument document;
+        Rtf::read(rtf, document);
+        text = document.toPlainText();
+    }
+
+    std::vector<double> ours, bare, write, synced;
+    int blocks = 0;
+    qsizetype written = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        {
+            QTextEdit edit;
+            edit.resize(1000, 700);
+            edit.show();
+            settle();
+            bare.push_back(untilAnswering([&] { edit.setPlainText(text); }));
+            settle();
+        }
+        {
+            DocumentControl control;
+            control.resize(1000, 700);
+            control.show();
+            settle();
+            ours.push_back(untilAnswering([&] { DocumentIO::loadFromFile(control, rtfPath); }));
+            blocks = control.document()->blockCount();
+            settle();
+
+            const QString out = office.path(QStringLiteral("saved.rtf"));
+            QElapsedTimer timer;
+            timer.start();
+            DocumentIO::saveToFile(control, out);
+            write.push_back(timer.nsecsElapsed() / 1e6);
+            const QByteArray bytes = Rtf::write(*control.document());
+            written = bytes.size();
+            timer.start();
+            if (!writeSynced(office.path(QStringLiteral("synced.rtf")), bytes))
+                return 2;
+            synced.push_back(timer.nsecsElapsed() / 1e6);
+        }
+    }
+
+    const double open = median(ours) / median(bare);
+    const double save = median(write) / median(synced);
+    std::printf("RTF written by LibreOffice: %lld bytes, %lld characters of text, %d paragraphs\n",
+                static_cast<long long>(rtf.size()), static_cast<long long>(text.size()), blocks);
+    std::printf("open into a shown DocumentControl until answering: %.1f ms (median of %d)\n", median(ours), kRounds);
+    std::printf("bare QTextEdit::setPlainText until answering:      %.1f ms (median of %d)\n", median(bare), kRounds);
+    std::printf("open ratio: %.2f (target at most %.1f) %s\n", open, kOpenTarget, open <= kOpenTarget ? "MET" : "MISSED");
+    std::printf("save as RTF: %.1f ms; the same %lld bytes written with fdatasync: %.1f ms; ratio %.2f\n", median(write),
+                static_cast<long long>(written), median(synced), save);
+    return open <= kOpenTarget ? 0 : 1;
+}
