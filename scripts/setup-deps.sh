@@ -13,7 +13,7 @@ run_pkgs=(
   fonts-dejavu-core locales
 )
 test_pkgs=(
-  libgtest-dev xvfb xauth xdotool poppler-utils
+  libgtest-dev xvfb xauth xdotool openbox valgrind poppler-utils
   libreoffice-writer-nogui
   clang libclang-rt-14-dev
 )
