@@ -109,6 +109,52 @@ void DocumentControl::noteContentsChange(int qtFrom, int removed, int added)
         m_staleTo = follow(m_staleTo);
     }
     markLinesStale(qtFrom, qtFrom + added);
+    QTextDocument* doc = document();
+    if (doc->characterCount() <= 1)
+        setWrapAnywhere(false);  // the document was cleared
+    else if (added > 0)
+        wrapAnywhereForLongRuns(qtFrom, added);
+}
+
+void DocumentControl::setWrapAnywhere(bool on)
+{
+    if (m_wrapAnywhere == on)
+        return;
+    m_wrapAnywhere = on;
+    QTextDocument* doc = document();
+    QTextOption option = doc->defaultTextOption();
+    option.setWrapMode(on ? QTextOption::WrapAnywhere : wordWrapMode());
+    doc->setDefaultTextOption(option);
+}
+
+void DocumentControl::wrapAnywhereForLongRuns(int qtFrom, int added)
+{
+    if (m_wrapAnywhere || wordWrapMode() == QTextOption::WrapAnywhere || wordWrapMode() == QTextOption::NoWrap)
+        return;
+    const QTextDocument* doc = document();
+    // A long run that takes part of the inserted text lies within this span.
+    const int last = doc->characterCount() - 1;
+    const int from = std::max(0, qtFrom - LongRunLength);
+    const int to = std::min(last, qtFrom + added + LongRunLength);
+    auto breaksRun = [](QChar c) { return c.isSpace() || c == u'-'; };
+    int run = 0;
+    if (added <= 4 * LongRunLength) {
+        for (int position = from; position < to; ++position) {
+            run = breaksRun(doc->characterAt(position)) ? 0 : run + 1;
+            if (run >= LongRunLength)
+                return setWrapAnywhere(true);
+        }
+        return;
+    }
+    // Much text at once (a load, a paste): paragraph by paragraph.
+    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() <= to; block = block.next()) {
+        run = 0;
+        for (QChar c : block.text()) {
+            run = breaksRun(c) ? 0 : run + 1;
+            if (run >= LongRunLength)
+                return setWrapAnywhere(true);
+        }
+    }
 }
 
 void DocumentControl::markLinesStale(int qtFrom, int qtTo)
@@ -249,6 +295,7 @@ void DocumentControl::setText(const QString& text)
     // caret stood (the editor's setter gives it the caret's).
     setCurrentCharFormat(QTextCharFormat());
     document()->setUndoRedoEnabled(false);
+    setWrapAnywhere(false);
     setPlainText(normalizedBreaks(text));
     document()->setUndoRedoEnabled(true);
     setModified(modified);

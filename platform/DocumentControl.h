@@ -20,6 +20,8 @@ class DocumentControl : public QTextEdit {
     Q_OBJECT
 public:
     static constexpr int DefaultTextLimit = 8'000'000;
+    // Characters without a space from which a document wraps anywhere.
+    static constexpr int LongRunLength = 500;
 
     explicit DocumentControl(QWidget* parent = nullptr);
 
@@ -113,7 +115,17 @@ private:
     void syncLineCounts(int upToQtPosition = -1) const;
     LinePosition linePositionAt(int qtPosition) const;
 
+    // Qt's word wrapping reads each unbroken run of text to its end for every
+    // displayed line it fills, so a long run costs the square of its length.
+    // A document holding a run of LongRunLength characters without a space
+    // wraps anywhere instead, until its whole content is next replaced. The
+    // check runs inside the change signal because the layout follows it; it
+    // only reads characters and the text option, and never makes a cursor.
+    void wrapAnywhereForLongRuns(int qtFrom, int added);
+    void setWrapAnywhere(bool on);
+
     int m_textLimit = DefaultTextLimit;
+    bool m_wrapAnywhere = false;
     mutable QPointer<QTextDocument> m_trackedDocument;
     mutable QMetaObject::Connection m_changeConnection;
     mutable int m_staleFrom = 0;
