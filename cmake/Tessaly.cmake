@@ -24,17 +24,20 @@ function(tessaly_add_library name)
   tessaly_warnings(${name})
 endfunction()
 
-# tessaly_add_test(NAME SOURCES a.cpp b.cpp LIBS x y [XVFB] [ENVIRONMENT K=V ...] [TIMEOUT s] [LABELS l])
+# tessaly_add_test(NAME SOURCES a.cpp b.cpp LIBS x y [XVFB|OPENBOX] [ENVIRONMENT K=V ...] [TIMEOUT s] [LABELS l])
 # One test program is one CTest entry. Each run gets a fresh private XDG_RUNTIME_DIR,
-# TZ=UTC, and the offscreen platform unless XVFB asks for a real X server.
+# TZ=UTC, and the offscreen platform unless XVFB asks for a real X server, or
+# OPENBOX for a real X server with openbox managing its windows.
 # A test links the library it tests, which brings those below it, and nothing above.
 function(tessaly_add_test name)
-  cmake_parse_arguments(T "XVFB" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT;LABELS" ${ARGN})
+  cmake_parse_arguments(T "XVFB;OPENBOX" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS})
   tessaly_warnings(${name})
   set(runner ${PROJECT_SOURCE_DIR}/tests/run-test.sh)
-  if(T_XVFB)
+  if(T_OPENBOX)
+    add_test(NAME ${name} COMMAND ${runner} --openbox $<TARGET_FILE:${name}>)
+  elseif(T_XVFB)
     add_test(NAME ${name} COMMAND ${runner} --xvfb $<TARGET_FILE:${name}>)
   else()
     add_test(NAME ${name} COMMAND ${runner} $<TARGET_FILE:${name}>)

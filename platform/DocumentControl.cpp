@@ -74,28 +74,99 @@ DocumentControl::DocumentControl(QWidget* parent) : QTextEdit(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    connect(document(), &QTextDocument::contentsChange, this,
-            [this](int from, int, int added) { markLinesStale(from, from + added); });
+    trackDocument();
+}
+
+void DocumentControl::trackDocument() const
+{
+    QTextDocument* doc = document();
+    if (m_trackedDocument == doc)
+        return;
+    auto* self = const_cast<DocumentControl*>(this);
+    QObject::disconnect(m_changeConnection);
+    m_trackedDocument = doc;
+    m_changeConnection = connect(doc, &QTextDocument::contentsChange, self,
+                                 [self](int from, int removed, int added) {
+                                     self->noteContentsChange(from, removed, added);
+                                 });
+    self->markAllLinesStale();
+}
+
+void DocumentControl::noteContentsChange(int qtFrom, int removed, int added)
+{
+    // Called while the document is inside its change: only numbers move here.
+    // A position after the removed text shifts with the change; one inside it
+    // falls to where the change began.
+    if (m_staleLines) {
+        auto follow = [qtFrom, removed, added](int position) {
+            if (position <= qtFrom)
+                return position;
+            if (position >= qtFrom + removed)
+                return position + added - removed;
+            return qtFrom;
+        };
+        m_staleFrom = follow(m_staleFrom);
+        m_staleTo = follow(m_staleTo);
+    }
+    markLinesStale(qtFrom, qtFrom + added);
+    QTextDocument* doc = document();
+    if (doc->characterCount() <= 1)
+        setWrapAnywhere(false);  // the document was cleared
+    else if (added > 0)
+        wrapAnywhereForLongRuns(qtFrom, added);
+}
+
+void DocumentControl::setWrapAnywhere(bool on)
+{
+    if (m_wrapAnywhere == on)
+        return;
+    m_wrapAnywhere = on;
+    QTextDocument* doc = document();
+    QTextOption option = doc->defaultTextOption();
+    option.setWrapMode(on ? QTextOption::WrapAnywhere : wordWrapMode());
+    doc->setDefaultTextOption(option);
+}
+
+void DocumentControl::wrapAnywhereForLongRuns(int qtFrom, int added)
+{
+    if (m_wrapAnywhere || wordWrapMode() == QTextOption::WrapAnywhere || wordWrapMode() == QTextOption::NoWrap)
+        return;
+    const QTextDocument* doc = document();
+    // A long run that takes part of the inserted text lies within this span.
+    const int last = doc->characterCount() - 1;
+    const int from = std::max(0, qtFrom - LongRunLength);
+    const int to = std::min(last, qtFrom + added + LongRunLength);
+    auto breaksRun = [](QChar c) { return c.isSpace() || c == u'-'; };
+    int run = 0;
+    if (added <= 4 * LongRunLength) {
+        for (int position = from; position < to; ++position) {
+            run = breaksRun(doc->characterAt(position)) ? 0 : run + 1;
+            if (run >= LongRunLength)
+                return setWrapAnywhere(true);
+        }
+        return;
+    }
+    // Much text at once (a load, a paste): paragraph by paragraph.
+    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() <= to; block = block.next()) {
+        run = 0;
+        for (QChar c : block.text()) {
+            run = breaksRun(c) ? 0 : run + 1;
+            if (run >= LongRunLength)
+                return setWrapAnywhere(true);
+        }
+    }
 }
 
 void DocumentControl::markLinesStale(int qtFrom, int qtTo)
 {
-    QTextDocument* doc = document();
-    const int last = doc->characterCount() - 1;
-    qtFrom = std::clamp(qtFrom, 0, last);
-    qtTo = std::clamp(qtTo, 0, last);
-    if (!m_staleLines || m_staleFrom.document() != doc) {
-        m_staleFrom = QTextCursor(doc);
-        m_staleTo = QTextCursor(doc);
-        m_staleFrom.setPosition(qtFrom);
-        m_staleTo.setPosition(qtTo);
+    if (!m_staleLines) {
+        m_staleFrom = qtFrom;
+        m_staleTo = qtTo;
         m_staleLines = true;
         return;
     }
-    if (qtFrom < m_staleFrom.position())
-        m_staleFrom.setPosition(qtFrom);
-    if (qtTo > m_staleTo.position())
-        m_staleTo.setPosition(qtTo);
+    m_staleFrom = std::min(m_staleFrom, qtFrom);
+    m_staleTo = std::max(m_staleTo, qtTo);
 }
 
 void DocumentControl::markAllLinesStale()
@@ -106,21 +177,25 @@ void DocumentControl::markAllLinesStale()
 
 void DocumentControl::syncLineCounts(int upToQtPosition) const
 {
+    trackDocument();
     if (!m_staleLines)
         return;
     QTextDocument* doc = document();
-    if (m_staleFrom.document() != doc)
-        const_cast<DocumentControl*>(this)->markAllLinesStale();
+    // The range may reach beyond the text (the changes of a whole document
+    // count its final separator); it ends at the last paragraph.
+    const int last = doc->characterCount() - 1;
+    m_staleFrom = std::clamp(m_staleFrom, 0, last);
+    m_staleTo = std::clamp(m_staleTo, m_staleFrom, last);
 
     // A line number depends only on the paragraphs before its own: a query
     // tells those, and the rest stays stale for later.
-    if (upToQtPosition >= 0 && m_staleFrom.position() > upToQtPosition)
+    if (upToQtPosition >= 0 && m_staleFrom > upToQtPosition)
         return;
-    const QTextBlock staleEnd = doc->findBlock(m_staleTo.position());
+    const QTextBlock staleEnd = doc->findBlock(m_staleTo);
     const bool partial = upToQtPosition >= 0 && upToQtPosition < staleEnd.position();
-    const QTextBlock last = partial ? doc->findBlock(upToQtPosition) : staleEnd;
-    QTextBlock block = doc->findBlock(m_staleFrom.position());
-    if (block.position() > last.position())
+    const QTextBlock lastBlock = partial ? doc->findBlock(upToQtPosition) : staleEnd;
+    QTextBlock block = doc->findBlock(m_staleFrom);
+    if (block.position() > lastBlock.position())
         return;
     int firstPending = -1;  // the first paragraph the layout has not reached
     for (;; block = block.next()) {
@@ -132,13 +207,13 @@ void DocumentControl::syncLineCounts(int upToQtPosition) const
         } else if (block.lineCount() != lines) {
             QTextBlock(block).setLineCount(lines);
         }
-        if (block == last || !block.next().isValid())
+        if (block == lastBlock || !block.next().isValid())
             break;
     }
     if (firstPending >= 0)
-        m_staleFrom.setPosition(firstPending);
+        m_staleFrom = firstPending;
     else if (partial)
-        m_staleFrom.setPosition(block.next().position());
+        m_staleFrom = block.next().position();
     else
         m_staleLines = false;
 }
@@ -220,6 +295,7 @@ void DocumentControl::setText(const QString& text)
     // caret stood (the editor's setter gives it the caret's).
     setCurrentCharFormat(QTextCharFormat());
     document()->setUndoRedoEnabled(false);
+    setWrapAnywhere(false);
     setPlainText(normalizedBreaks(text));
     document()->setUndoRedoEnabled(true);
     setModified(modified);

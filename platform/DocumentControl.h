@@ -9,6 +9,7 @@
 // paragraph break. The mapping between the two position models costs one or
 // two lookups in the document's block tree, never a scan of the text.
 
+#include <QPointer>
 #include <QTextCursor>
 #include <QTextEdit>
 
@@ -19,6 +20,8 @@ class DocumentControl : public QTextEdit {
     Q_OBJECT
 public:
     static constexpr int DefaultTextLimit = 8'000'000;
+    // Characters without a space from which a document wraps anywhere.
+    static constexpr int LongRunLength = 500;
 
     explicit DocumentControl(QWidget* parent = nullptr);
 
@@ -93,19 +96,40 @@ private:
 
     // The text layout knows how many lines each paragraph wraps into, but the
     // block tree (which answers "first line of a block" in O(log n)) only hears
-    // of it when told. Paragraphs whose line count may be stale lie between
-    // these two cursors, which move with the text; they are told on the next
-    // line query. Paragraphs the layout has not reached yet stay in the range.
+    // of it when told. Paragraphs whose line count may be stale lie between two
+    // Qt positions that follow the edits; they are told on the next line query.
+    // Paragraphs the layout has not reached yet stay in the range.
+    //
+    // The range is kept as plain numbers, never as QTextCursors: the document
+    // announces changes while its own cursors are set aside (QTextDocument::
+    // clear() does), and a cursor made or dropped then is one Qt later writes
+    // through after it is gone.
+    void noteContentsChange(int qtFrom, int removed, int added);
     void markLinesStale(int qtFrom, int qtTo);
     void markAllLinesStale();
+    // Listens to the changes of the document the editor shows now; a document
+    // set later is noticed on the next line query.
+    void trackDocument() const;
     // Tells the block tree the line counts of stale paragraphs, all of them or
     // those up to the one holding a Qt position.
     void syncLineCounts(int upToQtPosition = -1) const;
     LinePosition linePositionAt(int qtPosition) const;
 
+    // Qt's word wrapping reads each unbroken run of text to its end for every
+    // displayed line it fills, so a long run costs the square of its length.
+    // A document holding a run of LongRunLength characters without a space
+    // wraps anywhere instead, until its whole content is next replaced. The
+    // check runs inside the change signal because the layout follows it; it
+    // only reads characters and the text option, and never makes a cursor.
+    void wrapAnywhereForLongRuns(int qtFrom, int added);
+    void setWrapAnywhere(bool on);
+
     int m_textLimit = DefaultTextLimit;
-    mutable QTextCursor m_staleFrom;
-    mutable QTextCursor m_staleTo;
+    bool m_wrapAnywhere = false;
+    mutable QPointer<QTextDocument> m_trackedDocument;
+    mutable QMetaObject::Connection m_changeConnection;
+    mutable int m_staleFrom = 0;
+    mutable int m_staleTo = 0;
     mutable bool m_staleLines = false;
 };
 

@@ -27,6 +27,8 @@ private slots:
     void fileDropsAreNotInserted();
     void wrappedLinesCountAsDisplayedLines();
     void eightMillionCharacters();
+    void longRunsWrapAnywhere_data();
+    void longRunsWrapAnywhere();
 };
 
 void DocumentControlTest::positionsCountBreaksAsTwo_data()
@@ -304,6 +306,49 @@ void DocumentControlTest::eightMillionCharacters()
     QApplication::clipboard()->setText("more");
     control.paste();
     QCOMPARE(control.textLength(), 8'000'000);
+}
+
+void DocumentControlTest::longRunsWrapAnywhere_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<bool>("anywhere");
+    const int longRun = DocumentControl::LongRunLength;
+    QTest::newRow("words") << QString("some words ").repeated(200) << false;
+    QTest::newRow("run one short") << QString(longRun - 1, u'x') + " " + QString(longRun - 1, u'y') << false;
+    QTest::newRow("long run") << "start " + QString(longRun, u'x') << true;
+    QTest::newRow("long run in a later paragraph") << "a\r\nb\r\n" + QString(3 * longRun, u'x') << true;
+    QTest::newRow("a break splits the run") << QString(longRun - 1, u'x') + "\r\n" + QString(longRun - 1, u'x')
+                                           << false;
+}
+
+void DocumentControlTest::longRunsWrapAnywhere()
+{
+    QFETCH(QString, content);
+    QFETCH(bool, anywhere);
+    auto wrapsAnywhere = [](const DocumentControl& control) {
+        return control.document()->defaultTextOption().wrapMode() == QTextOption::WrapAnywhere;
+    };
+    DocumentControl control;
+    control.resize(200, 300);
+    control.setText(content);
+    QCOMPARE(wrapsAnywhere(control), anywhere);
+    // One character more at the start of a run one short of the limit.
+    control.setSelection(0, 0);
+    control.replaceSelection(QString(DocumentControl::LongRunLength - 1, u'z') + " ");
+    QCOMPARE(wrapsAnywhere(control), anywhere);
+    control.setSelection(0, 0);
+    control.replaceSelection("z");
+    QVERIFY(wrapsAnywhere(control));
+    // The next whole content decides afresh.
+    control.setText("short words");
+    QVERIFY(!wrapsAnywhere(control));
+    control.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&control));
+    control.setText(content);
+    QCOMPARE(wrapsAnywhere(control), anywhere);
+    // Wrapped anywhere, the long run still takes several displayed lines.
+    QCoreApplication::processEvents();
+    QVERIFY(control.lineCount() > control.document()->blockCount());
 }
 
 TESSALY_WIDGET_TEST_MAIN(DocumentControlTest, QApplication)
