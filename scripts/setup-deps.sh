@@ -10,12 +10,14 @@ level="${1:-run}"
 run_pkgs=(
   cmake ninja-build g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev libxtst-dev
+  qt6-multimedia-dev libcdio-dev
   fonts-dejavu-core locales
 )
 test_pkgs=(
   libgtest-dev xvfb xauth xdotool poppler-utils
   libreoffice-writer-nogui
   clang libclang-rt-14-dev
+  sox pulseaudio pulseaudio-utils
 )
 bench_pkgs=(
   xxd unrtf sed procps
