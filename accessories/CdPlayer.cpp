@@ -106,8 +106,10 @@ TForm4::TForm4(QWidget* owner, std::unique_ptr<CdAudio::Device> device)
     pnlStatus = new QLabel(client);
     pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
     pnlStatus->setGeometry(0, 97, 186, 15);
-    pnlStatus->setMargin(2);
-    pnlStatus->setContentsMargins(0, 0, 0, 0);
+    // The 2-pixel border at the sides only: a line of 13-pixel type needs all
+    // of the 15 pixels' height.
+    pnlStatus->setMargin(0);
+    pnlStatus->setContentsMargins(2, 0, 2, 0);
     pnlStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QFont statusFont(QStringLiteral("MS Sans Serif"));
     statusFont.setPixelSize(13);

@@ -4,6 +4,9 @@
 
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QToolButton>
 
 namespace {
@@ -12,17 +15,60 @@ struct ButtonLook {
     CdPlayerBar::Button button;
     const char* name;
     const char* text;
-    const char* icon;
 };
 
 const ButtonLook Looks[] = {
-    {CdPlayerBar::Play, "btnPlay", "Play", "media-playback-start"},
-    {CdPlayerBar::Pause, "btnPause", "Pause", "media-playback-pause"},
-    {CdPlayerBar::Stop, "btnStop", "Stop", "media-playback-stop"},
-    {CdPlayerBar::Next, "btnNext", "Next", "media-skip-forward"},
-    {CdPlayerBar::Previous, "btnPrev", "Previous", "media-skip-backward"},
-    {CdPlayerBar::Eject, "btnEject", "Eject", "media-eject"},
+    {CdPlayerBar::Play, "btnPlay", "Play"},
+    {CdPlayerBar::Pause, "btnPause", "Pause"},
+    {CdPlayerBar::Stop, "btnStop", "Stop"},
+    {CdPlayerBar::Next, "btnNext", "Next"},
+    {CdPlayerBar::Previous, "btnPrev", "Previous"},
+    {CdPlayerBar::Eject, "btnEject", "Eject"},
 };
+
+// The buttons' symbols, drawn here rather than taken from an icon theme: the
+// bar is too narrow for words and a theme may have no media symbols at all.
+// The disabled look is the style's greyed form of the same drawing.
+QIcon symbol(CdPlayerBar::Button button)
+{
+    constexpr int Size = 16;
+    QPixmap pixmap(Size, Size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    auto triangle = [&](QPointF a, QPointF b, QPointF c) {
+        QPainterPath path;
+        path.moveTo(a);
+        path.lineTo(b);
+        path.lineTo(c);
+        path.closeSubpath();
+        p.drawPath(path);
+    };
+    switch (button) {
+    case CdPlayerBar::Play: triangle({4, 2}, {13, 8}, {4, 14}); break;
+    case CdPlayerBar::Pause:
+        p.drawRect(QRectF(4, 3, 3, 10));
+        p.drawRect(QRectF(9, 3, 3, 10));
+        break;
+    case CdPlayerBar::Stop: p.drawRect(QRectF(4, 4, 8, 8)); break;
+    case CdPlayerBar::Next:
+        triangle({3, 3}, {10, 8}, {3, 13});
+        p.drawRect(QRectF(10, 3, 2, 10));
+        break;
+    case CdPlayerBar::Previous:
+        p.drawRect(QRectF(4, 3, 2, 10));
+        triangle({13, 3}, {6, 8}, {13, 13});
+        break;
+    case CdPlayerBar::Eject:
+        triangle({2, 9}, {8, 3}, {14, 9});
+        p.drawRect(QRectF(2, 11, 12, 2));
+        break;
+    }
+    p.end();
+    return QIcon(pixmap);
+}
 
 int indexOf(CdPlayerBar::Button button)
 {
@@ -43,11 +89,10 @@ CdPlayerBar::CdPlayerBar(QWidget* parent) : QWidget(parent)
         auto* b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(Looks[i].name));
         b->setToolTip(QString::fromLatin1(Looks[i].text));
-        const QIcon icon = QIcon::fromTheme(QString::fromLatin1(Looks[i].icon));
-        if (icon.isNull())
-            b->setText(QString::fromLatin1(Looks[i].text).left(i == 4 ? 4 : 5));
-        else
-            b->setIcon(icon);
+        b->setText(QString::fromLatin1(Looks[i].text));
+        b->setIcon(symbol(Looks[i].button));
+        b->setIconSize(QSize(16, 16));
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         const Button which = Looks[i].button;
         connect(b, &QToolButton::clicked, this, [this, which] { click(which); });

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <utility>
 #include <vector>
 
 using CdPosition::packLength;
@@ -273,6 +274,33 @@ private slots:
         form.reset();
         QVERIFY(alive.isNull());
         QVERIFY(lingeringCdDevice() == nullptr);
+    }
+
+    void displayStatusAndButtonsFitTheirPlaces()
+    {
+        open(Mode::Stopped, {packLength(3, 20)});
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        // The status line's text is not cut at the bottom.
+        form->pnlStatus->setText(QStringLiteral(" Stopped"));
+        const int room = form->pnlStatus->contentsRect().height() - 2 * form->pnlStatus->margin();
+        QVERIFY2(room >= form->pnlStatus->fontMetrics().height(),
+                 qPrintable(QStringLiteral("%1 < %2").arg(room).arg(form->pnlStatus->fontMetrics().height())));
+        // Each caption ends before the value beside it begins.
+        for (auto [caption, value] : {std::pair{form->lblTrackLabel, form->lblTrack},
+                                      std::pair{form->lblPositionLabel, form->lblTime}})
+            QVERIFY2(caption->x() + caption->fontMetrics().horizontalAdvance(caption->text()) <= value->x(),
+                     qPrintable(caption->text()));
+        // The narrow buttons show symbols, not words cut short, and keep the
+        // word for the tool tip.
+        for (auto b : {CdPlayerBar::Play, CdPlayerBar::Pause, CdPlayerBar::Stop, CdPlayerBar::Next,
+                       CdPlayerBar::Previous, CdPlayerBar::Eject}) {
+            QToolButton* button = form->CD->button(b);
+            QVERIFY(!button->icon().isNull());
+            QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+            QVERIFY(button->width() >= button->iconSize().width());
+            QVERIFY(!button->toolTip().isEmpty());
+        }
     }
 
     void noDriveAndNoImageOpensNoWindowAndSaysWhy()
