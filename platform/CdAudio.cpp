@@ -317,10 +317,10 @@ private:
         m_here = from;
         m_mode = Mode::Playing;
         m_sink->start(&m_source);
-        if (m_sink->error() == QAudio::OpenError) {
+        if (m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState) {
             stopSound();
             m_mode = Mode::Stopped;
-            throw TessalyError(QStringLiteral("The audio output device cannot be opened"));
+            throw TessalyError(QStringLiteral("The audio output device cannot be opened: the disc cannot be played"));
         }
     }
 
@@ -335,6 +335,19 @@ private:
 
     void soundStateChanged(QAudio::State state)
     {
+        if (state == QAudio::StoppedState && m_sink && m_sink->error() != QAudio::NoError
+            && m_mode == Mode::Playing) {
+            // The output went away under the sound (the sound server ended):
+            // the player stops in the track it was playing instead of
+            // pretending to play on.
+            m_here = currentSector();
+            QMetaObject::invokeMethod(this, [this] {
+                stopSound();
+                m_mode = Mode::Stopped;
+                emit notify();
+            }, Qt::QueuedConnection);
+            return;
+        }
         if (state != QAudio::IdleState || m_mode != Mode::Playing || !m_source.atEnd())
             return;
         // Played to the end of the disc.

@@ -349,6 +349,24 @@ private slots:
             QVERIFY(std::abs(frequencyOf(sound) - 660) < 14);
         }
     }
+
+    // Last: it ends the sound server.
+    void theSoundServerGoingAwayStopsThePlayer()
+    {
+        auto device = CdAudio::openImage(cue);
+        QSignalSpy notified(device.get(), &CdAudio::Device::notify);
+        device->setStartPosition(position(3, 0, 0));
+        device->play();
+        QTest::qWait(500);
+        QTRY_COMPARE(notified.count(), 1);
+        QCOMPARE(QProcess::execute(QStringLiteral("pulseaudio"), {QStringLiteral("--kill")}), 0);
+        soundServer = false;
+        QTRY_COMPARE_WITH_TIMEOUT(device->mode(), Mode::Stopped, 3000);
+        QCOMPARE(notified.count(), 2);
+        QCOMPARE(trackOf(device->position()), 3);
+        QVERIFY_THROWS_EXCEPTION(TessalyError, device->play());
+        QCOMPARE(device->mode(), Mode::Stopped);
+    }
 };
 
 TESSALY_WIDGET_TEST_MAIN(CdAudioEngineTest, QApplication)
