@@ -11,14 +11,20 @@ run_pkgs=(
   cmake ninja-build g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev libxtst-dev
   fonts-dejavu-core locales
-  qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
-  gstreamer1.0-libav timgm6mb-soundfont libshp-dev pxlib-dev libwmf-dev fonts-urw-base35
+  # sound, clips and discs
+  qt6-multimedia-dev libcdio-dev
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+  gstreamer1.0-libav timgm6mb-soundfont
+  # tables and metafiles of the file viewer
+  libshp-dev pxlib-dev libwmf-dev fonts-urw-base35
 )
 test_pkgs=(
-  libgtest-dev xvfb xauth xdotool openbox valgrind poppler-utils icoutils
-  libreoffice-writer-nogui
-  libreoffice-draw-nogui sox ffmpeg python3-dbf imagemagick
+  libgtest-dev xvfb xauth xdotool openbox valgrind poppler-utils
   clang libclang-rt-14-dev
+  # peers that make and check the fixtures
+  libreoffice-writer-nogui libreoffice-draw-nogui
+  imagemagick icoutils sox ffmpeg python3-dbf
+  pulseaudio pulseaudio-utils
 )
 bench_pkgs=(
   xxd unrtf sed procps

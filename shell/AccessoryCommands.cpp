@@ -3,6 +3,7 @@
 
 #include "accessories/AboutBox.h"
 #include "accessories/Calendar.h"
+#include "accessories/CdPlayer.h"
 #include "accessories/FileViewer.h"
 #include "accessories/IconConverter.h"
 #include "calc/CalculatorWindow.h"
@@ -38,5 +39,8 @@ void TForm1::About1Click(QObject*)
     runAboutBox(this);
 }
 
-// The CD player arrives with its own work; until then its command opens nothing.
-void TForm1::CdPlayer2Click(QObject*) {}
+
+void TForm1::CdPlayer2Click(QObject*)
+{
+    runCdPlayer(this);
+}
