@@ -21,6 +21,9 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextList>
 #include <QTimer>
 #include <QToolButton>
 
@@ -57,6 +60,8 @@ private slots:
     void hintAreaShowsHintUnderMouse();
     void calculatorOpensFromBothMenus();
     void findPanelButtonsWorkTheDocument();
+    void toolbarButtonsRunTheirCommands_data();
+    void toolbarButtonsRunTheirCommands();
 
 private:
     void focusOn(QWidget* focus);
@@ -491,6 +496,56 @@ void MainWindowTest::findPanelButtonsWorkTheDocument()
     QCOMPARE(document->text(), QStringLiteral("the Dog and the Dog"));
     QCOMPARE(m_dialogsShown, QStringList{"\"cat\" cannot be found"});
     QVERIFY(!m_window->findPanel().KeepReplacing);
+}
+
+void MainWindowTest::toolbarButtonsRunTheirCommands_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("text");     // the document after the click
+    QTest::addColumn<int>("alignment");    // of its paragraph after the click
+    QTest::addColumn<bool>("pressed");     // the button after the click
+    const int left = Qt::AlignLeft;
+    QTest::newRow("cut") << "SpeedButton7" << " world" << left << false;
+    QTest::newRow("delete") << "SpeedButton11" << " world" << left << false;
+    QTest::newRow("align right") << "SpeedButton14" << "hello world" << int(Qt::AlignRight) << true;
+    QTest::newRow("align center") << "SpeedButton13" << "hello world" << int(Qt::AlignHCenter) << true;
+    QTest::newRow("align left") << "SpeedButton12" << "hello world" << left << true;
+    // The style buttons act on nothing yet, so they show no state either.
+    QTest::newRow("bold") << "SpeedButton15" << "hello world" << left << false;
+    QTest::newRow("italic") << "SpeedButton16" << "hello world" << left << false;
+    QTest::newRow("underline") << "SpeedButton17" << "hello world" << left << false;
+    QTest::newRow("strike out") << "SpeedButton18" << "hello world" << left << false;
+    QTest::newRow("bullets") << "SpeedButton19" << "hello world" << left << false;
+}
+
+void MainWindowTest::toolbarButtonsRunTheirCommands()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, text);
+    QFETCH(int, alignment);
+    QFETCH(bool, pressed);
+    DocumentControl* document = m_window->RichEdit1;
+    document->setText("hello world");
+    document->setSelection(0, 5);
+    auto* clicked = m_window->findChild<QToolButton*>(button);
+    QVERIFY(clicked);
+    QTest::mouseClick(clicked, Qt::LeftButton);
+    QCOMPARE(document->text(), text);
+    QCOMPARE(clicked->isChecked(), pressed);
+
+    QTextCursor at(document->document());
+    at.setPosition(1);
+    const Qt::Alignment shown = at.blockFormat().alignment();
+    QCOMPARE(int(shown & Qt::AlignRight ? Qt::AlignRight : shown & Qt::AlignHCenter ? Qt::AlignHCenter : Qt::AlignLeft),
+             alignment);
+    // Of the alignment buttons only the one clicked stays pressed.
+    for (const char* other : {"SpeedButton12", "SpeedButton13", "SpeedButton14"}) {
+        if (button != QLatin1String(other))
+            QVERIFY(!part<QToolButton>(other)->isChecked() || !pressed);
+    }
+    const QFont font = at.charFormat().font();
+    QVERIFY(!font.bold() && !font.italic() && !font.underline() && !font.strikeOut());
+    QVERIFY(!at.currentList());
 }
 
 TESSALY_WIDGET_TEST_MAIN(MainWindowTest, QApplication)
