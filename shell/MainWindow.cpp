@@ -14,6 +14,7 @@
 #include "shell/CommandMap.h"
 #include "shell/DocumentFiles.h"
 #include "shell/ShortcutRouter.h"
+#include "shell/WindowSettings.h"
 #include "shell/hex/HexConversion.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -465,25 +466,18 @@ void TForm1::FormCreate()
 
 void TForm1::readSettings()
 {
-    const QString path = settingsFilePath();
-    Panel2->setVisible(IniFile(path).readBool(QStringLiteral("Appearance"), QStringLiteral("StatusBar"), true));
-    Panel1->setVisible(IniFile(path).readBool(QStringLiteral("Appearance"), QStringLiteral("Toolbar"), true));
-    Panel3->setVisible(IniFile(path).readBool(QStringLiteral("Appearance"), QStringLiteral("Hints"), true));
-    if (IniFile(path).readBool(QStringLiteral("FormState"), QStringLiteral("Maximized"), true))
-        m_initialState = Qt::WindowMaximized;
-    if (IniFile(path).readBool(QStringLiteral("FormState"), QStringLiteral("Minimized"), true))
-        m_initialState = Qt::WindowMinimized;
-    if (IniFile(path).readBool(QStringLiteral("FormState"), QStringLiteral("Normal"), true))
-        m_initialState = Qt::WindowNoState;
-
-    // Top, then the outer width and height; the window keeps a usable minimum.
-    const int top = IniFile(path).readInteger(QStringLiteral("FormSize"), QStringLiteral("Top"), 1);
-    const int width = IniFile(path).readInteger(QStringLiteral("FormSize"), QStringLiteral("Width"), 1);
-    const int height = IniFile(path).readInteger(QStringLiteral("FormSize"), QStringLiteral("Height"), 1);
+    const WindowSettings settings = readWindowSettings(settingsFilePath());
+    Panel2->setVisible(settings.statusBar);
+    Panel1->setVisible(settings.toolbar);
+    Panel3->setVisible(settings.hints);
+    m_initialState = settings.state == WindowSettings::State::Maximized   ? Qt::WindowMaximized
+                     : settings.state == WindowSettings::State::Minimized ? Qt::WindowMinimized
+                                                                          : Qt::WindowNoState;
     // A hand-edited or damaged file may ask for a window far off screen or larger
     // than any screen (a 2147483647-pixel square would take gigabytes): the window is
-    // kept inside the screen's available area.
-    const QRect outer = outerGeometryInside(QPoint(x(), top), QSize(width, height), screen()->availableGeometry());
+    // kept inside the screen's available area, at least at its usable minimum.
+    const QRect outer = outerGeometryInside(QPoint(x(), settings.top), QSize(settings.width, settings.height),
+                                            screen()->availableGeometry());
     move(outer.topLeft());
     m_restoreOuterSize = outer.size();
     resize(m_restoreOuterSize);
@@ -547,33 +541,19 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::FormDestroy()
 {
-    const QString path = settingsFilePath();
-    IniFile(path).writeBool(QStringLiteral("Appearance"), QStringLiteral("Toolbar"), !Panel1->isHidden());
-    IniFile(path).writeBool(QStringLiteral("Appearance"), QStringLiteral("StatusBar"), !Panel2->isHidden());
-    IniFile(path).writeBool(QStringLiteral("Appearance"), QStringLiteral("Hints"), !Panel3->isHidden());
-
+    WindowSettings settings;
+    settings.toolbar = !Panel1->isHidden();
+    settings.statusBar = !Panel2->isHidden();
+    settings.hints = !Panel3->isHidden();
     const Qt::WindowStates state = windowState();
-    const bool minimized = state.testFlag(Qt::WindowMinimized);
-    const bool maximized = !minimized && state.testFlag(Qt::WindowMaximized);
-    const bool normal = !minimized && !maximized;
-    if (maximized) {
-        IniFile(path).writeBool(QStringLiteral("FormState"), QStringLiteral("Maximized"), true);
-        IniFile(path).writeBool(QStringLiteral("FormState"), QStringLiteral("Minimized"), false);
-        IniFile(path).writeBool(QStringLiteral("FormState"), QStringLiteral("Normal"), false);
-    } else if (minimized) {
-        IniFile(path).writeBool(QStringLiteral("FormState"), QStringLiteral("Minimized"), true);
-        IniFile(path).writeBool(QStringLiteral("FormState"), QStringLiteral("Maximized"), false);
-        IniFile(path).writeBool(QStringLiteral("FormState"), QStringLiteral("Normal"), false);
-    } else if (normal) {
-        IniFile(path).writeBool(QStringLiteral("FormState"), QStringLiteral("Normal"), true);
-        IniFile(path).writeBool(QStringLiteral("FormState"), QStringLiteral("Minimized"), false);
-        IniFile(path).writeBool(QStringLiteral("FormState"), QStringLiteral("Maximized"), false);
-    }
-
+    settings.state = state.testFlag(Qt::WindowMinimized)   ? WindowSettings::State::Minimized
+                     : state.testFlag(Qt::WindowMaximized) ? WindowSettings::State::Maximized
+                                                           : WindowSettings::State::Normal;
     const QRect outer = frameGeometry();
-    IniFile(path).writeInteger(QStringLiteral("FormSize"), QStringLiteral("Top"), outer.top());
-    IniFile(path).writeInteger(QStringLiteral("FormSize"), QStringLiteral("Width"), outer.width());
-    IniFile(path).writeInteger(QStringLiteral("FormSize"), QStringLiteral("Height"), outer.height());
+    settings.top = outer.top();
+    settings.width = outer.width();
+    settings.height = outer.height();
+    writeWindowSettings(settingsFilePath(), settings);
 }
 
 void TForm1::Exit1Click(QObject*)
