@@ -173,21 +173,21 @@ void FindReplace::find(const QString& ReplaceText)
     c.RichEdit1->scrollCaret();
 }
 
-void FindReplace::SpeedButton23Click()
+void FindReplace::findNext()
 {
     if (c.Fedit->text().isEmpty())
         return;
     find(QString());
 }
 
-void FindReplace::SpeedButton25Click()
+void FindReplace::replaceAndFindNext()
 {
     if (c.Fedit->text().isEmpty())
         return;
     find(c.Redit->text());
 }
 
-void FindReplace::SpeedButton6Click()
+void FindReplace::replaceRemaining()
 {
     const QString findText = c.Fedit->text();
     if (findText.isEmpty())

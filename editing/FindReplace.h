@@ -32,11 +32,14 @@ public:
     // The find text comes from Fedit; the options are read afresh.
     void find(const QString& ReplaceText);
 
-    void SpeedButton23Click();  // "Find Next"
-    void SpeedButton25Click();  // "Replace && Find Next"
-    // "Replace Remaining": the outcome of calling find until a search fails,
-    // computed in one pass and applied as one edit that cannot be undone.
-    void SpeedButton6Click();
+    // Selects the next occurrence, replacing nothing.
+    void findNext();
+    // Replaces a selected occurrence with the replacement text, then selects
+    // the next one.
+    void replaceAndFindNext();
+    // The outcome of calling find until a search fails, computed in one pass
+    // and applied as one edit that cannot be undone.
+    void replaceRemaining();
 
     // True only while "Replace Remaining" runs; a failing step clears it.
     // A step whose replacement would take the document beyond its text limit

@@ -205,6 +205,41 @@ const MenuEntry kEditorMenu[] = {
     {1, "Calculator4", "Calculator", "Alt+F2", &F::Calculator4Click, No},
     {1, "CdPlayer4", "Cd Player", "", &F::CdPlayer2Click, No},
 };
+
+constexpr bool Latching = true;
+constexpr bool Plain = false;
+
+const ToolbarEntry kToolbar[] = {
+    {1, 8, 16, "document-new", "New", &F::New1Click, Plain},
+    {2, 40, 16, "document-open", "Open", &F::Open1Click, Plain},
+    {3, 72, 16, "document-save", "Save", &F::Save1Click, Plain},
+    {4, 104, 16, "document-print", "Print", &F::Print1Click, Plain},
+    {5, 136, 16, "preferences-desktop-font", "Font", &F::Font1Click, Plain},
+    {7, 168, 16, "edit-cut", "Cut", &F::Cut1Click, Plain},
+    {8, 200, 16, "edit-copy", "Copy", &F::Copy1Click, Plain},
+    {9, 232, 16, "edit-paste", "Paste", &F::Paste1Click, Plain},
+    {10, 264, 16, "edit-undo", "Undo", &F::Undo1Click, Plain},
+    {11, 296, 16, "edit-delete", "Delete", &F::Delete1Click, Plain},
+    {12, 328, 16, "format-justify-left", "Align Left", &F::Align2, Latching},
+    {13, 360, 16, "format-justify-center", "Align Center", &F::Align2, Latching},
+    {14, 392, 16, "format-justify-right", "Align Right", &F::Align2, Latching},
+    {20, 424, 16, "applications-other", "No Command", &F::NoAction, Plain},
+    // The style buttons latch once their commands act on the text.
+    {15, 192, 48, "format-text-bold", "Bold", &F::SpeedButton15Click, Plain},
+    {16, 224, 48, "format-text-italic", "Italic", &F::SpeedButton16Click, Plain},
+    {17, 256, 48, "format-text-underline", "Underline", &F::SpeedButton17Click, Plain},
+    {18, 288, 48, "format-text-strikethrough", "Strike Out", &F::SpeedButton18Click, Plain},
+    {19, 320, 48, "format-list-unordered", "Bullets", &F::SpeedButton19Click, Plain},
+    {21, 352, 48, "zoom-in", "Larger Font", &F::LargerFont1Click, Plain},
+    {22, 384, 48, "zoom-out", "Smaller Font", &F::SmallerFont1Click, Plain},
+    {24, 424, 48, "help-about", "About Tessaly", &F::About1Click, Plain},
+};
+
+const FindPanelEntry kFindPanel[] = {
+    {23, "Find Next", 400, 3, 65, 17, &F::SpeedButton23Click},
+    {25, "Replace && Find Next", 400, 24, 113, 17, &F::SpeedButton25Click},
+    {6, "Replace Remaining", 400, 43, 113, 17, &F::SpeedButton6Click},
+};
 // clang-format on
 
 }  // namespace
@@ -222,4 +257,14 @@ std::span<const MenuEntry> toolbarMenuItems()
 std::span<const MenuEntry> editorMenuItems()
 {
     return kEditorMenu;
+}
+
+std::span<const ToolbarEntry> toolbarButtons()
+{
+    return kToolbar;
+}
+
+std::span<const FindPanelEntry> findPanelButtons()
+{
+    return kFindPanel;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The command map of the main window: every item of its three menus, in menu
-// order, with caption, shortcut, start mark and the handler it runs.
+// order, with caption, shortcut, start mark and the handler it runs; the
+// toolbar's buttons and the find panel's buttons with the handlers they run.
 
 #include <span>
 
@@ -19,3 +20,24 @@ struct MenuEntry {
 std::span<const MenuEntry> mainMenuItems();
 std::span<const MenuEntry> toolbarMenuItems();
 std::span<const MenuEntry> editorMenuItems();
+
+struct ToolbarEntry {
+    int number;            // the button is "SpeedButton<number>"
+    int left, top;
+    const char* picture;   // freedesktop theme name
+    const char* command;   // accessible name
+    void (TForm1::*handler)(QObject* sender);
+    // Stays pressed once clicked. Only buttons whose command shows a state:
+    // a button that acts on nothing yet shows none.
+    bool latching;
+};
+
+struct FindPanelEntry {
+    int number;            // the button is "SpeedButton<number>"
+    const char* caption;   // a doubled ampersand shows as one; no accelerator
+    int left, top, width, height;
+    void (TForm1::*handler)(QObject* sender);
+};
+
+std::span<const ToolbarEntry> toolbarButtons();
+std::span<const FindPanelEntry> findPanelButtons();

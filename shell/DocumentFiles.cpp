@@ -1,5 +1,4 @@
-// The document's files: New, Open, Save, Save As, the close prompt, dropped
-// files, printing, and the preparation of the hex view.
+#include "shell/DocumentFiles.h"
 
 #include "platform/Dialogs.h"
 #include "platform/DocumentControl.h"
@@ -7,17 +6,15 @@
 #include "platform/PrintDialogs.h"
 #include "platform/docio/DocumentIO.h"
 #include "platform/docio/FileDialogs.h"
-#include "shell/MainWindow.h"
 #include "shell/hex/HexConversion.h"
 
 #include <QApplication>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
 #include <QPrinter>
 #include <QTextDocument>
+#include <QUrl>
 
 namespace {
 
@@ -36,7 +33,13 @@ bool opensAsHexDump(const QString& extension)
            extension == QLatin1String(".exe");
 }
 
-QStringList localFiles(const QMimeData* mime)
+}  // namespace
+
+DocumentFiles::DocumentFiles(const Controls& controls) : c(controls) {}
+
+DocumentFiles::~DocumentFiles() = default;
+
+QStringList DocumentFiles::localFiles(const QMimeData* mime)
 {
     QStringList files;
     if (!mime || !mime->hasUrls())
@@ -48,23 +51,16 @@ QStringList localFiles(const QMimeData* mime)
     return files;
 }
 
-}  // namespace
-
-void TForm1::SetDocumentName(const QString& name)
+void DocumentFiles::loadDialogFile()
 {
-    DocumentName = name;
+    DocumentIO::loadFromFile(*c.document, m_openDialogFileName);
 }
 
-void TForm1::LoadDialogFile()
+bool DocumentFiles::mayDiscardChanges()
 {
-    DocumentIO::loadFromFile(*RichEdit1, m_openDialogFileName);
-}
-
-bool TForm1::mayDiscardChanges()
-{
-    if (!RichEdit1->isModified())
+    if (!c.document->isModified())
         return true;
-    switch (Dialogs::confirm(this, QStringLiteral("Save changes to %1?").arg(DocumentName))) {
+    switch (Dialogs::confirm(c.dialogParent, QStringLiteral("Save changes to %1?").arg(m_documentName))) {
     case Dialogs::Answer::Yes:
         // A save that did not write the file keeps the changes and stops the command.
         return saveDocument(false);
@@ -75,15 +71,15 @@ bool TForm1::mayDiscardChanges()
     }
 }
 
-void TForm1::New1Click(QObject*)
+void DocumentFiles::newDocument()
 {
     if (!mayDiscardChanges())
         return;
-    DocumentIO::newDocument(*RichEdit1);
-    RichEdit1->setModified(false);
+    DocumentIO::newDocument(*c.document);
+    c.document->setModified(false);
 }
 
-void TForm1::Open1Click(QObject*)
+void DocumentFiles::open()
 {
     if (!mayDiscardChanges())
         return;
@@ -91,112 +87,91 @@ void TForm1::Open1Click(QObject*)
     request.mode = FileDialogs::Mode::Open;
     request.filter = FileDialogs::OpenFilter;
     request.filterIndex = 0;
-    request.initialFolder = m_programFolder;
+    request.initialFolder = m_initialFolder;
     request.fileName = m_openDialogFileName;
     request.readOnly = m_openDialogReadOnly;
-    const FileDialogs::Result chosen = FileDialogs::execute(this, request);
+    const FileDialogs::Result chosen = FileDialogs::execute(c.dialogParent, request);
     if (!chosen.accepted)
         return;
     m_openDialogReadOnly = chosen.readOnly;
     openChosenFile(chosen.path, true, chosen.readOnly);
 }
 
-void TForm1::openChosenFile(const QString& path, bool applyReadOnly, bool readOnly)
+void DocumentFiles::openChosenFile(const QString& path, bool applyReadOnly, bool readOnly)
 {
     m_openDialogFileName = path;
     const QString extension = extensionOf(path);
     if (extension == QLatin1String(".doc"))
-        Dialogs::notice(this, QStringLiteral("Tessaly isn't compitable with .doc files, yet.."));
+        Dialogs::notice(c.dialogParent, QStringLiteral("Tessaly isn't compitable with .doc files, yet.."));
     if (opensAsHexDump(extension))
-        OpenExecutable(this);
-    LoadDialogFile();
-    RichEdit1->setModified(false);
-    SetDocumentName(path);
+        prepareHexView();
+    loadDialogFile();
+    c.document->setModified(false);
+    m_documentName = path;
     if (applyReadOnly)
-        RichEdit1->setReadOnly(readOnly);
-    RichEdit1->setFocus();
+        c.document->setReadOnly(readOnly);
+    c.document->setFocus();
 }
 
-bool TForm1::saveDocument(bool /*askForName*/)
+bool DocumentFiles::saveDocument(bool /*askForName*/)
 {
     // Save and Save As both show the dialog and write by the chosen name, so
     // Save without a document name, which is Save As, needs nothing of its own.
     FileDialogs::Request request;
     request.mode = FileDialogs::Mode::Save;
     request.filter = FileDialogs::SaveFilter;
-    request.initialFolder = m_programFolder;
+    request.initialFolder = m_initialFolder;
     request.fileName = m_saveDialogFileName;
     request.readOnly = m_saveDialogReadOnly;
-    const FileDialogs::Result chosen = FileDialogs::execute(this, request);
+    const FileDialogs::Result chosen = FileDialogs::execute(c.dialogParent, request);
     if (!chosen.accepted)
         return false;
     m_saveDialogFileName = chosen.path;
     m_saveDialogReadOnly = chosen.readOnly;
 
     if (QFileInfo::exists(chosen.path) &&
-        Dialogs::confirm(this, QStringLiteral("File %1 already exists. Ok to Overwrite?").arg(chosen.path)) !=
+        Dialogs::confirm(c.dialogParent,
+                         QStringLiteral("File %1 already exists. Ok to Overwrite?").arg(chosen.path)) !=
             Dialogs::Answer::Yes)
         return false;
 
     // Save and Save As alike write RTF or plain text by the chosen name.
     try {
-        DocumentIO::saveToFile(*RichEdit1, chosen.path);
+        DocumentIO::saveToFile(*c.document, chosen.path);
     } catch (const TessalyError& e) {
         // The old file is intact and the changes stay marked as unsaved.
-        Dialogs::applicationError(this, e.message());
+        Dialogs::applicationError(c.dialogParent, e.message());
         return false;
     }
-    RichEdit1->setModified(false);
-    SetDocumentName(chosen.path);
-    RichEdit1->setReadOnly(chosen.readOnly);
-    RichEdit1->setFocus();
+    c.document->setModified(false);
+    m_documentName = chosen.path;
+    c.document->setReadOnly(chosen.readOnly);
+    c.document->setFocus();
     return true;
 }
 
-void TForm1::Save1Click(QObject*)
+void DocumentFiles::save()
 {
     saveDocument(false);
 }
 
-void TForm1::SaveAs1Click(QObject*)
+void DocumentFiles::saveAs()
 {
     saveDocument(true);
 }
 
-void TForm1::FormCloseQuery(bool& canClose)
+void DocumentFiles::openDropped(const QStringList& files)
 {
-    canClose = mayDiscardChanges();
-}
-
-void TForm1::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (!localFiles(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
-}
-
-void TForm1::dropEvent(QDropEvent* event)
-{
-    const QStringList files = localFiles(event->mimeData());
-    if (files.isEmpty())
-        return;
-    event->acceptProposedAction();
-    Dialogs::reportingErrors(this, [this, &files] { WMDropFiles(files); });
-}
-
-void TForm1::WMDropFiles(const QStringList& files)
-{
-    // Only the first file counts; it opens as Open opens it, without the
-    // dialog, and the read-only state stays as it was.
     if (files.isEmpty() || !mayDiscardChanges())
         return;
     openChosenFile(files.first(), false, false);
 }
 
-void TForm1::OpenExecutable(QObject*)
+void DocumentFiles::prepareHexView()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString name = QFileInfo(m_openDialogFileName).fileName();
-    Panel3->setText(QStringLiteral("Reading..."));
+    c.hintArea->setText(QStringLiteral("Reading..."));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     struct Restore {
@@ -206,7 +181,7 @@ void TForm1::OpenExecutable(QObject*)
             QApplication::restoreOverrideCursor();
             hintArea->setText(QString());
         }
-    } restore{Panel3};
+    } restore{c.hintArea};
 
     try {
         // Once the hex entries are in, the scratch read would make the very
@@ -217,33 +192,35 @@ void TForm1::OpenExecutable(QObject*)
         else if (!file.isFile() || !file.isReadable())
             throw CannotOpenFileError(m_openDialogFileName);
     } catch (const CannotOpenFileError&) {
-        Panel3->setText(QString());
-        Dialogs::error(this, QStringLiteral("Can't open file %1.").arg(name));
+        c.hintArea->setText(QString());
+        Dialogs::error(c.dialogParent, QStringLiteral("Can't open file %1.").arg(name));
         return;
     }
     AddHexConversions();
 }
 
-void TForm1::ShowReadProgress(qint64 position)
+void DocumentFiles::showReadProgress(qint64 position)
 {
-    // The event loop does not run while a file is read: paint at once.
-    Panel3->setText(readProgressText(position));
-    Panel3->repaint();
+    c.hintArea->setText(readProgressText(position));
+    c.hintArea->repaint();
 }
 
-void TForm1::Print1Click(QObject*)
+QPrinter& DocumentFiles::printer()
 {
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (!PrintDialogs::execute(this, PrintDialogs::Kind::Print, *m_printer))
+    return *m_printer;
+}
+
+void DocumentFiles::print()
+{
+    if (!PrintDialogs::execute(c.dialogParent, PrintDialogs::Kind::Print, printer()))
         return;
-    m_printer->setDocName(DocumentName);
-    RichEdit1->document()->print(m_printer.get());
+    m_printer->setDocName(m_documentName);
+    c.document->document()->print(m_printer.get());
 }
 
-void TForm1::PrinterSetup1Click(QObject*)
+void DocumentFiles::printerSetup()
 {
-    if (!m_printer)
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    PrintDialogs::execute(this, PrintDialogs::Kind::PrinterSetup, *m_printer);
+    PrintDialogs::execute(c.dialogParent, PrintDialogs::Kind::PrinterSetup, printer());
 }

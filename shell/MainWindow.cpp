@@ -1,6 +1,8 @@
 #include "shell/MainWindow.h"
 
+#include "editing/EditCommands.h"
 #include "editing/FindReplace.h"
+#include "editing/Formatting.h"
 #include "platform/Dialogs.h"
 #include "platform/DocumentControl.h"
 #include "platform/Errors.h"
@@ -8,9 +10,11 @@
 #include "platform/LocaleFormats.h"
 #include "platform/UpDown.h"
 #include "resources/ButtonPictures.h"
-#include "shell/CommandMap.h"
 #include "platform/IniFile.h"
+#include "shell/CommandMap.h"
+#include "shell/DocumentFiles.h"
 #include "shell/ShortcutRouter.h"
+#include "shell/WindowSettings.h"
 #include "shell/hex/HexConversion.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -20,16 +24,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPrinter>
 #include <QScreen>
-#include <QTextBlock>
-#include <QTextList>
 #include <QTime>
 #include <QTimer>
 #include <QToolButton>
@@ -37,46 +37,13 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
 // The main window's own minimum: window systems here enforce none, and a
 // stored size of 1 x 1 would leave nothing to grab.
 constexpr QSize kMinimumWindowSize(200, 100);
-
-struct ToolbarButton {
-    int number;
-    int left, top;
-    const char* picture;  // freedesktop theme name
-    const char* command;  // accessible name
-};
-
-// clang-format off
-const ToolbarButton kToolbarButtons[] = {
-    {1, 8, 16, "document-new", "New"},
-    {2, 40, 16, "document-open", "Open"},
-    {3, 72, 16, "document-save", "Save"},
-    {4, 104, 16, "document-print", "Print"},
-    {5, 136, 16, "preferences-desktop-font", "Font"},
-    {7, 168, 16, "edit-cut", "Cut"},
-    {8, 200, 16, "edit-copy", "Copy"},
-    {9, 232, 16, "edit-paste", "Paste"},
-    {10, 264, 16, "edit-undo", "Undo"},
-    {11, 296, 16, "edit-delete", "Delete"},
-    {12, 328, 16, "format-justify-left", "Align Left"},
-    {13, 360, 16, "format-justify-center", "Align Center"},
-    {14, 392, 16, "format-justify-right", "Align Right"},
-    {20, 424, 16, "applications-other", "No Command"},
-    {15, 192, 48, "format-text-bold", "Bold"},
-    {16, 224, 48, "format-text-italic", "Italic"},
-    {17, 256, 48, "format-text-underline", "Underline"},
-    {18, 288, 48, "format-text-strikethrough", "Strike Out"},
-    {19, 320, 48, "format-list-unordered", "Bullets"},
-    {21, 352, 48, "zoom-in", "Larger Font"},
-    {22, 384, 48, "zoom-out", "Smaller Font"},
-    {24, 424, 48, "help-about", "About Tessaly"},
-};
-// clang-format on
 
 QFrame* sunkenPanel(QWidget* parent, const char* name, int width)
 {
@@ -120,6 +87,17 @@ QAction* actionOf(QObject* sender)
     return qobject_cast<QAction*>(sender);
 }
 
+// The mark of a menu item flipped by its handler: the new state, or nothing
+// when the sender is not a menu item.
+std::optional<bool> flippedMark(QObject* sender)
+{
+    QAction* item = actionOf(sender);
+    if (!item)
+        return std::nullopt;
+    item->setChecked(!item->isChecked());
+    return item->isChecked();
+}
+
 // A mark flips only where a handler says so: an action's own toggling on
 // trigger is undone before the handler runs.
 void connectHandler(TForm1* window, QAction* action, void (TForm1::*handler)(QObject*))
@@ -144,9 +122,13 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(pare
     setGeometry(16, 103, 538, 297);
 
     buildLayout();
-    buildMenus();
     m_findReplace = std::make_unique<FindReplace>(
         FindReplace::Controls{Fedit, Redit, wword, mcase, searchup, starttop, RichEdit1, this});
+    m_files = std::make_unique<DocumentFiles>(DocumentFiles::Controls{RichEdit1, Panel3, this});
+    m_formatting = std::make_unique<Formatting>(
+        Formatting::Controls{RichEdit1, FontName, FontSize, UpDown1, SpeedButton(15), SpeedButton(16), SpeedButton(17),
+                             SpeedButton(18), SpeedButton(19), SpeedButton(12), SpeedButton(13), SpeedButton(14)});
+    buildMenus();
     m_router = std::make_unique<ShortcutRouter>(this);
     m_router->setMenuBar(menuBar());
     m_router->setContextMenu(RichEdit1, PopupMenu2);
@@ -182,11 +164,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier &&
             !RichEdit1->textCursor().hasSelection()) {
-            if (!RichEdit1->isReadOnly()) {
-                QTextCursor cursor = RichEdit1->textCursor();
-                cursor.deleteChar();
-                RichEdit1->setTextCursor(cursor);
-            }
+            EditCommands::deleteNextCharacter(*RichEdit1);
             return true;
         }
     }
@@ -263,7 +241,7 @@ void TForm1::buildToolbar()
     Bevel1->setFrameShadow(QFrame::Sunken);
     Bevel1->setGeometry(0, 0, 538, 9);
 
-    for (const ToolbarButton& design : kToolbarButtons) {
+    for (const ToolbarEntry& design : toolbarButtons()) {
         auto* button = new QToolButton(Panel1);
         button->setObjectName(QStringLiteral("SpeedButton%1").arg(design.number));
         button->setGeometry(design.left, design.top, 25, 25);
@@ -272,6 +250,10 @@ void TForm1::buildToolbar()
         button->setAccessibleName(QString::fromLatin1(design.command));
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoRaise(true);
+        button->setCheckable(design.latching);
+        const auto handler = design.handler;
+        connect(button, &QToolButton::clicked, this,
+                Dialogs::guarded(this, [this, button, handler] { (this->*handler)(button); }));
         speedButtons.push_back(button);
         m_speedButtonByNumber.insert(design.number, button);
     }
@@ -292,37 +274,7 @@ void TForm1::buildToolbar()
     UpDown1->setBuddy(FontSize);
     UpDown1->setRange(0, 100);
 
-    for (int number : {12, 13, 14, 15, 16, 17, 18, 19})
-        SpeedButton(number)->setCheckable(true);
     SpeedButton(12)->setChecked(true);
-
-    auto click = [this](int number, void (TForm1::*handler)(QObject*)) {
-        QToolButton* button = SpeedButton(number);
-        connect(button, &QToolButton::clicked, this,
-                Dialogs::guarded(this, [this, button, handler] { (this->*handler)(button); }));
-    };
-    click(1, &TForm1::New1Click);
-    click(2, &TForm1::Open1Click);
-    click(3, &TForm1::Save1Click);
-    click(4, &TForm1::Print1Click);
-    click(5, &TForm1::Font1Click);
-    click(7, &TForm1::Cut1Click);
-    click(8, &TForm1::Copy1Click);
-    click(9, &TForm1::Paste1Click);
-    click(10, &TForm1::Undo1Click);
-    click(11, &TForm1::Delete1Click);
-    click(12, &TForm1::Align2);
-    click(13, &TForm1::Align2);
-    click(14, &TForm1::Align2);
-    click(20, &TForm1::NoAction);
-    click(15, &TForm1::SpeedButton15Click);
-    click(16, &TForm1::SpeedButton16Click);
-    click(17, &TForm1::SpeedButton17Click);
-    click(18, &TForm1::SpeedButton18Click);
-    click(19, &TForm1::SpeedButton19Click);
-    click(21, &TForm1::LargerFont1Click);
-    click(22, &TForm1::SmallerFont1Click);
-    click(24, &TForm1::About1Click);
 }
 
 void TForm1::buildFindPanel()
@@ -364,33 +316,23 @@ void TForm1::buildFindPanel()
     searchup = check("searchup", "search up", 202);
     starttop = check("starttop", "start at top", 290);
 
-    auto button = [this](int number, const char* caption, QRect place) {
+    for (const FindPanelEntry& design : findPanelButtons()) {
         auto* b = new QToolButton(Panel4);
-        b->setObjectName(QStringLiteral("SpeedButton%1").arg(number));
-        // A doubled ampersand shows as one; no accelerator.
-        b->setText(QString::fromLatin1(caption));
-        b->setGeometry(place);
+        b->setObjectName(QStringLiteral("SpeedButton%1").arg(design.number));
+        b->setText(QString::fromLatin1(design.caption));
+        b->setGeometry(design.left, design.top, design.width, design.height);
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRaise(true);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        const auto handler = design.handler;
+        connect(b, &QToolButton::clicked, this, Dialogs::guarded(this, [this, b, handler] { (this->*handler)(b); }));
         speedButtons.push_back(b);
-        m_speedButtonByNumber.insert(number, b);
-        return b;
-    };
-    QToolButton* findNext = button(23, "Find Next", QRect(400, 3, 65, 17));
-    QToolButton* replaceAndFind = button(25, "Replace && Find Next", QRect(400, 24, 113, 17));
-    QToolButton* replaceRemaining = button(6, "Replace Remaining", QRect(400, 43, 113, 17));
-    connect(findNext, &QToolButton::clicked, this,
-            Dialogs::guarded(this, [this, findNext] { SpeedButton23Click(findNext); }));
-    connect(replaceAndFind, &QToolButton::clicked, this,
-            Dialogs::guarded(this, [this, replaceAndFind] { SpeedButton25Click(replaceAndFind); }));
-    connect(replaceRemaining, &QToolButton::clicked, this,
-            Dialogs::guarded(this, [this, replaceRemaining] { SpeedButton6Click(replaceRemaining); }));
+        m_speedButtonByNumber.insert(design.number, b);
+    }
 
     std::sort(speedButtons.begin(), speedButtons.end(), [](QToolButton* a, QToolButton* b) {
         return a->objectName().mid(11).toInt() < b->objectName().mid(11).toInt();
     });
-
 }
 
 void TForm1::buildStatusLine()
@@ -505,10 +447,11 @@ void TForm1::FormCreate()
     m_programFolder = QFileInfo(program).absolutePath();
     if (!m_programFolder.endsWith(u'/'))
         m_programFolder += u'/';
+    m_files->setInitialFolder(m_programFolder);
 
     FontSize->setText(QString::number(qRound(RichEdit1->font().pointSizeF())));
     FormResize();
-    FillFontNames();
+    m_formatting->fillFontNames();
     setAcceptDrops(true);
     RichEdit1->setFocus();
     scheduleStatusUpdate();
@@ -517,31 +460,24 @@ void TForm1::FormCreate()
         return;
     const QFileInfo argument(m_arguments.at(1));
     if (argument.exists() && argument.isFile())
-        m_openDialogFileName = argument.absoluteFilePath();
+        m_files->setOpenDialogFileName(argument.absoluteFilePath());
     readSettings();
 }
 
 void TForm1::readSettings()
 {
-    const QString path = settingsFilePath();
-    Panel2->setVisible(IniFile(path).readBool(QStringLiteral("Appearance"), QStringLiteral("StatusBar"), true));
-    Panel1->setVisible(IniFile(path).readBool(QStringLiteral("Appearance"), QStringLiteral("Toolbar"), true));
-    Panel3->setVisible(IniFile(path).readBool(QStringLiteral("Appearance"), QStringLiteral("Hints"), true));
-    if (IniFile(path).readBool(QStringLiteral("FormState"), QStringLiteral("Maximized"), true))
-        m_initialState = Qt::WindowMaximized;
-    if (IniFile(path).readBool(QStringLiteral("FormState"), QStringLiteral("Minimized"), true))
-        m_initialState = Qt::WindowMinimized;
-    if (IniFile(path).readBool(QStringLiteral("FormState"), QStringLiteral("Normal"), true))
-        m_initialState = Qt::WindowNoState;
-
-    // Top, then the outer width and height; the window keeps a usable minimum.
-    const int top = IniFile(path).readInteger(QStringLiteral("FormSize"), QStringLiteral("Top"), 1);
-    const int width = IniFile(path).readInteger(QStringLiteral("FormSize"), QStringLiteral("Width"), 1);
-    const int height = IniFile(path).readInteger(QStringLiteral("FormSize"), QStringLiteral("Height"), 1);
+    const WindowSettings settings = readWindowSettings(settingsFilePath());
+    Panel2->setVisible(settings.statusBar);
+    Panel1->setVisible(settings.toolbar);
+    Panel3->setVisible(settings.hints);
+    m_initialState = settings.state == WindowSettings::State::Maximized   ? Qt::WindowMaximized
+                     : settings.state == WindowSettings::State::Minimized ? Qt::WindowMinimized
+                                                                          : Qt::WindowNoState;
     // A hand-edited or damaged file may ask for a window far off screen or larger
     // than any screen (a 2147483647-pixel square would take gigabytes): the window is
-    // kept inside the screen's available area.
-    const QRect outer = outerGeometryInside(QPoint(x(), top), QSize(width, height), screen()->availableGeometry());
+    // kept inside the screen's available area, at least at its usable minimum.
+    const QRect outer = outerGeometryInside(QPoint(x(), settings.top), QSize(settings.width, settings.height),
+                                            screen()->availableGeometry());
     move(outer.topLeft());
     m_restoreOuterSize = outer.size();
     resize(m_restoreOuterSize);
@@ -605,33 +541,19 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::FormDestroy()
 {
-    const QString path = settingsFilePath();
-    IniFile(path).writeBool(QStringLiteral("Appearance"), QStringLiteral("Toolbar"), !Panel1->isHidden());
-    IniFile(path).writeBool(QStringLiteral("Appearance"), QStringLiteral("StatusBar"), !Panel2->isHidden());
-    IniFile(path).writeBool(QStringLiteral("Appearance"), QStringLiteral("Hints"), !Panel3->isHidden());
-
+    WindowSettings settings;
+    settings.toolbar = !Panel1->isHidden();
+    settings.statusBar = !Panel2->isHidden();
+    settings.hints = !Panel3->isHidden();
     const Qt::WindowStates state = windowState();
-    const bool minimized = state.testFlag(Qt::WindowMinimized);
-    const bool maximized = !minimized && state.testFlag(Qt::WindowMaximized);
-    const bool normal = !minimized && !maximized;
-    if (maximized) {
-        IniFile(path).writeBool(QStringLiteral("FormState"), QStringLiteral("Maximized"), true);
-        IniFile(path).writeBool(QStringLiteral("FormState"), QStringLiteral("Minimized"), false);
-        IniFile(path).writeBool(QStringLiteral("FormState"), QStringLiteral("Normal"), false);
-    } else if (minimized) {
-        IniFile(path).writeBool(QStringLiteral("FormState"), QStringLiteral("Minimized"), true);
-        IniFile(path).writeBool(QStringLiteral("FormState"), QStringLiteral("Maximized"), false);
-        IniFile(path).writeBool(QStringLiteral("FormState"), QStringLiteral("Normal"), false);
-    } else if (normal) {
-        IniFile(path).writeBool(QStringLiteral("FormState"), QStringLiteral("Normal"), true);
-        IniFile(path).writeBool(QStringLiteral("FormState"), QStringLiteral("Minimized"), false);
-        IniFile(path).writeBool(QStringLiteral("FormState"), QStringLiteral("Maximized"), false);
-    }
-
+    settings.state = state.testFlag(Qt::WindowMinimized)   ? WindowSettings::State::Minimized
+                     : state.testFlag(Qt::WindowMaximized) ? WindowSettings::State::Maximized
+                                                           : WindowSettings::State::Normal;
     const QRect outer = frameGeometry();
-    IniFile(path).writeInteger(QStringLiteral("FormSize"), QStringLiteral("Top"), outer.top());
-    IniFile(path).writeInteger(QStringLiteral("FormSize"), QStringLiteral("Width"), outer.width());
-    IniFile(path).writeInteger(QStringLiteral("FormSize"), QStringLiteral("Height"), outer.height());
+    settings.top = outer.top();
+    settings.width = outer.width();
+    settings.height = outer.height();
+    writeWindowSettings(settingsFilePath(), settings);
 }
 
 void TForm1::Exit1Click(QObject*)
@@ -666,11 +588,8 @@ void TForm1::Options1Click(QObject*)
 
 void TForm1::setBarFromMark(QWidget* bar, QObject* sender)
 {
-    QAction* item = actionOf(sender);
-    if (!item)
-        return;
-    item->setChecked(!item->isChecked());
-    bar->setVisible(item->isChecked());
+    if (const std::optional<bool> shown = flippedMark(sender))
+        bar->setVisible(*shown);
 }
 
 void TForm1::ShowToolbar1Click(QObject* sender)
@@ -696,16 +615,15 @@ void TForm1::Hide1Click(QObject*)
 
 void TForm1::StayOnTop1Click(QObject* sender)
 {
-    QAction* item = actionOf(sender);
-    if (!item)
+    const std::optional<bool> onTop = flippedMark(sender);
+    if (!onTop)
         return;
-    item->setChecked(!item->isChecked());
     // Changing the flag recreates the native window; the widgets, and with them
     // the document, its formatting and its modified flag, stay as they are.
     const Qt::WindowStates state = windowState();
     const bool wasVisible = isVisible();
     QWidget* focused = focusWidget();
-    setWindowFlag(Qt::WindowStaysOnTopHint, item->isChecked());
+    setWindowFlag(Qt::WindowStaysOnTopHint, *onTop);
     if (wasVisible) {
         setWindowState(state);
         show();
@@ -764,18 +682,12 @@ void TForm1::scheduleStatusUpdate()
         Timer12->start();
 }
 
-TForm1::LineColumn TForm1::CaretLineColumn() const
+void TForm1::Timer12Timer()
 {
     // The column counts from the start of the line that holds the selection
     // start, so a selection made forward across a break never gives a
     // negative (wrapped) column.
     const DocumentControl::LinePosition at = RichEdit1->selectionStartLine();
-    return {at.line, at.column};
-}
-
-void TForm1::Timer12Timer()
-{
-    const LineColumn at = CaretLineColumn();
     Panel5->setText(QStringLiteral("%1 : %2 : %3").arg(at.line + 1).arg(at.column + 1).arg(RichEdit1->textLength()));
     const bool modified = RichEdit1->isModified();
     Label1->setText(modified ? QStringLiteral("Changed") : QStringLiteral("Unchanged"));
@@ -793,38 +705,99 @@ void TForm1::ShowHint(const QString& hint)
     Panel3->setText(hint);
 }
 
-// ---------------------------------------------------------------- formatting state
+// ---------------------------------------------------------------- document files
 
-void TForm1::SelectionChange()
+QString TForm1::documentName() const { return m_files->documentName(); }
+void TForm1::SetDocumentName(const QString& name) { m_files->setDocumentName(name); }
+QString TForm1::openDialogFileName() const { return m_files->openDialogFileName(); }
+
+void TForm1::New1Click(QObject*) { m_files->newDocument(); }
+void TForm1::Open1Click(QObject*) { m_files->open(); }
+void TForm1::Save1Click(QObject*) { m_files->save(); }
+void TForm1::SaveAs1Click(QObject*) { m_files->saveAs(); }
+void TForm1::Print1Click(QObject*) { m_files->print(); }
+void TForm1::PrinterSetup1Click(QObject*) { m_files->printerSetup(); }
+void TForm1::FormCloseQuery(bool& canClose) { canClose = m_files->mayDiscardChanges(); }
+void TForm1::WMDropFiles(const QStringList& files) { m_files->openDropped(files); }
+void TForm1::ShowReadProgress(qint64 position) { m_files->showReadProgress(position); }
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
 {
-    SyncingToolbar = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{SyncingToolbar};
-
-    const QTextCursor cursor = RichEdit1->textCursor();
-    const QTextCharFormat format = cursor.charFormat();
-    const QFont font = format.font();
-    SpeedButton(15)->setChecked(font.bold());
-    SpeedButton(16)->setChecked(font.italic());
-    SpeedButton(17)->setChecked(font.underline());
-    SpeedButton(18)->setChecked(font.strikeOut());
-    SpeedButton(19)->setChecked(cursor.currentList() != nullptr);
-    FontSize->setText(QString::number(qRound(font.pointSizeF())));
-    FontName->setEditText(font.family());
-    const Qt::Alignment alignment = cursor.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
-    SpeedButton(12)->setChecked(!(alignment & (Qt::AlignHCenter | Qt::AlignRight)));
-    SpeedButton(13)->setChecked(alignment & Qt::AlignHCenter);
-    SpeedButton(14)->setChecked(alignment & Qt::AlignRight);
+    if (!DocumentFiles::localFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
 }
 
-void TForm1::FillFontNames()
+void TForm1::dropEvent(QDropEvent* event)
 {
-    QStringList families = QFontDatabase::families();
-    families.sort(Qt::CaseInsensitive);
-    const QString current = FontName->currentText();
-    FontName->addItems(families);
-    FontName->setCurrentIndex(-1);
-    FontName->setEditText(current);
+    const QStringList files = DocumentFiles::localFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    Dialogs::reportingErrors(this, [this, &files] { WMDropFiles(files); });
 }
+
+// ---------------------------------------------------------------- find panel
+
+void TForm1::SpeedButton23Click(QObject*) { m_findReplace->findNext(); }
+void TForm1::SpeedButton25Click(QObject*) { m_findReplace->replaceAndFindNext(); }
+void TForm1::SpeedButton6Click(QObject*) { m_findReplace->replaceRemaining(); }
+
+// ---------------------------------------------------------------- editing
+
+using EditCommands::LetterCase;
+
+void TForm1::Undo1Click(QObject*) { EditCommands::undoInFocus(this); }
+void TForm1::Cut1Click(QObject*) { EditCommands::cut(*RichEdit1); }
+void TForm1::Copy1Click(QObject*) { EditCommands::copy(*RichEdit1); }
+void TForm1::Paste1Click(QObject*) { EditCommands::paste(*RichEdit1); }
+void TForm1::Delete1Click(QObject*) { EditCommands::deleteSelection(*RichEdit1); }
+void TForm1::SelectAll1Click(QObject*) { EditCommands::selectAll(*RichEdit1); }
+void TForm1::Date1Click(QObject*) { EditCommands::insertAsTyped(*RichEdit1, EditCommands::shortDateText()); }
+void TForm1::Time1Click(QObject*) { EditCommands::insertAsTyped(*RichEdit1, EditCommands::timeText()); }
+void TForm1::DateAndTime1Click(QObject*) { EditCommands::insertAsTyped(*RichEdit1, EditCommands::dateAndTimeText()); }
+
+// Each menu keeps its own marks, and the toolbar its pressed button.
+void TForm1::Align(QObject* sender)
+{
+    EditCommands::alignFromMenu(*RichEdit1, {menuItem(QStringLiteral("Left1")), menuItem(QStringLiteral("Right1")), menuItem(QStringLiteral("Center1"))}, sender);
+}
+
+void TForm1::Align3(QObject* sender)
+{
+    EditCommands::alignFromMenu(*RichEdit1, {menuItem(QStringLiteral("Left2")), menuItem(QStringLiteral("Right2")), menuItem(QStringLiteral("Center2"))}, sender);
+}
+
+void TForm1::Align2(QObject* sender)
+{
+    EditCommands::alignFromButtons(*RichEdit1, {SpeedButton(12), SpeedButton(13), SpeedButton(14)}, sender);
+}
+
+void TForm1::WordWrap1Click(QObject*) { menuItem(QStringLiteral("WordWrap1"))->setChecked(EditCommands::toggleWordWrap(*RichEdit1)); }
+
+void TForm1::ReadOnly1Click(QObject* sender)
+{
+    if (const std::optional<bool> readOnly = flippedMark(sender))
+        RichEdit1->setReadOnly(*readOnly);
+}
+
+void TForm1::AllLowercase1Click(QObject*) { EditCommands::convertDocument(*RichEdit1, LetterCase::Lower); }
+void TForm1::AllUppercase1Click(QObject*) { EditCommands::convertDocument(*RichEdit1, LetterCase::Upper); }
+void TForm1::SelectedLowerCase1Click(QObject*) { EditCommands::convertSelection(*RichEdit1, LetterCase::Lower); }
+void TForm1::SelectedUppercase1Click(QObject*) { EditCommands::convertSelection(*RichEdit1, LetterCase::Upper); }
+
+void TForm1::NoAction(QObject*) {}
+
+// ---------------------------------------------------------------- formatting
+
+void TForm1::Font1Click(QObject*) { m_formatting->chooseFont(); }
+void TForm1::LargerFont1Click(QObject*) { m_formatting->largerFont(); }
+void TForm1::SmallerFont1Click(QObject*) { m_formatting->smallerFont(); }
+void TForm1::NormalColors1Click(QObject*) { m_formatting->normalColors(); }
+void TForm1::BlackOnGray1Click(QObject*) { m_formatting->blackOnGray(); }
+void TForm1::WhiteOnBlue1Click(QObject*) { m_formatting->whiteOnBlue(); }
+void TForm1::SpeedButton15Click(QObject*) { m_formatting->toggleBold(); }
+void TForm1::SpeedButton16Click(QObject*) { m_formatting->toggleItalic(); }
+void TForm1::SpeedButton17Click(QObject*) { m_formatting->toggleUnderline(); }
+void TForm1::SpeedButton18Click(QObject*) { m_formatting->toggleStrikeOut(); }
+void TForm1::SpeedButton19Click(QObject*) { m_formatting->toggleBullets(); }
+void TForm1::SelectionChange() { m_formatting->showSelectionFormat(); }

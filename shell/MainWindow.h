@@ -11,7 +11,9 @@
 #include <vector>
 
 class DocumentControl;
+class DocumentFiles;
 class FindReplace;
+class Formatting;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -19,7 +21,6 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QPrinter;
 class QTimer;
 class QToolButton;
 class ShortcutRouter;
@@ -40,43 +41,19 @@ public:
     // Looks a menu item of the three menus up by its name.
     QAction* menuItem(const QString& name) const;
 
-    // ---- components, named as everywhere in the program ----
+    // ---- components, named as everywhere in the program; the others are
+    // found by their object names ----
     QFrame* Panel1 = nullptr;  // toolbar
-    QFrame* Bevel1 = nullptr;
     std::vector<QToolButton*> speedButtons;  // all 25, in the order of their numbers
     QToolButton* SpeedButton(int number) const;
-    QComboBox* FontName = nullptr;
     QLineEdit* FontSize = nullptr;
-    UpDown* UpDown1 = nullptr;
-
-    QFrame* Panel4 = nullptr;  // find-and-replace panel
-    QLabel* Label4 = nullptr;
-    QLineEdit* Fedit = nullptr;
-    QLabel* Label3 = nullptr;
-    QLineEdit* Redit = nullptr;
-    QCheckBox* wword = nullptr;
-    QCheckBox* mcase = nullptr;
-    QCheckBox* searchup = nullptr;
-    QCheckBox* starttop = nullptr;
-
     DocumentControl* RichEdit1 = nullptr;
-
     QFrame* Panel2 = nullptr;  // status line
-    QLabel* Panel5 = nullptr;
-    QLabel* Panel3 = nullptr;
-    QFrame* Panel6 = nullptr;
-    QLabel* Label1 = nullptr;
-    QFrame* Panel7 = nullptr;
-    QLabel* Label2 = nullptr;
+    QLabel* Panel3 = nullptr;  // hint area
 
-    QMenu* PopupMenu1 = nullptr;
-    QMenu* PopupMenu2 = nullptr;
-
-    QTimer* Timer1 = nullptr;
-    QTimer* Timer12 = nullptr;
-
-    QString DocumentName;
-    bool SyncingToolbar = false;
+    // The name of the file last opened or saved.
+    QString documentName() const;
+    void SetDocumentName(const QString& name);
 
     // ---- handlers: window life ----
     void FormCreate();
@@ -109,17 +86,12 @@ public:
     void PrinterSetup1Click(QObject* sender);
     // Files dropped on the window from the desktop.
     void WMDropFiles(const QStringList& files);
-    void SetDocumentName(const QString& name);
-    void LoadDialogFile();
-    void OpenExecutable(QObject* sender);
     void ShowReadProgress(qint64 position);
 
     // ---- the find-and-replace panel ----
-    // One step: replace a selected occurrence with ReplaceText, then find the next one.
-    void find(const QString& ReplaceText);
-    void SpeedButton23Click(QObject* sender);
-    void SpeedButton25Click(QObject* sender);
-    void SpeedButton6Click(QObject* sender);
+    void SpeedButton23Click(QObject* sender);  // Find Next
+    void SpeedButton25Click(QObject* sender);  // Replace & Find Next
+    void SpeedButton6Click(QObject* sender);   // Replace Remaining
     FindReplace& findPanel() const { return *m_findReplace; }
 
     // ---- handlers: editing ----
@@ -155,7 +127,6 @@ public:
     void SpeedButton18Click(QObject* sender);
     void SpeedButton19Click(QObject* sender);
     void SelectionChange();
-    void FillFontNames();
 
     // ---- handlers: tools and accessories ----
     // The programs of the Execute menu; the popup's repeats call the same handlers.
@@ -197,16 +168,9 @@ public:
     // Items whose command has no action.
     void NoAction(QObject* sender);
 
-    // Line and column of the caret as the status line shows them (0-based).
-    struct LineColumn {
-        int line;
-        int column;
-    };
-    LineColumn CaretLineColumn() const;
-
     // Every "Open" folder: the program's folder with a trailing separator.
     QString programFolder() const { return m_programFolder; }
-    QString openDialogFileName() const { return m_openDialogFileName; }
+    QString openDialogFileName() const;
     bool isStayOnTop() const;
 
 protected:
@@ -230,20 +194,31 @@ private:
     void scheduleStatusUpdate();
     void scheduleClock();
     void restoreOuterSize();
-    // Asks "Save changes to %s?" when the document is modified. True when the
-    // command may go on: No, or Yes and the save wrote the file.
-    bool mayDiscardChanges();
-    // Save and Save As; true only when the file was written.
-    bool saveDocument(bool askForName);
-    void openChosenFile(const QString& path, bool applyReadOnly, bool readOnly);
+
+    QFrame* Bevel1 = nullptr;
+    QComboBox* FontName = nullptr;
+    UpDown* UpDown1 = nullptr;
+    QFrame* Panel4 = nullptr;  // find-and-replace panel
+    QLabel* Label4 = nullptr;
+    QLineEdit* Fedit = nullptr;
+    QLabel* Label3 = nullptr;
+    QLineEdit* Redit = nullptr;
+    QCheckBox* wword = nullptr;
+    QCheckBox* mcase = nullptr;
+    QCheckBox* searchup = nullptr;
+    QCheckBox* starttop = nullptr;
+    QLabel* Panel5 = nullptr;  // caret line, column and length
+    QFrame* Panel6 = nullptr;
+    QLabel* Label1 = nullptr;  // modified or not
+    QFrame* Panel7 = nullptr;
+    QLabel* Label2 = nullptr;  // clock
+    QMenu* PopupMenu1 = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer12 = nullptr;
 
     QStringList m_arguments;
     QString m_programFolder;
-    QString m_openDialogFileName;
-    bool m_openDialogReadOnly = false;
-    QString m_saveDialogFileName;
-    bool m_saveDialogReadOnly = false;
-    std::unique_ptr<QPrinter> m_printer;
     Qt::WindowStates m_initialState = Qt::WindowMaximized;
     QSize m_restoreOuterSize;  // outer size asked for by the settings, applied once the frame is known
     bool m_outerSizePending = false;  // shown, and the window manager's frame not seen yet
@@ -252,4 +227,6 @@ private:
     QHash<int, QToolButton*> m_speedButtonByNumber;
     std::unique_ptr<ShortcutRouter> m_router;
     std::unique_ptr<FindReplace> m_findReplace;
+    std::unique_ptr<DocumentFiles> m_files;
+    std::unique_ptr<Formatting> m_formatting;
 };

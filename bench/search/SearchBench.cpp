@@ -198,8 +198,8 @@ struct RunningProgram {
 
     double replaceRemaining(const QString& from, const QString& to)
     {
-        window->Fedit->setText(from);
-        window->Redit->setText(to);
+        window->findChild<QLineEdit*>(QStringLiteral("Fedit"))->setText(from);
+        window->findChild<QLineEdit*>(QStringLiteral("Redit"))->setText(to);
         return untilAnswering([&] { window->SpeedButton(6)->click(); });
     }
 };
@@ -265,7 +265,7 @@ int main(int argc, char** argv)
         panel.load(text);
         panel.Fedit->setText(Old);
         panel.Redit->setText(New);
-        remainingMs = std::min(remainingMs, millisecondsOf([&] { panel.panel.SpeedButton6Click(); }));
+        remainingMs = std::min(remainingMs, millisecondsOf([&] { panel.panel.replaceRemaining(); }));
         if (r == 0 && panel.RichEdit1->text() != floorText) {
             std::fprintf(stderr, "Replace Remaining and the floor disagree on the document\n");
             return 1;
@@ -281,7 +281,7 @@ int main(int argc, char** argv)
     needleText.replace(needleAt, 5, QStringLiteral("fjord"));
     panel.load(needleText);
     panel.Fedit->setText(QStringLiteral("fjord"));
-    panel.panel.SpeedButton23Click();  // lays the document out once, as a first search would
+    panel.panel.findNext();  // lays the document out once, as a first search would
     if (panel.RichEdit1->selectionStart() != needleAt) {
         std::fprintf(stderr, "Find Next did not find the word near the end\n");
         return 1;
@@ -291,7 +291,7 @@ int main(int argc, char** argv)
     for (int r = 0; r < std::max(rounds, 5); ++r) {
         readMs = std::min(readMs, millisecondsOf([&] { (void)panel.RichEdit1->text(); }));
         panel.RichEdit1->setSelection(0, 0);
-        findMs = std::min(findMs, millisecondsOf([&] { panel.panel.SpeedButton23Click(); }));
+        findMs = std::min(findMs, millisecondsOf([&] { panel.panel.findNext(); }));
     }
 
     // What the loop of steps would cost, from a few steps at the document's start.

@@ -92,7 +92,7 @@ int main(int argc, char** argv)
     const double full = updateCost(window);
     std::printf("status line update: empty document %.0f ns, 8,000,000 characters %.0f ns, ratio %.2f (target <= 2)\n",
                 empty, full, full / empty);
-    std::printf("  shown: %s\n", qPrintable(window.Panel5->text()));
+    std::printf("  shown: %s\n", qPrintable(window.findChild<QLabel*>(QStringLiteral("Panel5"))->text()));
 
     window.RichEdit1->setModified(false);
     const bool met = full / empty <= 2.0 && idleShare < 0.01;

@@ -99,7 +99,7 @@ class FindReplaceTest : public QObject {
         stepped.replaceRemainingStepByStep();
         const QStringList steppedMessages = messageTexts();
         messages.clear();
-        fast.panel.SpeedButton6Click();
+        fast.panel.replaceRemaining();
 
         QCOMPARE(fast.RichEdit1->text(), stepped.RichEdit1->text());
         QCOMPARE(fast.RichEdit1->selectionStart(), stepped.RichEdit1->selectionStart());
@@ -139,9 +139,9 @@ private slots:
         Panel p;
         p.setUp(qs(c.text), int(c.start), int(c.length), QString::fromLatin1(c.flags), qs(c.find), qs(c.replace));
         switch (c.button) {
-        case EdgeCases::FindNext: p.panel.SpeedButton23Click(); break;
-        case EdgeCases::ReplaceAndFindNext: p.panel.SpeedButton25Click(); break;
-        case EdgeCases::ReplaceRemaining: p.panel.SpeedButton6Click(); break;
+        case EdgeCases::FindNext: p.panel.findNext(); break;
+        case EdgeCases::ReplaceAndFindNext: p.panel.replaceAndFindNext(); break;
+        case EdgeCases::ReplaceRemaining: p.panel.replaceRemaining(); break;
         }
         QCOMPARE(p.RichEdit1->text(), qs(c.expectedText));
         QCOMPARE(p.RichEdit1->selectionStart(), int(c.expectedStart));
@@ -296,9 +296,9 @@ private slots:
         p.setUp(text, start, length, flags, find, replace);
         p.RichEdit1->setTextLimit(limit);
         if (loop)
-            p.panel.SpeedButton6Click();
+            p.panel.replaceRemaining();
         else
-            p.panel.SpeedButton25Click();
+            p.panel.replaceAndFindNext();
         QLocale::setDefault(before);
         QCOMPARE(p.RichEdit1->text(), expectedText);
         QCOMPARE(p.RichEdit1->selectionStart(), expectedStart);
@@ -319,9 +319,9 @@ private slots:
     {
         Panel p;
         p.setUp(QStringLiteral("foo foo"), 0, 3, QStringLiteral("t"), QString(), QStringLiteral("bar"));
-        p.panel.SpeedButton23Click();
-        p.panel.SpeedButton25Click();
-        p.panel.SpeedButton6Click();
+        p.panel.findNext();
+        p.panel.replaceAndFindNext();
+        p.panel.replaceRemaining();
         QCOMPARE(p.RichEdit1->text(), QStringLiteral("foo foo"));
         QCOMPARE(p.RichEdit1->selectionStart(), 0);
         QCOMPARE(p.RichEdit1->selectionLength(), 3);
@@ -339,12 +339,12 @@ private slots:
 
         // Nothing to replace: the undo history stays, as no step replaced anything.
         p.Fedit->setText(QStringLiteral("four"));
-        p.panel.SpeedButton6Click();
+        p.panel.replaceRemaining();
         QVERIFY(p.RichEdit1->canUndo());
 
         p.Fedit->setText(QStringLiteral("one"));
         p.RichEdit1->setSelection(0, 0);
-        p.panel.SpeedButton6Click();
+        p.panel.replaceRemaining();
         QCOMPARE(p.RichEdit1->text(), QStringLiteral("1 two 1 three"));
         QVERIFY(!p.RichEdit1->canUndo());
         QVERIFY(p.RichEdit1->isModified());
@@ -367,14 +367,14 @@ private slots:
         QVERIFY(p.Fedit->hasFocus());
         QCOMPARE(p.RichEdit1->verticalScrollBar()->value(), 0);
 
-        p.panel.SpeedButton23Click();
+        p.panel.findNext();
         QVERIFY(p.RichEdit1->hasFocus());
         QCOMPARE(p.RichEdit1->selectedText(), QStringLiteral("needle"));
         QVERIFY(p.RichEdit1->verticalScrollBar()->value() > 0);
 
         // The failing step hands the focus back to the document after the message.
         p.Fedit->setFocus();
-        p.panel.SpeedButton23Click();
+        p.panel.findNext();
         QCOMPARE(messageTexts(), QStringList{"\"needle\" cannot be found"});
         QVERIFY(p.RichEdit1->hasFocus());
 
@@ -383,7 +383,7 @@ private slots:
         p.RichEdit1->verticalScrollBar()->setValue(0);
         p.Fedit->setFocus();
         p.Redit->setText(QStringLiteral("pin"));
-        p.panel.SpeedButton6Click();
+        p.panel.replaceRemaining();
         QVERIFY(p.RichEdit1->hasFocus());
         QVERIFY(p.RichEdit1->text().endsWith(QStringLiteral("\r\npin")));
         QVERIFY(p.RichEdit1->verticalScrollBar()->value() > 0);

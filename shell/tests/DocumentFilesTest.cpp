@@ -143,7 +143,7 @@ void DocumentFilesTest::firstExecutableOpensAsDumpWithProgress()
     // reports every 4096 bytes, and the last report stays in the hint area.
     QCOMPARE(m_progress, (QStringList{"Reading...  $01000", "Reading...  $02000"}));
     QCOMPARE(m_window->Panel3->text(), QStringLiteral("Reading...  $02000"));
-    QCOMPARE(m_window->DocumentName, file("TOOL.EXE"));
+    QCOMPARE(m_window->documentName(), file("TOOL.EXE"));
     QVERIFY(!document->isModified());
     QVERIFY(m_boxes.isEmpty());
 }
@@ -179,7 +179,7 @@ void DocumentFilesTest::newAsksOnlyWhenModified()
     QFETCH(int, answer);
     QFETCH(bool, cleared);
 
-    m_window->DocumentName = file("old.txt");
+    m_window->SetDocumentName(file("old.txt"));
     m_window->RichEdit1->setText("some text");
     m_window->RichEdit1->setModified(modified);
     if (answer >= 0)
@@ -191,7 +191,7 @@ void DocumentFilesTest::newAsksOnlyWhenModified()
         QCOMPARE(m_boxes[0].text, QStringLiteral("Save changes to %1?").arg(file("old.txt")));
     QCOMPARE(m_window->RichEdit1->text().isEmpty(), cleared);
     QCOMPARE(m_window->RichEdit1->isModified(), !cleared);
-    QCOMPARE(m_window->DocumentName, file("old.txt"));
+    QCOMPARE(m_window->documentName(), file("old.txt"));
 }
 
 void DocumentFilesTest::openAsksBeforeDiscardingChanges()
@@ -240,7 +240,7 @@ void DocumentFilesTest::cancelledDialogsChangeNothing()
 {
     m_window->RichEdit1->setText("text");
     m_window->RichEdit1->setModified(true);
-    m_window->DocumentName = file("named.txt");
+    m_window->SetDocumentName(file("named.txt"));
     for (const char* name : {"Open1", "Save1", "SaveAs1"}) {
         if (QByteArrayView(name) == "Open1")
             answerBox(Dialogs::Answer::No);
@@ -248,7 +248,7 @@ void DocumentFilesTest::cancelledDialogsChangeNothing()
         item(name)->trigger();
         QCOMPARE(m_window->RichEdit1->text(), QStringLiteral("text"));
         QVERIFY(m_window->RichEdit1->isModified());
-        QCOMPARE(m_window->DocumentName, file("named.txt"));
+        QCOMPARE(m_window->documentName(), file("named.txt"));
     }
     QVERIFY(!QFile::exists(file("named.txt")));
 }
@@ -279,7 +279,7 @@ void DocumentFilesTest::saveAsChoosesFormatByExtension()
     if (!rtf)
         QCOMPARE(written, QByteArray("line one\nline two"));
     QVERIFY(!m_window->RichEdit1->isModified());
-    QCOMPARE(m_window->DocumentName, path);
+    QCOMPARE(m_window->documentName(), path);
 }
 
 void DocumentFilesTest::saveAsThenOpenKeepsFormatting()
@@ -437,7 +437,7 @@ void DocumentFilesTest::fifosAndDevicesAreRefusedAtOnce()
     DocumentControl* document = m_window->RichEdit1;
     document->setText("kept");
     document->setModified(true);
-    m_window->DocumentName = file("before.txt");
+    m_window->SetDocumentName(file("before.txt"));
     const QString cannotOpen = QStringLiteral("Cannot open file %1").arg(path);
 
     answerBox(Dialogs::Answer::No);
@@ -453,7 +453,7 @@ void DocumentFilesTest::fifosAndDevicesAreRefusedAtOnce()
 
     QCOMPARE(document->text(), QStringLiteral("kept"));
     QVERIFY(document->isModified());
-    QCOMPARE(m_window->DocumentName, file("before.txt"));
+    QCOMPARE(m_window->documentName(), file("before.txt"));
     struct stat st {};
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
     QVERIFY(fifo ? S_ISFIFO(st.st_mode) : S_ISCHR(st.st_mode));
@@ -487,7 +487,7 @@ void DocumentFilesTest::saveUsesDialogAndNamesTheDocument()
     QTRY_VERIFY(item("Save1")->isEnabled());
     answerFileDialog(file("draft.txt"));
     item("Save1")->trigger();
-    QCOMPARE(m_window->DocumentName, file("draft.txt"));
+    QCOMPARE(m_window->documentName(), file("draft.txt"));
 
     m_window->RichEdit1->setText("draft 2");
     m_window->RichEdit1->setModified(true);
@@ -498,7 +498,7 @@ void DocumentFilesTest::saveUsesDialogAndNamesTheDocument()
     QCOMPARE(m_fileRequests[1].fileName, file("draft.txt"));
     QCOMPARE(m_fileRequests[1].filter, FileDialogs::SaveFilter);
     QCOMPARE(readAll(file("second.txt")), QByteArray("draft 2"));
-    QCOMPARE(m_window->DocumentName, file("second.txt"));
+    QCOMPARE(m_window->documentName(), file("second.txt"));
 }
 
 void DocumentFilesTest::failedSaveKeepsOldFileAndChanges()
@@ -525,14 +525,14 @@ void DocumentFilesTest::failedSaveKeepsOldFileAndChanges()
 void DocumentFilesTest::failedLoadLeavesStateAsItWas()
 {
     m_window->RichEdit1->setText("kept");
-    m_window->DocumentName = file("before.txt");
+    m_window->SetDocumentName(file("before.txt"));
     answerFileDialog(file("missing.txt"), true);
     item("Open1")->trigger();
     QVERIFY(!m_boxes.isEmpty());
     QCOMPARE(m_boxes.last().kind, Dialogs::Kind::ApplicationError);
     QCOMPARE(m_boxes.last().text, QStringLiteral("Cannot open file %1.").arg(file("missing.txt")));
     QCOMPARE(m_window->RichEdit1->text(), QStringLiteral("kept"));
-    QCOMPARE(m_window->DocumentName, file("before.txt"));
+    QCOMPARE(m_window->documentName(), file("before.txt"));
     QVERIFY(!m_window->RichEdit1->isReadOnly());
 }
 
@@ -557,7 +557,7 @@ void DocumentFilesTest::droppedFilesOpenTheFirst()
     m_window->RichEdit1->setReadOnly(true);
     m_window->WMDropFiles({file("one.txt"), file("two.txt"), file("three.txt")});
     QCOMPARE(m_window->RichEdit1->text(), QStringLiteral("one"));
-    QCOMPARE(m_window->DocumentName, file("one.txt"));
+    QCOMPARE(m_window->documentName(), file("one.txt"));
     QCOMPARE(m_window->openDialogFileName(), file("one.txt"));
     QVERIFY(m_window->RichEdit1->isReadOnly());
     QVERIFY(!m_window->RichEdit1->isModified());
@@ -613,7 +613,7 @@ void DocumentFilesTest::printsTitledJobToPdf()
         return true;
     });
     m_window->RichEdit1->setText("Printed words\r\nsecond line");
-    m_window->DocumentName = file("letter.txt");
+    m_window->SetDocumentName(file("letter.txt"));
     item("Print1")->trigger();
     QVERIFY(QFile::exists(pdf));
 

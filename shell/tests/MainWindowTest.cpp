@@ -21,6 +21,9 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextList>
 #include <QTimer>
 #include <QToolButton>
 
@@ -57,11 +60,23 @@ private slots:
     void hintAreaShowsHintUnderMouse();
     void calculatorOpensFromBothMenus();
     void findPanelButtonsWorkTheDocument();
+    void toolbarButtonsRunTheirCommands_data();
+    void toolbarButtonsRunTheirCommands();
 
 private:
     void focusOn(QWidget* focus);
     void press(QWidget* focus, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     QAction* item(const char* name) const { return m_window->menuItem(QString::fromLatin1(name)); }
+    // A component of the window by its object name.
+    template <class T = QWidget>
+    T* part(const char* name) const
+    {
+        T* found = m_window->findChild<T*>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no component %s", name);
+        return found;
+    }
+    QLineEdit* findBox() const { return part<QLineEdit>("Fedit"); }
 
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<TForm1> m_window;
@@ -139,16 +154,16 @@ void MainWindowTest::layoutAsDesigned()
     QCOMPARE(widget->geometry(), geometry);
 
     QCOMPARE(m_window->Panel1->height(), 81);
-    QCOMPARE(m_window->Panel4->height(), 64);
+    QCOMPARE(part<QFrame>("Panel4")->height(), 64);
     QCOMPARE(m_window->Panel2->height(), 22);
-    QCOMPARE(m_window->Panel5->width(), 100);
+    QCOMPARE(part<QLabel>("Panel5")->width(), 100);
     QCOMPARE(m_window->Panel3->width(), 260);
-    QCOMPARE(m_window->Panel6->width(), 68);
-    QCOMPARE(m_window->Panel7->width(), 92);
+    QCOMPARE(part<QFrame>("Panel6")->width(), 68);
+    QCOMPARE(part<QFrame>("Panel7")->width(), 92);
     QCOMPARE(m_window->speedButtons.size(), size_t(25));
     QVERIFY(m_window->windowState() & Qt::WindowMaximized);
     QVERIFY(m_window->RichEdit1->hasFocus());
-    QCOMPARE(m_window->Bevel1->width(), m_window->frameGeometry().width());
+    QCOMPARE(part<QFrame>("Bevel1")->width(), m_window->frameGeometry().width());
     QCOMPARE(m_window->findChild<QToolButton*>("SpeedButton25")->text(), QStringLiteral("Replace && Find Next"));
 }
 
@@ -255,7 +270,7 @@ void MainWindowTest::optionsShortcutFromFindBoxRereadsMarks()
 
     // From the find box Ctrl+5 reaches the menu bar: Options1Click first sets
     // the mark from the bar (shown), then the item flips it and hides the bar.
-    press(m_window->Fedit, Qt::Key_5, Qt::ControlModifier);
+    press(findBox(), Qt::Key_5, Qt::ControlModifier);
     QVERIFY(!item("ShowToolbar1")->isChecked());
     QVERIFY(m_window->Panel1->isHidden());
     QVERIFY(!item("ShowToolbar2")->isChecked());
@@ -265,7 +280,7 @@ void MainWindowTest::f12RunsSaveAsNeverAbout()
 {
     press(m_window->RichEdit1, Qt::Key_F12);
     QCOMPARE(m_dialogsShown, QStringList{"save dialog"});
-    press(m_window->Fedit, Qt::Key_F12);
+    press(findBox(), Qt::Key_F12);
     QCOMPARE(m_dialogsShown, (QStringList{"save dialog", "save dialog"}));
 }
 
@@ -274,7 +289,7 @@ void MainWindowTest::disabledSaveSwallowsCtrlS()
     QTest::qWait(10);
     QVERIFY(!item("Save1")->isEnabled());
     QVERIFY(!m_window->SpeedButton(3)->isEnabled());
-    press(m_window->Fedit, Qt::Key_S, Qt::ControlModifier);
+    press(findBox(), Qt::Key_S, Qt::ControlModifier);
     QVERIFY(m_dialogsShown.isEmpty());
 }
 
@@ -286,21 +301,21 @@ void MainWindowTest::editKeysInFindBoxGoToMenusFirst()
 
     // Ctrl+V pastes into the document, not into the find box.
     document->setSelection(0, 5);
-    press(m_window->Fedit, Qt::Key_V, Qt::ControlModifier);
+    press(findBox(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(document->text(), QStringLiteral("XY world"));
-    QCOMPARE(m_window->Fedit->text(), QString());
+    QCOMPARE(findBox()->text(), QString());
 
     // Del deletes the document's selection, not a character of the find box.
-    QTest::keyClicks(m_window->Fedit, "abc");
-    m_window->Fedit->setCursorPosition(0);
+    QTest::keyClicks(findBox(), "abc");
+    findBox()->setCursorPosition(0);
     document->setSelection(2, 8);
-    press(m_window->Fedit, Qt::Key_Delete);
+    press(findBox(), Qt::Key_Delete);
     QCOMPARE(document->text(), QStringLiteral("XY"));
-    QCOMPARE(m_window->Fedit->text(), QStringLiteral("abc"));
+    QCOMPARE(findBox()->text(), QStringLiteral("abc"));
 
     // Ctrl+Z undoes the last typing in the find box.
-    press(m_window->Fedit, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(m_window->Fedit->text(), QString());
+    press(findBox(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(findBox()->text(), QString());
     QCOMPARE(document->text(), QStringLiteral("XY"));
 }
 
@@ -402,16 +417,16 @@ void MainWindowTest::statusLine()
     QFETCH(QString, shown);
     m_window->RichEdit1->setText(content);
     m_window->RichEdit1->setSelection(start, end);
-    QTRY_COMPARE(m_window->Panel5->text(), shown);
-    QCOMPARE(m_window->Label1->text(), QStringLiteral("Unchanged"));
+    QTRY_COMPARE(part<QLabel>("Panel5")->text(), shown);
+    QCOMPARE(part<QLabel>("Label1")->text(), QStringLiteral("Unchanged"));
 }
 
 void MainWindowTest::typingMarksChangedAndEnablesSave()
 {
-    QTRY_COMPARE(m_window->Label1->text(), QStringLiteral("Unchanged"));
+    QTRY_COMPARE(part<QLabel>("Label1")->text(), QStringLiteral("Unchanged"));
     press(m_window->RichEdit1, Qt::Key_X);
-    QTRY_COMPARE(m_window->Panel5->text(), QStringLiteral("1 : 2 : 1"));
-    QCOMPARE(m_window->Label1->text(), QStringLiteral("Changed"));
+    QTRY_COMPARE(part<QLabel>("Panel5")->text(), QStringLiteral("1 : 2 : 1"));
+    QCOMPARE(part<QLabel>("Label1")->text(), QStringLiteral("Changed"));
     QVERIFY(item("Save1")->isEnabled());
     QVERIFY(m_window->SpeedButton(3)->isEnabled());
     QVERIFY(m_window->SpeedButton(10)->isEnabled());
@@ -419,9 +434,9 @@ void MainWindowTest::typingMarksChangedAndEnablesSave()
 
 void MainWindowTest::clockShowsLocalTime()
 {
-    QCOMPARE(m_window->Label2->text(), QStringLiteral("00:00:00"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->Label2->text() != QStringLiteral("00:00:00"), 2500);
-    const QString shown = m_window->Label2->text();
+    QCOMPARE(part<QLabel>("Label2")->text(), QStringLiteral("00:00:00"));
+    QTRY_VERIFY_WITH_TIMEOUT(part<QLabel>("Label2")->text() != QStringLiteral("00:00:00"), 2500);
+    const QString shown = part<QLabel>("Label2")->text();
     QVERIFY2(!shown.contains("UTC"), qPrintable(shown));
     QVERIFY2(shown.contains(u':'), qPrintable(shown));
 }
@@ -443,7 +458,7 @@ void MainWindowTest::hintAreaShowsHintUnderMouse()
 
 void MainWindowTest::calculatorOpensFromBothMenus()
 {
-    for (QWidget* focus : {static_cast<QWidget*>(m_window->RichEdit1), static_cast<QWidget*>(m_window->Fedit)}) {
+    for (QWidget* focus : {static_cast<QWidget*>(m_window->RichEdit1), static_cast<QWidget*>(findBox())}) {
         QString title;
         QTimer guard;
         guard.setSingleShot(true);
@@ -470,8 +485,8 @@ void MainWindowTest::findPanelButtonsWorkTheDocument()
     DocumentControl* document = m_window->RichEdit1;
     document->setText("the cat and the CAT");
     document->setSelection(0, 0);
-    QTest::keyClicks(m_window->Fedit, "cat");
-    QTest::keyClicks(m_window->Redit, "Dog");
+    QTest::keyClicks(findBox(), "cat");
+    QTest::keyClicks(part<QLineEdit>("Redit"), "Dog");
     QTest::mouseClick(m_window->findChild<QToolButton*>("SpeedButton23"), Qt::LeftButton);
     QCOMPARE(document->selectionStart(), 4);
     QCOMPARE(document->selectionEnd(), 7);
@@ -481,6 +496,56 @@ void MainWindowTest::findPanelButtonsWorkTheDocument()
     QCOMPARE(document->text(), QStringLiteral("the Dog and the Dog"));
     QCOMPARE(m_dialogsShown, QStringList{"\"cat\" cannot be found"});
     QVERIFY(!m_window->findPanel().KeepReplacing);
+}
+
+void MainWindowTest::toolbarButtonsRunTheirCommands_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("text");     // the document after the click
+    QTest::addColumn<int>("alignment");    // of its paragraph after the click
+    QTest::addColumn<bool>("pressed");     // the button after the click
+    const int left = Qt::AlignLeft;
+    QTest::newRow("cut") << "SpeedButton7" << " world" << left << false;
+    QTest::newRow("delete") << "SpeedButton11" << " world" << left << false;
+    QTest::newRow("align right") << "SpeedButton14" << "hello world" << int(Qt::AlignRight) << true;
+    QTest::newRow("align center") << "SpeedButton13" << "hello world" << int(Qt::AlignHCenter) << true;
+    QTest::newRow("align left") << "SpeedButton12" << "hello world" << left << true;
+    // The style buttons act on nothing yet, so they show no state either.
+    QTest::newRow("bold") << "SpeedButton15" << "hello world" << left << false;
+    QTest::newRow("italic") << "SpeedButton16" << "hello world" << left << false;
+    QTest::newRow("underline") << "SpeedButton17" << "hello world" << left << false;
+    QTest::newRow("strike out") << "SpeedButton18" << "hello world" << left << false;
+    QTest::newRow("bullets") << "SpeedButton19" << "hello world" << left << false;
+}
+
+void MainWindowTest::toolbarButtonsRunTheirCommands()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, text);
+    QFETCH(int, alignment);
+    QFETCH(bool, pressed);
+    DocumentControl* document = m_window->RichEdit1;
+    document->setText("hello world");
+    document->setSelection(0, 5);
+    auto* clicked = m_window->findChild<QToolButton*>(button);
+    QVERIFY(clicked);
+    QTest::mouseClick(clicked, Qt::LeftButton);
+    QCOMPARE(document->text(), text);
+    QCOMPARE(clicked->isChecked(), pressed);
+
+    QTextCursor at(document->document());
+    at.setPosition(1);
+    const Qt::Alignment shown = at.blockFormat().alignment();
+    QCOMPARE(int(shown & Qt::AlignRight ? Qt::AlignRight : shown & Qt::AlignHCenter ? Qt::AlignHCenter : Qt::AlignLeft),
+             alignment);
+    // Of the alignment buttons only the one clicked stays pressed.
+    for (const char* other : {"SpeedButton12", "SpeedButton13", "SpeedButton14"}) {
+        if (button != QLatin1String(other))
+            QVERIFY(!part<QToolButton>(other)->isChecked() || !pressed);
+    }
+    const QFont font = at.charFormat().font();
+    QVERIFY(!font.bold() && !font.italic() && !font.underline() && !font.strikeOut());
+    QVERIFY(!at.currentList());
 }
 
 TESSALY_WIDGET_TEST_MAIN(MainWindowTest, QApplication)

@@ -1,0 +1,70 @@
+#pragma once
+// The editing commands over the document: the clipboard, delete, select all,
+// undo in the focused control, word wrap, alignment, case conversion and the
+// date and time texts.
+
+#include <Qt>
+
+class DocumentControl;
+class QAbstractButton;
+class QAction;
+class QObject;
+class QString;
+class QWidget;
+
+namespace EditCommands {
+
+// Undo goes to whichever control of `window` has the focus: the document or a
+// line edit (the find panel's boxes); nothing when the focus is elsewhere.
+void undoInFocus(const QWidget* window);
+
+void cut(DocumentControl& document);
+void copy(DocumentControl& document);
+void paste(DocumentControl& document);
+void selectAll(DocumentControl& document);
+// Removes the selection; nothing while read-only.
+void deleteSelection(DocumentControl& document);
+// Del with nothing selected: the character after the caret goes, unless the
+// document is read-only.
+void deleteNextCharacter(DocumentControl& document);
+
+// Switches between wrapping at the control's width and no wrap with the
+// horizontal scroll bar always shown. Returns true when it now wraps.
+bool toggleWordWrap(DocumentControl& document);
+
+void alignSelectedParagraphs(DocumentControl& document, Qt::Alignment alignment);
+
+// One menu's alignment items: the chosen one is marked, the others unmarked,
+// and the marks decide the alignment of the selected paragraphs.
+struct AlignmentItems {
+    QAction* left;
+    QAction* right;
+    QAction* center;
+};
+void alignFromMenu(DocumentControl& document, const AlignmentItems& items, const QObject* chosen);
+
+// The toolbar's three alignment buttons, pressed as a group.
+struct AlignmentButtons {
+    QAbstractButton* left;
+    QAbstractButton* center;
+    QAbstractButton* right;
+};
+void alignFromButtons(DocumentControl& document, const AlignmentButtons& buttons, const QObject* chosen);
+
+enum class LetterCase { Lower, Upper };
+// Only the letters A to Z and a to z change case.
+QString withCase(QString text, LetterCase letterCase);
+// The selection, replaced by its converted text; nothing without a selection.
+void convertSelection(DocumentControl& document, LetterCase letterCase);
+// The whole text converted, as plain text, the caret at the start and the
+// document marked modified.
+void convertDocument(DocumentControl& document, LetterCase letterCase);
+
+// Inserts text at the caret as pasting it would: undoable, attributes of the
+// caret, refused while read-only.
+void insertAsTyped(DocumentControl& document, const QString& text);
+QString shortDateText();
+QString timeText();
+QString dateAndTimeText();
+
+}  // namespace EditCommands
