@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/docio/FileDialogs.h"
+#include "platform/text/Text.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -74,7 +75,7 @@ void TForm10::SpeedButton1Click(QObject*)
     if (!result.accepted)
         return;
     OpenDialog1FileName = result.path;
-    if (QFileInfo(OpenDialog1FileName).suffix().isEmpty() && !QFileInfo::exists(OpenDialog1FileName))
+    if (Text::extensionOf(OpenDialog1FileName).size() <= 1 && !QFileInfo::exists(OpenDialog1FileName))
         OpenDialog1FileName += QStringLiteral(".ico");
     DrawIconImage();
 }

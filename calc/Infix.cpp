@@ -1,5 +1,7 @@
 #include "calc/Infix.h"
 
+#include "platform/text/Text.h"
+
 #include <cmath>
 #include <vector>
 
@@ -66,7 +68,7 @@ void advance() { ++ScanPos; }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-char upCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char upCase(char c) { return Text::upperAscii(c); }
 long double digitValue(char c) { return static_cast<long double>(c - '0'); }
 
 Real6 SimpleExpression();

@@ -4,6 +4,7 @@
 #include "editing/FindReplace.h"
 #include "platform/DocumentControl.h"
 #include "platform/LocaleFormats.h"
+#include "platform/text/Text.h"
 #include "shell/MainWindow.h"
 
 #include <QAction>
@@ -156,13 +157,8 @@ namespace {
 // Case conversion touches only the letters A to Z and a to z.
 QString withCase(QString text, bool upper)
 {
-    for (QChar& c : text) {
-        const char16_t u = c.unicode();
-        if (upper && u >= u'a' && u <= u'z')
-            c = QChar(u - 32);
-        else if (!upper && u >= u'A' && u <= u'Z')
-            c = QChar(u + 32);
-    }
+    for (QChar& c : text)
+        c = QChar(upper ? Text::upperAscii(c.unicode()) : Text::lowerAscii(c.unicode()));
     return text;
 }
 

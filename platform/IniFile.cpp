@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/Errors.h"
+#include "platform/text/Text.h"
 
 // Qt
 #include <QCoreApplication>
@@ -20,16 +21,6 @@
 namespace {
 
 enum class Codec { Utf8, Windows1252 };
-
-// Windows-1252 from 0x80 to 0x9F. The five bytes the code page leaves undefined stand for
-// the C1 control of the same number, as the system's own converter has it, so that every
-// byte decodes to a character and encodes back to itself.
-constexpr char16_t cp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
 
 const QByteArrayView utf8Bom("\xEF\xBB\xBF");
 
@@ -83,33 +74,14 @@ QString decode(Codec codec, QByteArrayView bytes)
 {
     if (codec == Codec::Utf8)
         return QString::fromUtf8(bytes);
-    QString text(bytes.size(), Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        *out++ = (b >= 0x80 && b < 0xA0) ? cp1252High[b - 0x80] : char16_t(b);
-    }
-    return text;
+    return Text::decodedWindows1252<QString>(bytes);
 }
 
 std::optional<QByteArray> encode(Codec codec, QStringView text)
 {
     if (codec == Codec::Utf8)
         return text.toUtf8();
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (const QChar ch : text) {
-        const char16_t u = ch.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            bytes += char(u);
-            continue;
-        }
-        const auto* hit = std::find(std::begin(cp1252High), std::end(cp1252High), u);
-        if (hit == std::end(cp1252High))
-            return std::nullopt;
-        bytes += char(0x80 + (hit - std::begin(cp1252High)));
-    }
-    return bytes;
+    return Text::encodedWindows1252<QByteArray>(text);
 }
 
 bool isBlank(char c)
@@ -282,18 +254,6 @@ QByteArray newLine(QStringView text, Codec preferred)
     return lineReading({}, Codec::Utf8, text, preferred);
 }
 
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 namespace IniText {
@@ -414,7 +374,7 @@ int toInteger(QStringView text, int defaultValue)
             return defaultValue;
         quint64 number = 0;
         for (; i < size; ++i) {
-            const int digit = hexDigit(text[i]);
+            const int digit = Text::hexDigitValue(char32_t(text[i].unicode()));
             if (digit < 0)
                 return defaultValue;
             number = number * 16 + quint64(digit);

@@ -1,5 +1,7 @@
 #include "platform/TableFiles.h"
 
+#include "platform/text/Text.h"
+
 #include <QDate>
 #include <QDir>
 #include <QDateTime>
@@ -429,7 +431,7 @@ std::optional<Table> readParadox(const QString& path)
 
 std::optional<Table> readTable(const QString& path)
 {
-    const QString suffix = QFileInfo(path).suffix().toUpper();
+    const QString suffix = Text::extensionOf(path).mid(1).toUpper();
     if (suffix == u"DBF")
         return readDbase(path);
     if (suffix == u"DB")

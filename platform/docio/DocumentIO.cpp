@@ -3,6 +3,7 @@
 #include "platform/DocumentControl.h"
 #include "platform/docio/Conversion.h"
 #include "platform/rtf/Rtf.h"
+#include "platform/text/Text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -89,7 +90,7 @@ ReadText readFile(const QString& path, int limit)
     if (stream.exceeded)
         throw TextLimitError(path, limit);
     result.plain = decodePlainText(stream.text);
-    if (editorLengthOf(result.plain.text) > limit)
+    if (Text::editorLength(Text::utf16(result.plain.text)) > limit)
         throw TextLimitError(path, limit);
     return result;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/rtf/Rtf.h"
 #include "platform/rtf/RtfCodePages.h"
+#include "platform/text/Text.h"
 
 #include <QHash>
 #include <QTextBlock>
@@ -270,17 +271,6 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 class Reader {
 public:
     explicit Reader(QByteArrayView data) : m_data(data.data()), m_end(data.size()) {}
@@ -533,10 +523,10 @@ void Reader::controlSymbol(char c)
 {
     if (c == '\'') {
         int value = -1;
-        if (m_pos < m_end && hexValue(m_data[m_pos]) >= 0) {
-            value = hexValue(m_data[m_pos++]);
-            if (m_pos < m_end && hexValue(m_data[m_pos]) >= 0)
-                value = value * 16 + hexValue(m_data[m_pos++]);
+        if (m_pos < m_end && Text::hexDigitValue(m_data[m_pos]) >= 0) {
+            value = Text::hexDigitValue(m_data[m_pos++]);
+            if (m_pos < m_end && Text::hexDigitValue(m_data[m_pos]) >= 0)
+                value = value * 16 + Text::hexDigitValue(m_data[m_pos++]);
         }
         m_star = false;
         if (m_ucSkip > 0) {

@@ -3,6 +3,7 @@
 
 #include "platform/rtf/Rtf.h"
 #include "platform/rtf/RtfCodePages.h"
+#include "platform/text/Text.h"
 
 #include <QHash>
 #include <QTextBlock>
@@ -97,7 +98,7 @@ void appendEscaped(char16_t c, QByteArray& out, bool inFontTable)
     }
     out += "\\u";
     out += QByteArray::number(c > 0x7FFF ? int(c) - 0x10000 : int(c));
-    const unsigned char fallback = QChar::isSurrogate(c) ? 0 : CodePages::toWindows1252(c);
+    const unsigned char fallback = QChar::isSurrogate(c) ? 0 : Text::toWindows1252(c).value_or(0);
     if (fallback) {
         static const char hex[] = "0123456789abcdef";
         out += "\\'";

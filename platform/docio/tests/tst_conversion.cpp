@@ -79,8 +79,6 @@ private slots:
     void textWindows1252CannotHoldIsWrittenAsUtf8();
     void breaksOfEitherFormAreWrittenAsTheLineEnd_data();
     void breaksOfEitherFormAreWrittenAsTheLineEnd();
-    void editorLengthCountsEveryBreakTwice_data();
-    void editorLengthCountsEveryBreakTwice();
 };
 
 void ConversionTest::registryLooksUpNewestEntryByLowerCasedExtension()
@@ -360,27 +358,6 @@ void ConversionTest::breaksOfEitherFormAreWrittenAsTheLineEnd()
     const EncodedText encoded = encodePlainText(text, format);
     QCOMPARE(encoded.bytes, bytes);
     QVERIFY(encoded.format == format);
-}
-
-void ConversionTest::editorLengthCountsEveryBreakTwice_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<qint64>("length");
-    QTest::newRow("empty") << QString() << qint64(0);
-    QTest::newRow("no break") << "abc" << qint64(3);
-    QTest::newRow("crlf") << "a\r\nb" << qint64(4);
-    QTest::newRow("lf") << "a\nb\n" << qint64(6);
-    QTest::newRow("lone cr") << "a\rb\r" << qint64(6);
-    QTest::newRow("cr cr lf") << "\r\r\n" << qint64(4);
-    QTest::newRow("separators") << QString("a") + QChar(0x2028) + "b" + QChar(0x2029) << qint64(6);
-    QTest::newRow("surrogate pair") << QString::fromUtf8("😀") << qint64(2);
-}
-
-void ConversionTest::editorLengthCountsEveryBreakTwice()
-{
-    QFETCH(QString, text);
-    QFETCH(qint64, length);
-    QCOMPARE(editorLengthOf(text), length);
 }
 
 QTEST_GUILESS_MAIN(ConversionTest)
