@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <mutex>
 
 namespace {
 
@@ -500,7 +499,7 @@ void IniFile::eraseSection(const QString& section)
 
 namespace {
 
-std::mutex settingsPlaceMutex;
+// The settings file is only ever used from the GUI thread.
 std::optional<QString> settingsPlace;
 
 // Tried by creating a file, since permission bits say nothing to root.
@@ -528,7 +527,6 @@ QString settingsFilePathIn(const QString& programFolder, const QString& configFo
 
 QString settingsFilePath()
 {
-    const std::lock_guard lock(settingsPlaceMutex);
     if (!settingsPlace) {
         const QString programFolder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
         settingsPlace = settingsFilePathIn(programFolder,
@@ -539,6 +537,5 @@ QString settingsFilePath()
 
 void setSettingsFilePathForTesting(const QString& path)
 {
-    const std::lock_guard lock(settingsPlaceMutex);
     settingsPlace = path;
 }

@@ -361,4 +361,4 @@ void ConversionTest::breaksOfEitherFormAreWrittenAsTheLineEnd()
 }
 
 QTEST_GUILESS_MAIN(ConversionTest)
-#include "tst_conversion.moc"
+#include "ConversionTest.moc"

@@ -242,4 +242,4 @@ void FileDialogsTest::saveDialogNeitherAsksNorAddsAnExtension()
 }
 
 QTEST_MAIN(FileDialogsTest)
-#include "tst_filedialogs.moc"
+#include "FileDialogsTest.moc"
