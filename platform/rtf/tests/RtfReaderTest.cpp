@@ -195,6 +195,8 @@ void RtfReaderTest::reads_data()
         << QByteArray("{\\rtf1 a\\bin3 {}}b}") << "L|[- 12]ab";
     QTest::newRow("binary data in a skipped group")
         << QByteArray("{\\rtf1 {\\*\\blob \\bin4 }}{x}a}") << "L|[- 12]a";
+    QTest::newRow("negative binary count in a skipped group")
+        << QByteArray("{\\rtf1 {\\*\\blob \\bin-2 }ab}") << "L|[- 12]ab";
 
     // --- bullets ----------------------------------------------------------
     QTest::newRow("old-style bullets")
