@@ -17,8 +17,8 @@
 #include <QToolButton>
 
 TForm10::TForm10(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                         | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                         Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("TForm10"));
     setWindowTitle(QStringLiteral("Ico To Bmp Converter"));
@@ -111,9 +111,9 @@ void TForm10::Button1Click(QObject*)
     if (Edit1->text().isEmpty())
         return;
     const QString bitmapName = bitmapFileName(OpenDialog1FileName);
-    if (QFileInfo::exists(bitmapName)
-        && Dialogs::question(this, QStringLiteral("Save To Bitmap"), QStringLiteral("File Exist, Overwrite?"))
-               != Dialogs::Answer::Ok)
+    if (QFileInfo::exists(bitmapName) &&
+        Dialogs::question(this, QStringLiteral("Save To Bitmap"), QStringLiteral("File Exist, Overwrite?")) !=
+            Dialogs::Answer::Ok)
         return;
     if (!m_picture.save(bitmapName, "BMP"))
         throw TessalyError(QStringLiteral("Cannot create file %1").arg(bitmapName));

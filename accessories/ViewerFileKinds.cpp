@@ -68,9 +68,11 @@ bool matchesViewerMasks(const QString& fileName, const QStringList& masks)
     for (const QString& mask : masks) {
         if (mask == u"*.*" || mask == u"*")
             return true;
-        const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(mask, QRegularExpression::UnanchoredWildcardConversion),
-                                         QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpression anchored(QRegularExpression::anchoredPattern(pattern.pattern()), pattern.patternOptions());
+        const QRegularExpression pattern(
+            QRegularExpression::wildcardToRegularExpression(mask, QRegularExpression::UnanchoredWildcardConversion),
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression anchored(QRegularExpression::anchoredPattern(pattern.pattern()),
+                                          pattern.patternOptions());
         if (anchored.match(fileName).hasMatch())
             return true;
     }

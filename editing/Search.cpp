@@ -159,8 +159,9 @@ std::u16string folded(std::u16string_view text)
 
 bool equalIgnoringCase(std::u16string_view a, std::u16string_view b)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return Text::lowerAscii(x) == Text::lowerAscii(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
+               return Text::lowerAscii(x) == Text::lowerAscii(y);
+           });
 }
 
 std::u16string comparedFindText(std::u16string_view findText, bool matchCase)
@@ -342,8 +343,8 @@ RemainingOutcome replaceRemaining(const StepInput& input)
         const std::size_t end = selection.start;
         if (occurrenceSelected && replacing && replace(selection.start, selection.length))
             selection = {selection.start + inserted, 0};
-        for (std::size_t hit, next = end;
-             !outcome.exceedsLimit && (hit = pattern.backward(input.text, next)) != npos; next = hit) {
+        for (std::size_t hit, next = end; !outcome.exceedsLimit && (hit = pattern.backward(input.text, next)) != npos;
+             next = hit) {
             ++outcome.steps;
             if (!replacing) {
                 selection = {hit, L};

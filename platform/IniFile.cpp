@@ -106,13 +106,12 @@ struct Line {
     qsizetype nameEnd = 0;
     qsizetype valueBegin = 0;  // key lines: the value, blanks trimmed
     qsizetype valueEnd = 0;
-    qsizetype keptEnd = 0;     // key lines: a new value replaces [keptEnd, contentEnd)
+    qsizetype keptEnd = 0;  // key lines: a new value replaces [keptEnd, contentEnd)
 };
 
 class Lines {
 public:
-    explicit Lines(QByteArrayView file)
-        : m_file(file), m_next(file.startsWith(utf8Bom) ? utf8Bom.size() : 0) {}
+    explicit Lines(QByteArrayView file) : m_file(file), m_next(file.startsWith(utf8Bom) ? utf8Bom.size() : 0) {}
 
     bool next(Line& line)
     {
@@ -192,8 +191,8 @@ private:
 
 bool sameName(Codec codec, QByteArrayView bytes, QStringView name)
 {
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii =
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     // Case folding keeps the length, so ASCII of another length cannot match.
     if (ascii && bytes.size() != name.size())
         return false;
@@ -253,7 +252,7 @@ QByteArray newLine(QStringView text, Codec preferred)
     return lineReading({}, Codec::Utf8, text, preferred);
 }
 
-} // namespace
+}  // namespace
 
 namespace IniText {
 
@@ -267,8 +266,8 @@ std::optional<QString> value(QByteArrayView file, QStringView section, QStringVi
             if (inSection)
                 break;
             inSection = sameName(line.codec, slice(file, line.nameBegin, line.nameEnd), section);
-        } else if (inSection && line.kind == Line::Key
-                   && sameName(line.codec, slice(file, line.nameBegin, line.nameEnd), key)) {
+        } else if (inSection && line.kind == Line::Key &&
+                   sameName(line.codec, slice(file, line.nameBegin, line.nameEnd), key)) {
             QString text = decode(line.codec, slice(file, line.valueBegin, line.valueEnd));
             if (text.size() >= 2 && text.front() == u'"' && text.back() == u'"')
                 text = text.mid(1, text.size() - 2);
@@ -406,7 +405,7 @@ int toInteger(QStringView text, int defaultValue)
     return static_cast<int>(number);
 }
 
-} // namespace IniText
+}  // namespace IniText
 
 namespace {
 
@@ -428,7 +427,7 @@ std::optional<QByteArray> readBytes(const QString& path)
     throw TessalyError(QStringLiteral("Unable to write to %1").arg(full));
 }
 
-} // namespace
+}  // namespace
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
@@ -511,7 +510,7 @@ bool canCreateFilesIn(const QString& folder)
     return probe.open();
 }
 
-} // namespace
+}  // namespace
 
 QString settingsFilePathIn(const QString& programFolder, const QString& configFolder)
 {
@@ -529,8 +528,8 @@ QString settingsFilePath()
 {
     if (!settingsPlace) {
         const QString programFolder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-        settingsPlace = settingsFilePathIn(programFolder,
-                                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+        settingsPlace =
+            settingsFilePathIn(programFolder, QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     }
     return *settingsPlace;
 }

@@ -49,12 +49,12 @@ QString shown(std::u16string_view text)
 }
 
 // QCOMPARE inside a loop: on a mismatch the iteration is named as well.
-#define COMPARE_AT(actual, expected, context)                                                \
-    do {                                                                                      \
-        if (!QTest::qCompare(actual, expected, #actual, #expected, __FILE__, __LINE__)) {    \
-            qWarning("at %s", std::string(context).c_str());                                \
-            return;                                                                           \
-        }                                                                                     \
+#define COMPARE_AT(actual, expected, context)                                             \
+    do {                                                                                  \
+        if (!QTest::qCompare(actual, expected, #actual, #expected, __FILE__, __LINE__)) { \
+            qWarning("at %s", std::string(context).c_str());                              \
+            return;                                                                       \
+        }                                                                                 \
     } while (false)
 
 struct Flags {
@@ -152,8 +152,8 @@ struct Step {
     std::u16string message;
 };
 
-Step step(Document& d, const Options& o, const std::u16string& findText, const std::u16string& replace,
-          bool readOnly, std::size_t limit)
+Step step(Document& d, const Options& o, const std::u16string& findText, const std::u16string& replace, bool readOnly,
+          std::size_t limit)
 {
     if (o.startAtTop)
         d.selection = {0, 0};
@@ -217,8 +217,8 @@ struct RandomCase {
         out << "text " << printable(document.text) << " selection " << document.selection.start << "+"
             << document.selection.length << " find " << printable(find) << " replace " << printable(replace)
             << " flags " << (options.matchCase ? "c" : "") << (options.wholeWord ? "w" : "")
-            << (options.searchUp ? "u" : "") << (options.startAtTop ? "t" : "") << (readOnly ? "r" : "")
-            << " limit " << (limit == NoTextLimit ? std::string("none") : std::to_string(limit));
+            << (options.searchUp ? "u" : "") << (options.startAtTop ? "t" : "") << (readOnly ? "r" : "") << " limit "
+            << (limit == NoTextLimit ? std::string("none") : std::to_string(limit));
         return out.str();
     }
 };
@@ -315,15 +315,9 @@ void SearchTest::pressGivesSelectionTextAndMessage()
     Document d{std::u16string(c.text), {c.start, c.length}};
     std::u16string message;
     switch (c.button) {
-    case EdgeCases::FindNext:
-        message = step(d, flags.options, c.find, u"", flags.readOnly);
-        break;
-    case EdgeCases::ReplaceAndFindNext:
-        message = step(d, flags.options, c.find, c.replace, flags.readOnly);
-        break;
-    case EdgeCases::ReplaceRemaining:
-        message = remaining(d, flags.options, c.find, c.replace, flags.readOnly);
-        break;
+    case EdgeCases::FindNext: message = step(d, flags.options, c.find, u"", flags.readOnly); break;
+    case EdgeCases::ReplaceAndFindNext: message = step(d, flags.options, c.find, c.replace, flags.readOnly); break;
+    case EdgeCases::ReplaceRemaining: message = remaining(d, flags.options, c.find, c.replace, flags.readOnly); break;
     }
     QCOMPARE(shown(d.text), shown(c.expectedText));
     QCOMPARE(d.selection.start, c.expectedStart);
@@ -433,10 +427,28 @@ const LimitCase limitCases[] = {
     {"one too many, upwards", u"a a a", {5, 0}, "u", u"bcd", 10, true, u"a bcd bcd", {0, 1}, AtTheLimit, 2},
     {"break counts two", u"a a", {0, 0}, "", u"b\nc", 6, true, u"b\r\nc a", {5, 1}, AtTheLimit, 1},
     {"selected occurrence does not fit", u"a a", {2, 1}, "", u"bc", 3, true, u"a a", {2, 1}, AtTheLimit, 0},
-    {"shorter always fits at the limit", u"aaa aaa", {0, 0}, "", u"b", 7, true, u"b b", {3, 0},
-     u"\"aaa\" cannot be found", 2},
-    {"same length fits at the limit", u"aaa aaa", {0, 0}, "", u"bbb", 7, true, u"bbb bbb", {7, 0},
-     u"\"aaa\" cannot be found", 2},
+    {"shorter always fits at the limit",
+     u"aaa aaa",
+     {0, 0},
+     "",
+     u"b",
+     7,
+     true,
+     u"b b",
+     {3, 0},
+     u"\"aaa\" cannot be found",
+     2},
+    {"same length fits at the limit",
+     u"aaa aaa",
+     {0, 0},
+     "",
+     u"bbb",
+     7,
+     true,
+     u"bbb bbb",
+     {7, 0},
+     u"\"aaa\" cannot be found",
+     2},
     {"single step that fits", u"a a", {0, 1}, "", u"bc", 4, false, u"bc a", {3, 1}, u"", 0},
     {"single step that does not fit", u"a a", {0, 1}, "", u"bcd", 4, false, u"a a", {0, 1}, AtTheLimit, 0},
     {"read-only never reaches the limit", u"a a", {0, 1}, "r", u"bcd", 3, false, u"a a", {2, 1}, u"", 0},
@@ -509,7 +521,8 @@ void SearchTest::onePassEqualsTheLoopOfSteps()
 
         // The loop in one pass.
         Document fast = c.document;
-        const RemainingOutcome out = replaceRemaining(inputFor(fast, c.options, c.find, c.replace, c.readOnly, c.limit));
+        const RemainingOutcome out =
+            replaceRemaining(inputFor(fast, c.options, c.find, c.replace, c.readOnly, c.limit));
         fast.text = applyEdits(fast.text, out);
         COMPARE_AT(shown(fast.text), shown(expected.text), where);
         COMPARE_AT(out.selection, expected.selection, where);

@@ -67,8 +67,8 @@ std::unique_ptr<TConversion> conversionForFile(const QString& path)
 {
     const QString extension = conversionExtension(path);
     const auto& entries = registry();
-    const auto found = std::find_if(entries.rbegin(), entries.rend(),
-                                    [&](const Entry& e) { return e.extension == extension; });
+    const auto found =
+        std::find_if(entries.rbegin(), entries.rend(), [&](const Entry& e) { return e.extension == extension; });
     if (found != entries.rend()) {
         if (auto conversion = found->factory())
             return conversion;

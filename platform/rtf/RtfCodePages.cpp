@@ -9,6 +9,7 @@ namespace Rtf::CodePages {
 
 namespace {
 
+// clang-format off
 // The Symbol face from 0x20 to 0x7E and from 0xA0 to 0xFE; the bytes between
 // are undefined and stay in the private use area.
 constexpr char16_t kSymbolLow[95] = {
@@ -39,6 +40,7 @@ constexpr char16_t kSymbolHigh[95] = {
     0xF8FF, 0x232A, 0x222B, 0x2320, 0x23AE, 0x2321, 0x239E, 0x239F,
     0x23A0, 0x23A4, 0x23A5, 0x23A6, 0x23AB, 0x23AC, 0x23AD,
 };
+// clang-format on
 
 // Names the system's converters know, tried in order.
 QList<QByteArray> converterNames(int codePage)
@@ -119,8 +121,8 @@ QStringDecoder* Decoder::converter(int codePage)
 
 bool Decoder::supports(int codePage)
 {
-    return codePage == Windows1252 || codePage == SymbolFace || codePage == PrivateSymbols
-        || converter(codePage) != nullptr;
+    return codePage == Windows1252 || codePage == SymbolFace || codePage == PrivateSymbols ||
+           converter(codePage) != nullptr;
 }
 
 void Decoder::decode(int codePage, QByteArrayView bytes, QString& out)

@@ -12,6 +12,7 @@ struct KeywordEntry {
     Kw kw;
 };
 
+// clang-format off
 // Destinations whose content is never shown, skipped whole.
 constexpr std::string_view kSkippedDestinations[] = {
     "aftncn", "aftnsep", "aftnsepc", "annotation", "atnauthor", "atndate", "atnicn", "atnid",
@@ -61,6 +62,7 @@ constexpr KeywordEntry kKeywords[] = {
     {"ldblquote", Kw::LDblQuote}, {"rdblquote", Kw::RDblQuote}, {"zwj", Kw::Zwj}, {"zwnj", Kw::Zwnj},
     {"ltrmark", Kw::LtrMark}, {"rtlmark", Kw::RtlMark}, {"zwbo", Kw::Zwbo}, {"zwnbo", Kw::Zwnbo},
 };
+// clang-format on
 
 // An open-addressed hash table of the control words: one hash of the word and
 // most often one comparison.

@@ -7,6 +7,7 @@
 
 namespace Rtf {
 
+// clang-format off
 enum class Kw : std::uint8_t {
     Unknown,
     // destinations
@@ -26,6 +27,7 @@ enum class Kw : std::uint8_t {
     EmDash, EnDash, EmSpace, EnSpace, QmSpace, Bullet, LQuote, RQuote, LDblQuote, RDblQuote,
     Zwj, Zwnj, LtrMark, RtlMark, Zwbo, Zwnbo,
 };
+// clang-format on
 
 // The meaning of a control word (without its backslash and parameter);
 // Kw::Unknown for words the reader ignores.

@@ -40,7 +40,14 @@ constexpr int kMaxSkipCount = 16;
 constexpr qreal kMaxHangingIndent = 1584;  // 22 inches, in points
 
 enum class Dest : std::uint8_t {
-    Text, FontTable, ColorTable, ListTable, List, ListLevel, ListOverrideTable, ListOverride,
+    Text,
+    FontTable,
+    ColorTable,
+    ListTable,
+    List,
+    ListLevel,
+    ListOverrideTable,
+    ListOverride,
     Capture,  // the shown number or bullet of a list paragraph
     Pn,       // old-style paragraph numbering
     Upr,      // the ANSI half of a pair whose Unicode half (\ud) is read instead
@@ -282,12 +289,8 @@ void Reader::run()
             controlSequence();
             break;
         case '\r':
-        case '\n':
-            ++m_pos;
-            break;
-        default:
-            plainText();
-            break;
+        case '\n': ++m_pos; break;
+        default: plainText(); break;
         }
     }
     finish();
@@ -339,14 +342,9 @@ void Reader::endDestination(const State& closed)
             m_cpCache.first = std::numeric_limits<int>::min();
         }
         break;
-    case Dest::ColorTable:
-        m_formats.clear();
-        break;
-    case Dest::Pn:
-        m_st.para.pn = closed.para.pn;
-        break;
-    default:
-        break;
+    case Dest::ColorTable: m_formats.clear(); break;
+    case Dest::Pn: m_st.para.pn = closed.para.pn; break;
+    default: break;
     }
 }
 
@@ -598,8 +596,7 @@ void Reader::put(QStringView text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         const bool isBreak = c == u'\n' || c == u'\r' || c == u'\u2028' || c == u'\u2029';
-        const bool isDropped = (c < 0x20 && c != u'\t') || c == 0x7F || c == 0xFDD0 || c == 0xFDD1
-            || c == 0xFFFC;
+        const bool isDropped = (c < 0x20 && c != u'\t') || c == 0x7F || c == 0xFDD0 || c == 0xFDD1 || c == 0xFFFC;
         if (!isBreak && !isDropped)
             continue;
         if (i > start)
@@ -638,8 +635,7 @@ void Reader::route(QStringView text)
             it->second.name.append(text);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -655,8 +651,8 @@ void Reader::keyword(Kw kw, bool hasParam, int param)
     }
     if (star) {
         // An ignorable destination: read only the ones this reader understands.
-        if (kw == Kw::ListTable || kw == Kw::ListOverrideTable || kw == Kw::Pn || kw == Kw::Ud
-            || kw == Kw::ListText || kw == Kw::PnText || kw == Kw::FontTable || kw == Kw::ColorTable)
+        if (kw == Kw::ListTable || kw == Kw::ListOverrideTable || kw == Kw::Pn || kw == Kw::Ud || kw == Kw::ListText ||
+            kw == Kw::PnText || kw == Kw::FontTable || kw == Kw::ColorTable)
             destination(kw);
         else
             skipGroup();
@@ -677,9 +673,7 @@ void Reader::keyword(Kw kw, bool hasParam, int param)
     case Kw::ListText:
     case Kw::PnText:
     case Kw::Pn:
-    case Kw::Upr:
-        destination(kw);
-        break;
+    case Kw::Upr: destination(kw); break;
     case Kw::Ud: break;  // outside \upr its content is simply read
     case Kw::List:
         if (dest == Dest::ListTable) {
@@ -709,9 +703,7 @@ void Reader::keyword(Kw kw, bool hasParam, int param)
         if (hasParam && m_decoder.supports(param))
             setDocumentCodePage(param);
         break;
-    case Kw::Deff:
-        m_deff = param;
-        break;
+    case Kw::Deff: m_deff = param; break;
     case Kw::Uc: m_st.uc = std::clamp(param, 0, kMaxSkipCount); break;
     case Kw::U:
     case Kw::Bin: break;  // handled while lexing
@@ -887,8 +879,7 @@ void Reader::destination(Kw kw)
         m_st.uprOuter = m_st.dest;
         m_st.dest = Dest::Upr;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -953,8 +944,8 @@ RunKey Reader::currentKey() const
     key.colour = ch.colour;
     const bool bold = ch.doubleByte && ch.doubleByteBold >= 0 ? ch.doubleByteBold != 0 : ch.bold;
     const bool italic = ch.doubleByte && ch.doubleByteItalic >= 0 ? ch.doubleByteItalic != 0 : ch.italic;
-    key.styles = std::uint8_t((bold ? Bold : 0) | (italic ? Italic : 0) | (ch.underline ? Underline : 0)
-                              | (ch.strike ? Strike : 0));
+    key.styles = std::uint8_t((bold ? Bold : 0) | (italic ? Italic : 0) | (ch.underline ? Underline : 0) |
+                              (ch.strike ? Strike : 0));
     return key;
 }
 
@@ -1040,12 +1031,12 @@ void Reader::commitParagraph()
     const Numbering numbering = numberingOf(p);
 
     QTextBlockFormat block;
-    block.setAlignment(p.align == Align::Centre ? Qt::AlignHCenter
+    block.setAlignment(p.align == Align::Centre  ? Qt::AlignHCenter
                        : p.align == Align::Right ? Qt::AlignRight
                                                  : Qt::AlignLeft);
     if (numbering == Numbering::Bullet) {
-        const qreal hanging = p.firstIndent < 0 ? std::min(-p.firstIndent / 20.0, kMaxHangingIndent)
-                                                : DefaultHangingIndent;
+        const qreal hanging =
+            p.firstIndent < 0 ? std::min(-p.firstIndent / 20.0, kMaxHangingIndent) : DefaultHangingIndent;
         block.setProperty(HangingIndentProperty, hanging);
     }
     Paragraph paragraph{block, format(currentKey()), numbering == Numbering::Bullet, m_pieces.size(), 0};

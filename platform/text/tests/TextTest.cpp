@@ -27,12 +27,16 @@ void TextTest::caseFold_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("lower");
     QTest::addColumn<QString>("upper");
-    QTest::newRow("letters") << "Hello World" << "hello world" << "HELLO WORLD";
-    QTest::newRow("edges of the ranges") << "AZaz@[`{" << "azaz@[`{" << "AZAZ@[`{";
-    QTest::newRow("accented letters stay") << QString::fromUtf8("Ärger é É") << QString::fromUtf8("Ärger é É")
-                                           << QString::fromUtf8("ÄRGER é É");
-    QTest::newRow("Turkish and Greek letters stay") << QString::fromUtf8("İı Ωω") << QString::fromUtf8("İı Ωω")
-                                                    << QString::fromUtf8("İı Ωω");
+    QTest::newRow("letters") << "Hello World"
+                             << "hello world"
+                             << "HELLO WORLD";
+    QTest::newRow("edges of the ranges") << "AZaz@[`{"
+                                         << "azaz@[`{"
+                                         << "AZAZ@[`{";
+    QTest::newRow("accented letters stay")
+        << QString::fromUtf8("Ärger é É") << QString::fromUtf8("Ärger é É") << QString::fromUtf8("ÄRGER é É");
+    QTest::newRow("Turkish and Greek letters stay")
+        << QString::fromUtf8("İı Ωω") << QString::fromUtf8("İı Ωω") << QString::fromUtf8("İı Ωω");
 }
 
 void TextTest::caseFold()
@@ -186,14 +190,22 @@ void TextTest::extension_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("extension");
-    QTest::newRow("plain") << "notes.txt" << ".txt";
-    QTest::newRow("case kept") << "/home/a/NOTES.Rtf" << ".Rtf";
-    QTest::newRow("last dot") << "archive.tar.gz" << ".gz";
-    QTest::newRow("none") << "/home/a/README" << "";
-    QTest::newRow("dot in a folder only") << "/home/a.b/README" << "";
-    QTest::newRow("trailing dot") << "name." << ".";
-    QTest::newRow("hidden file") << "/home/a/.profile" << ".profile";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("plain") << "notes.txt"
+                           << ".txt";
+    QTest::newRow("case kept") << "/home/a/NOTES.Rtf"
+                               << ".Rtf";
+    QTest::newRow("last dot") << "archive.tar.gz"
+                              << ".gz";
+    QTest::newRow("none") << "/home/a/README"
+                          << "";
+    QTest::newRow("dot in a folder only") << "/home/a.b/README"
+                                          << "";
+    QTest::newRow("trailing dot") << "name."
+                                  << ".";
+    QTest::newRow("hidden file") << "/home/a/.profile"
+                                 << ".profile";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TextTest::extension()
