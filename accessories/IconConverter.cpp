@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/docio/FileDialogs.h"
+#include "platform/text/Text.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -16,8 +17,8 @@
 #include <QToolButton>
 
 TForm10::TForm10(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                         | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                         Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("TForm10"));
     setWindowTitle(QStringLiteral("Ico To Bmp Converter"));
@@ -74,7 +75,7 @@ void TForm10::SpeedButton1Click(QObject*)
     if (!result.accepted)
         return;
     OpenDialog1FileName = result.path;
-    if (QFileInfo(OpenDialog1FileName).suffix().isEmpty() && !QFileInfo::exists(OpenDialog1FileName))
+    if (Text::extensionOf(OpenDialog1FileName).size() <= 1 && !QFileInfo::exists(OpenDialog1FileName))
         OpenDialog1FileName += QStringLiteral(".ico");
     DrawIconImage();
 }
@@ -110,9 +111,9 @@ void TForm10::Button1Click(QObject*)
     if (Edit1->text().isEmpty())
         return;
     const QString bitmapName = bitmapFileName(OpenDialog1FileName);
-    if (QFileInfo::exists(bitmapName)
-        && Dialogs::question(this, QStringLiteral("Save To Bitmap"), QStringLiteral("File Exist, Overwrite?"))
-               != Dialogs::Answer::Ok)
+    if (QFileInfo::exists(bitmapName) &&
+        Dialogs::question(this, QStringLiteral("Save To Bitmap"), QStringLiteral("File Exist, Overwrite?")) !=
+            Dialogs::Answer::Ok)
         return;
     if (!m_picture.save(bitmapName, "BMP"))
         throw TessalyError(QStringLiteral("Cannot create file %1").arg(bitmapName));

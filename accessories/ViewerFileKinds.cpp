@@ -1,5 +1,7 @@
 #include "accessories/ViewerFileKinds.h"
 
+#include "platform/text/Text.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -8,10 +10,8 @@ namespace {
 // Upper case for the ASCII letters only, as the lists are compared.
 QString asciiUpper(QString text)
 {
-    for (QChar& c : text) {
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - u'a' + u'A');
-    }
+    for (QChar& c : text)
+        c = QChar(Text::upperAscii(c.unicode()));
     return text;
 }
 
@@ -24,9 +24,7 @@ QString normalisedExtensionList(const QString& list)
 
 QString upperExtension(const QString& path)
 {
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot < 0 ? QString() : asciiUpper(name.mid(dot));
+    return asciiUpper(Text::extensionOf(path));
 }
 
 std::optional<ViewerPage> pageForExtension(const QString& extension, const ViewerExtensionLists& lists)
@@ -70,9 +68,11 @@ bool matchesViewerMasks(const QString& fileName, const QStringList& masks)
     for (const QString& mask : masks) {
         if (mask == u"*.*" || mask == u"*")
             return true;
-        const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(mask, QRegularExpression::UnanchoredWildcardConversion),
-                                         QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpression anchored(QRegularExpression::anchoredPattern(pattern.pattern()), pattern.patternOptions());
+        const QRegularExpression pattern(
+            QRegularExpression::wildcardToRegularExpression(mask, QRegularExpression::UnanchoredWildcardConversion),
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression anchored(QRegularExpression::anchoredPattern(pattern.pattern()),
+                                          pattern.patternOptions());
         if (anchored.match(fileName).hasMatch())
             return true;
     }

@@ -1,5 +1,7 @@
 #include "calc/Infix.h"
 
+#include "platform/text/Text.h"
+
 #include <cmath>
 #include <vector>
 
@@ -33,9 +35,18 @@ Real6 ResultValue;
 // Last in, first out; one per function reference, released when it is handled.
 using ArgumentList = std::vector<Real6>;
 
-long double ln(long double x) { return std::log(x); }
-long double ln10() { return std::log(10.0L); }
-long double magnitude(Real6 x) { return std::fabs(x.extended()); }
+long double ln(long double x)
+{
+    return std::log(x);
+}
+long double ln10()
+{
+    return std::log(10.0L);
+}
+long double magnitude(Real6 x)
+{
+    return std::fabs(x.extended());
+}
 
 // Messages and the error text are texts of at most 255 characters, and each
 // concatenation that builds them is cut there: a long function name can push
@@ -60,14 +71,35 @@ void SetError(std::string_view message)
     published.ErrorText = joined(joined("Error:  ", message), ".");
 }
 
-bool exhausted() { return ScanPos > ScanLength; }
-char current() { return ScanText[static_cast<std::size_t>(ScanPos - 1)]; }
-void advance() { ++ScanPos; }
+bool exhausted()
+{
+    return ScanPos > ScanLength;
+}
+char current()
+{
+    return ScanText[static_cast<std::size_t>(ScanPos - 1)];
+}
+void advance()
+{
+    ++ScanPos;
+}
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-char upCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-long double digitValue(char c) { return static_cast<long double>(c - '0'); }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool isLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+char upCase(char c)
+{
+    return Text::upperAscii(c);
+}
+long double digitValue(char c)
+{
+    return static_cast<long double>(c - '0');
+}
 
 Real6 SimpleExpression();
 
@@ -298,9 +330,8 @@ struct FunctionEntry {
 
 // Searched in this order.
 constexpr FunctionEntry FunctionTable[] = {
-    {"ABS", AbsFunction}, {"ARCTAN", ArctanFunction}, {"COS", CosFunction},
-    {"EXP", ExpFunction}, {"LN", LnFunction},         {"PI", PiFunction},
-    {"SIN", SinFunction}, {"SQR", SqrFunction},       {"SQRT", SqrtFunction},
+    {"ABS", AbsFunction}, {"ARCTAN", ArctanFunction}, {"COS", CosFunction}, {"EXP", ExpFunction},   {"LN", LnFunction},
+    {"PI", PiFunction},   {"SIN", SinFunction},       {"SQR", SqrFunction}, {"SQRT", SqrtFunction},
 };
 
 Real6 FunctionReference()

@@ -2,6 +2,7 @@
 
 #include "platform/DocumentControl.h"
 #include "platform/LocaleFormats.h"
+#include "platform/text/Text.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -100,13 +101,8 @@ void alignFromButtons(DocumentControl& document, const AlignmentButtons& buttons
 QString withCase(QString text, LetterCase letterCase)
 {
     const bool upper = letterCase == LetterCase::Upper;
-    for (QChar& c : text) {
-        const char16_t u = c.unicode();
-        if (upper && u >= u'a' && u <= u'z')
-            c = QChar(u - 32);
-        else if (!upper && u >= u'A' && u <= u'Z')
-            c = QChar(u + 32);
-    }
+    for (QChar& c : text)
+        c = QChar(upper ? Text::upperAscii(c.unicode()) : Text::lowerAscii(c.unicode()));
     return text;
 }
 

@@ -29,7 +29,7 @@ struct Exact {
     char16_t operator()(char16_t c) const { return c; }
 };
 struct Folding {
-    char16_t operator()(char16_t c) const { return foldCase(c); }
+    char16_t operator()(char16_t c) const { return Text::lowerAscii(c); }
 };
 
 // A find text prepared once for many searches: Horspool shift tables for
@@ -153,14 +153,15 @@ std::u16string folded(std::u16string_view text)
 {
     std::u16string result(text);
     for (char16_t& c : result)
-        c = foldCase(c);
+        c = Text::lowerAscii(c);
     return result;
 }
 
 bool equalIgnoringCase(std::u16string_view a, std::u16string_view b)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return foldCase(x) == foldCase(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
+               return Text::lowerAscii(x) == Text::lowerAscii(y);
+           });
 }
 
 std::u16string comparedFindText(std::u16string_view findText, bool matchCase)
@@ -342,8 +343,8 @@ RemainingOutcome replaceRemaining(const StepInput& input)
         const std::size_t end = selection.start;
         if (occurrenceSelected && replacing && replace(selection.start, selection.length))
             selection = {selection.start + inserted, 0};
-        for (std::size_t hit, next = end;
-             !outcome.exceedsLimit && (hit = pattern.backward(input.text, next)) != npos; next = hit) {
+        for (std::size_t hit, next = end; !outcome.exceedsLimit && (hit = pattern.backward(input.text, next)) != npos;
+             next = hit) {
             ++outcome.steps;
             if (!replacing) {
                 selection = {hit, L};

@@ -8,6 +8,8 @@
 // search starts from (or ends at, upwards) and the two ends of the document.
 // An occurrence never begins or ends inside a CR LF.
 
+#include "platform/text/Text.h"
+
 #include <cstddef>
 #include <limits>
 #include <string>
@@ -32,12 +34,8 @@ struct Selection {
     friend bool operator==(const Selection&, const Selection&) = default;
 };
 
-// Folds A-Z to a-z and leaves every other character alone, so the length
-// never changes.
-constexpr char16_t foldCase(char16_t c)
-{
-    return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
-}
+// Case folding is Text::lowerAscii: A-Z to a-z, every other character alone,
+// so the length never changes.
 std::u16string folded(std::u16string_view text);
 bool equalIgnoringCase(std::u16string_view a, std::u16string_view b);
 

@@ -1,5 +1,7 @@
 #include "platform/DocumentControl.h"
 
+#include "platform/text/Text.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -18,12 +20,7 @@ constexpr QChar kLineSeparator = QChar::LineSeparator;
 // Length in editor positions of text whose breaks are '\n' or the Unicode separators.
 int editorLength(QStringView text)
 {
-    int length = int(text.size());
-    for (QChar c : text) {
-        if (c == u'\n' || c == kParagraphSeparator || c == kLineSeparator)
-            ++length;
-    }
-    return length;
+    return int(Text::editorLength(Text::utf16(text)));
 }
 
 // Cuts text so that it takes at most `room` editor positions; never splits a break.

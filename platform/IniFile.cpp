@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/Errors.h"
+#include "platform/text/Text.h"
 
 // Qt
 #include <QCoreApplication>
@@ -15,21 +16,10 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <mutex>
 
 namespace {
 
 enum class Codec { Utf8, Windows1252 };
-
-// Windows-1252 from 0x80 to 0x9F. The five bytes the code page leaves undefined stand for
-// the C1 control of the same number, as the system's own converter has it, so that every
-// byte decodes to a character and encodes back to itself.
-constexpr char16_t cp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
 
 const QByteArrayView utf8Bom("\xEF\xBB\xBF");
 
@@ -83,33 +73,14 @@ QString decode(Codec codec, QByteArrayView bytes)
 {
     if (codec == Codec::Utf8)
         return QString::fromUtf8(bytes);
-    QString text(bytes.size(), Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        *out++ = (b >= 0x80 && b < 0xA0) ? cp1252High[b - 0x80] : char16_t(b);
-    }
-    return text;
+    return Text::decodedWindows1252<QString>(bytes);
 }
 
 std::optional<QByteArray> encode(Codec codec, QStringView text)
 {
     if (codec == Codec::Utf8)
         return text.toUtf8();
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (const QChar ch : text) {
-        const char16_t u = ch.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            bytes += char(u);
-            continue;
-        }
-        const auto* hit = std::find(std::begin(cp1252High), std::end(cp1252High), u);
-        if (hit == std::end(cp1252High))
-            return std::nullopt;
-        bytes += char(0x80 + (hit - std::begin(cp1252High)));
-    }
-    return bytes;
+    return Text::encodedWindows1252<QByteArray>(text);
 }
 
 bool isBlank(char c)
@@ -135,13 +106,12 @@ struct Line {
     qsizetype nameEnd = 0;
     qsizetype valueBegin = 0;  // key lines: the value, blanks trimmed
     qsizetype valueEnd = 0;
-    qsizetype keptEnd = 0;     // key lines: a new value replaces [keptEnd, contentEnd)
+    qsizetype keptEnd = 0;  // key lines: a new value replaces [keptEnd, contentEnd)
 };
 
 class Lines {
 public:
-    explicit Lines(QByteArrayView file)
-        : m_file(file), m_next(file.startsWith(utf8Bom) ? utf8Bom.size() : 0) {}
+    explicit Lines(QByteArrayView file) : m_file(file), m_next(file.startsWith(utf8Bom) ? utf8Bom.size() : 0) {}
 
     bool next(Line& line)
     {
@@ -221,8 +191,8 @@ private:
 
 bool sameName(Codec codec, QByteArrayView bytes, QStringView name)
 {
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii =
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     // Case folding keeps the length, so ASCII of another length cannot match.
     if (ascii && bytes.size() != name.size())
         return false;
@@ -282,19 +252,7 @@ QByteArray newLine(QStringView text, Codec preferred)
     return lineReading({}, Codec::Utf8, text, preferred);
 }
 
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
-} // namespace
+}  // namespace
 
 namespace IniText {
 
@@ -308,8 +266,8 @@ std::optional<QString> value(QByteArrayView file, QStringView section, QStringVi
             if (inSection)
                 break;
             inSection = sameName(line.codec, slice(file, line.nameBegin, line.nameEnd), section);
-        } else if (inSection && line.kind == Line::Key
-                   && sameName(line.codec, slice(file, line.nameBegin, line.nameEnd), key)) {
+        } else if (inSection && line.kind == Line::Key &&
+                   sameName(line.codec, slice(file, line.nameBegin, line.nameEnd), key)) {
             QString text = decode(line.codec, slice(file, line.valueBegin, line.valueEnd));
             if (text.size() >= 2 && text.front() == u'"' && text.back() == u'"')
                 text = text.mid(1, text.size() - 2);
@@ -414,7 +372,7 @@ int toInteger(QStringView text, int defaultValue)
             return defaultValue;
         quint64 number = 0;
         for (; i < size; ++i) {
-            const int digit = hexDigit(text[i]);
+            const int digit = Text::hexDigitValue(char32_t(text[i].unicode()));
             if (digit < 0)
                 return defaultValue;
             number = number * 16 + quint64(digit);
@@ -447,7 +405,7 @@ int toInteger(QStringView text, int defaultValue)
     return static_cast<int>(number);
 }
 
-} // namespace IniText
+}  // namespace IniText
 
 namespace {
 
@@ -469,7 +427,7 @@ std::optional<QByteArray> readBytes(const QString& path)
     throw TessalyError(QStringLiteral("Unable to write to %1").arg(full));
 }
 
-} // namespace
+}  // namespace
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
@@ -540,7 +498,7 @@ void IniFile::eraseSection(const QString& section)
 
 namespace {
 
-std::mutex settingsPlaceMutex;
+// The settings file is only ever used from the GUI thread.
 std::optional<QString> settingsPlace;
 
 // Tried by creating a file, since permission bits say nothing to root.
@@ -552,7 +510,7 @@ bool canCreateFilesIn(const QString& folder)
     return probe.open();
 }
 
-} // namespace
+}  // namespace
 
 QString settingsFilePathIn(const QString& programFolder, const QString& configFolder)
 {
@@ -568,17 +526,15 @@ QString settingsFilePathIn(const QString& programFolder, const QString& configFo
 
 QString settingsFilePath()
 {
-    const std::lock_guard lock(settingsPlaceMutex);
     if (!settingsPlace) {
         const QString programFolder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-        settingsPlace = settingsFilePathIn(programFolder,
-                                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+        settingsPlace =
+            settingsFilePathIn(programFolder, QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     }
     return *settingsPlace;
 }
 
 void setSettingsFilePathForTesting(const QString& path)
 {
-    const std::lock_guard lock(settingsPlaceMutex);
     settingsPlace = path;
 }

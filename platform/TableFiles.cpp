@@ -1,8 +1,10 @@
 #include "platform/TableFiles.h"
 
+#include "platform/text/Text.h"
+
 #include <QDate>
-#include <QDir>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTime>
@@ -73,11 +75,21 @@ std::optional<DbaseHeader> checkedDbaseHeader(const QString& path)
         return std::nullopt;
     const auto version = static_cast<unsigned char>(head[0]);
     switch (version) {
-    case 0x02: case 0x03: case 0x04: case 0x05: case 0x30: case 0x31: case 0x43: case 0x63:
-    case 0x83: case 0x8B: case 0x8E: case 0xCB: case 0xF5: case 0xFB:
-        break;
-    default:
-        return std::nullopt;
+    case 0x02:
+    case 0x03:
+    case 0x04:
+    case 0x05:
+    case 0x30:
+    case 0x31:
+    case 0x43:
+    case 0x63:
+    case 0x83:
+    case 0x8B:
+    case 0x8E:
+    case 0xCB:
+    case 0xF5:
+    case 0xFB: break;
+    default: return std::nullopt;
     }
     const quint32 records = le32(head, 4);
     const quint16 headerLength = le16(head, 8);
@@ -181,8 +193,8 @@ std::optional<QByteArray> dbtMemo(const QByteArray& dbt, qint64 block, bool dBas
     const qint64 start = block * blockSize;
     if (start >= dbt.size())
         return std::nullopt;
-    if (dBaseIV && start + 8 <= dbt.size() && static_cast<unsigned char>(dbt[start]) == 0xFF
-        && static_cast<unsigned char>(dbt[start + 1]) == 0xFF) {
+    if (dBaseIV && start + 8 <= dbt.size() && static_cast<unsigned char>(dbt[start]) == 0xFF &&
+        static_cast<unsigned char>(dbt[start + 1]) == 0xFF) {
         const qint64 length = qint64(le32(dbt, start + 4)) - 8;
         if (length < 0 || start + 8 + length > dbt.size())
             return std::nullopt;
@@ -213,10 +225,14 @@ std::optional<Table> readDbase(const QString& path)
         DBFGetFieldInfo(dbf.get(), i, name, nullptr, nullptr);
         Field field{decode(QByteArray(name), codePage), FieldKind::Text};
         switch (DBFGetNativeFieldType(dbf.get(), i)) {
-        case 'N': case 'F': field.kind = FieldKind::Number; break;
+        case 'N':
+        case 'F': field.kind = FieldKind::Number; break;
         case 'D': field.kind = FieldKind::Date; break;
         case 'L': field.kind = FieldKind::Logical; break;
-        case 'M': field.kind = FieldKind::Memo; hasMemo = true; break;
+        case 'M':
+            field.kind = FieldKind::Memo;
+            hasMemo = true;
+            break;
         default: break;
         }
         table.fields << field;
@@ -257,9 +273,7 @@ std::optional<Table> readDbase(const QString& path)
                 record << (memo ? QVariant(decode(*memo, codePage)) : QVariant());
                 break;
             }
-            default:
-                record << (text.isEmpty() ? QVariant() : QVariant(decode(text, codePage)));
-                break;
+            default: record << (text.isEmpty() ? QVariant() : QVariant(decode(text, codePage))); break;
             }
         }
         table.records << record;
@@ -295,14 +309,22 @@ QDate paradoxDate(long days)
 FieldKind paradoxKind(char type)
 {
     switch (type) {
-    case pxfShort: case pxfLong: case pxfAutoInc: case pxfNumber: case pxfCurrency: case pxfBCD:
-        return FieldKind::Number;
+    case pxfShort:
+    case pxfLong:
+    case pxfAutoInc:
+    case pxfNumber:
+    case pxfCurrency:
+    case pxfBCD: return FieldKind::Number;
     case pxfDate: return FieldKind::Date;
     case pxfLogical: return FieldKind::Logical;
     case pxfTime: return FieldKind::Time;
     case pxfTimestamp: return FieldKind::Timestamp;
-    case pxfMemoBLOb: case pxfFmtMemoBLOb: return FieldKind::Memo;
-    case pxfBLOb: case pxfOLE: case pxfGraphic: case pxfBytes: return FieldKind::Binary;
+    case pxfMemoBLOb:
+    case pxfFmtMemoBLOb: return FieldKind::Memo;
+    case pxfBLOb:
+    case pxfOLE:
+    case pxfGraphic:
+    case pxfBytes: return FieldKind::Binary;
     default: return FieldKind::Text;
     }
 }
@@ -330,13 +352,15 @@ QVariant paradoxValue(pxdoc_t* doc, const pxfield_t& field, char* data)
             return {};
         return QString::number(value);
     }
-    case pxfLong: case pxfAutoInc: {
+    case pxfLong:
+    case pxfAutoInc: {
         long value = 0;
         if (PX_get_data_long(doc, data, field.px_flen, &value) <= 0)
             return {};
         return QString::number(value);
     }
-    case pxfNumber: case pxfCurrency: {
+    case pxfNumber:
+    case pxfCurrency: {
         double value = 0;
         if (PX_get_data_double(doc, data, field.px_flen, &value) <= 0)
             return {};
@@ -362,14 +386,13 @@ QVariant paradoxValue(pxdoc_t* doc, const pxfield_t& field, char* data)
         const QDate date = paradoxDate(static_cast<long>(msecs / 86'400'000LL));
         return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs % 86'400'000LL)));
     }
-    case pxfMemoBLOb: case pxfFmtMemoBLOb:
-        return QStringLiteral("(Memo)");
-    case pxfBLOb: case pxfOLE: case pxfBytes:
-        return QStringLiteral("(Blob)");
-    case pxfGraphic:
-        return QStringLiteral("(Graphic)");
-    default:
-        return {};
+    case pxfMemoBLOb:
+    case pxfFmtMemoBLOb: return QStringLiteral("(Memo)");
+    case pxfBLOb:
+    case pxfOLE:
+    case pxfBytes: return QStringLiteral("(Blob)");
+    case pxfGraphic: return QStringLiteral("(Graphic)");
+    default: return {};
     }
 }
 
@@ -429,7 +452,7 @@ std::optional<Table> readParadox(const QString& path)
 
 std::optional<Table> readTable(const QString& path)
 {
-    const QString suffix = QFileInfo(path).suffix().toUpper();
+    const QString suffix = Text::extensionOf(path).mid(1).toUpper();
     if (suffix == u"DBF")
         return readDbase(path);
     if (suffix == u"DB")

@@ -3,7 +3,7 @@
 #include "editing/Search.h"
 #include "editing/tests/EdgeCases.h"
 
-#include <gtest/gtest.h>
+#include <QTest>
 
 #include <optional>
 #include <random>
@@ -12,12 +12,13 @@
 
 using namespace Search;
 
-namespace EdgeCases {
-void PrintTo(const Case& c, std::ostream* out)
+namespace Search {
+// How QtTest shows a selection that differs.
+char* toString(const Selection& s)
 {
-    *out << c.name;
+    return QTest::toString(QByteArray::number(qulonglong(s.start)) + "+" + QByteArray::number(qulonglong(s.length)));
 }
-}  // namespace EdgeCases
+}  // namespace Search
 
 namespace {
 
@@ -40,6 +41,21 @@ std::string printable(std::u16string_view text)
     out << '"';
     return out.str();
 }
+
+// A text as the failure messages show it, breaks and all.
+QString shown(std::u16string_view text)
+{
+    return QString::fromStdString(printable(text));
+}
+
+// QCOMPARE inside a loop: on a mismatch the iteration is named as well.
+#define COMPARE_AT(actual, expected, context)                                             \
+    do {                                                                                  \
+        if (!QTest::qCompare(actual, expected, #actual, #expected, __FILE__, __LINE__)) { \
+            qWarning("at %s", std::string(context).c_str());                              \
+            return;                                                                       \
+        }                                                                                 \
+    } while (false)
 
 struct Flags {
     Options options;
@@ -101,170 +117,6 @@ std::u16string remaining(Document& d, const Options& options, std::u16string_vie
     return out.exceedsLimit ? AtTheLimit : out.message;
 }
 
-// --- the cases of the panel, one press each ---------------------------------
-
-class EdgeCaseTest : public testing::TestWithParam<EdgeCases::Case> {};
-
-TEST_P(EdgeCaseTest, PressGivesSelectionTextAndMessage)
-{
-    const EdgeCases::Case& c = GetParam();
-    const Flags flags = parseFlags(c.flags);
-    Document d{std::u16string(c.text), {c.start, c.length}};
-    std::u16string message;
-    switch (c.button) {
-    case EdgeCases::FindNext:
-        message = step(d, flags.options, c.find, u"", flags.readOnly);
-        break;
-    case EdgeCases::ReplaceAndFindNext:
-        message = step(d, flags.options, c.find, c.replace, flags.readOnly);
-        break;
-    case EdgeCases::ReplaceRemaining:
-        message = remaining(d, flags.options, c.find, c.replace, flags.readOnly);
-        break;
-    }
-    EXPECT_EQ(printable(d.text), printable(c.expectedText));
-    EXPECT_EQ(d.selection.start, c.expectedStart);
-    EXPECT_EQ(d.selection.length, c.expectedLength);
-    EXPECT_EQ(printable(message), printable(c.message));
-}
-
-INSTANTIATE_TEST_SUITE_P(Panel, EdgeCaseTest, testing::ValuesIn(EdgeCases::cases),
-                         [](const testing::TestParamInfo<EdgeCases::Case>& info) { return std::string(info.param.name); });
-
-// --- no seams: the rest of the document is searched as one text -------------
-
-// The first and last 40 characters of a long stretch of filler, placed at
-// every offset around the places where fixed-size windows would meet.
-TEST(OnePassTest, LongFindTextIsFoundAtEveryOffset)
-{
-    const std::u16string F = u"0123456789abcdefghijklmnopqrstuvwxyz-+*/";
-    ASSERT_EQ(F.size(), 40u);
-    for (std::size_t caret : {std::size_t(0), std::size_t(13)}) {
-        for (std::size_t at = caret; at + F.size() <= 1000; ++at) {
-            Document d{std::u16string(1000, u'.'), {caret, 0}};
-            d.text.replace(at, F.size(), F);
-            Document down = d;
-            EXPECT_EQ(step(down, {}, F, u""), u"") << "caret " << caret << ", at " << at;
-            EXPECT_EQ(down.selection, (Selection{at, F.size()})) << "caret " << caret << ", at " << at;
-
-            Document up{d.text, {1000 - caret, 0}};
-            if (at + F.size() <= up.selection.start) {
-                Options options;
-                options.searchUp = true;
-                EXPECT_EQ(step(up, options, F, u""), u"") << "end " << up.selection.start << ", at " << at;
-                EXPECT_EQ(up.selection, (Selection{at, F.size()})) << "at " << at;
-            }
-        }
-    }
-}
-
-TEST(OnePassTest, FortyCharactersAcrossPosition250)
-{
-    const std::u16string F = u"the forty characters that cross pos. 250";
-    ASSERT_EQ(F.size(), 40u);
-    Document d{std::u16string(220, u'x') + F + std::u16string(300, u'y'), {0, 0}};
-    EXPECT_EQ(step(d, {}, F, u""), u"");
-    EXPECT_EQ(d.selection, (Selection{220, 40}));
-
-    Document all{d.text, {0, 0}};
-    EXPECT_EQ(remaining(all, {}, F, u"found"), u"\"" + F + u"\" cannot be found");
-    EXPECT_EQ(all.text, std::u16string(220, u'x') + u"found" + std::u16string(300, u'y'));
-}
-
-// A word inside a longer word is never a whole word, wherever it lies; with
-// blanks around it, it always is.
-TEST(OnePassTest, WholeWordOnlyWhereTheTextDelimitsIt)
-{
-    const std::u16string_view word = u"foo";
-    for (std::size_t caret : {std::size_t(0), std::size_t(13)}) {
-        for (std::size_t at = caret + 1; at + 4 < 1000; ++at) {
-            std::u16string inside(1000, u'x');
-            inside.replace(at, 3, word);
-            std::u16string delimited = inside;
-            delimited[at - 1] = u' ';
-            delimited[at + 3] = u'\r';
-
-            Options down;
-            down.wholeWord = true;
-            Options up = down;
-            up.searchUp = true;
-            Document d{inside, {caret, 0}};
-            EXPECT_NE(step(d, down, word, u""), u"") << "caret " << caret << ", at " << at;
-            d = {inside, {1000 - caret, 0}};
-            if (at + 3 < 1000 - caret) {
-                EXPECT_NE(step(d, up, word, u""), u"") << "end " << 1000 - caret << ", at " << at;
-            }
-
-            d = {delimited, {caret, 0}};
-            EXPECT_EQ(step(d, down, word, u""), u"") << "caret " << caret << ", at " << at;
-            EXPECT_EQ(d.selection, (Selection{at, 3}));
-            d = {delimited, {1000 - caret, 0}};
-            if (at + 3 <= 1000 - caret) {
-                EXPECT_EQ(step(d, up, word, u""), u"") << "end " << 1000 - caret << ", at " << at;
-                EXPECT_EQ(d.selection, (Selection{at, 3}));
-            }
-        }
-    }
-}
-
-// --- the replacement as the document stores it ------------------------------
-
-TEST(ReplacementTest, BreaksAreStoredAsCrLf)
-{
-    EXPECT_EQ(storedForm(u"a\nb\rc\r\nd\u2028e\u2029"), u"a\r\nb\r\nc\r\nd\r\ne\r\n");
-}
-
-// A replacement is made whole or not at all: the first one that would take
-// the text beyond the limit stops the loop, and stays selected.
-TEST(ReplacementTest, TextLimitStopsBeforeAReplacementThatWouldNotFit)
-{
-    struct Case {
-        const char* name;
-        std::u16string text;
-        Selection selection;
-        const char* flags;
-        std::u16string replace;
-        std::size_t limit;
-        bool loop;  // Replace Remaining, else one Replace & Find Next
-        std::u16string expectedText;
-        Selection expectedSelection;
-        std::u16string message;
-        std::size_t edits;
-    };
-    const Case cases[] = {
-        {"fits exactly", u"a a a", {0, 0}, "", u"bcd", 11, true, u"bcd bcd bcd", {11, 0}, u"\"a\" cannot be found", 3},
-        {"one too many", u"a a a", {0, 0}, "", u"bcd", 10, true, u"bcd bcd a", {8, 1}, AtTheLimit, 2},
-        {"one too many, upwards", u"a a a", {5, 0}, "u", u"bcd", 10, true, u"a bcd bcd", {0, 1}, AtTheLimit, 2},
-        {"break counts two", u"a a", {0, 0}, "", u"b\nc", 6, true, u"b\r\nc a", {5, 1}, AtTheLimit, 1},
-        {"selected occurrence does not fit", u"a a", {2, 1}, "", u"bc", 3, true, u"a a", {2, 1}, AtTheLimit, 0},
-        {"shorter always fits at the limit", u"aaa aaa", {0, 0}, "", u"b", 7, true, u"b b", {3, 0},
-         u"\"aaa\" cannot be found", 2},
-        {"same length fits at the limit", u"aaa aaa", {0, 0}, "", u"bbb", 7, true, u"bbb bbb", {7, 0},
-         u"\"aaa\" cannot be found", 2},
-        {"single step that fits", u"a a", {0, 1}, "", u"bc", 4, false, u"bc a", {3, 1}, u"", 0},
-        {"single step that does not fit", u"a a", {0, 1}, "", u"bcd", 4, false, u"a a", {0, 1}, AtTheLimit, 0},
-        {"read-only never reaches the limit", u"a a", {0, 1}, "r", u"bcd", 3, false, u"a a", {2, 1}, u"", 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Flags flags = parseFlags(c.flags);
-        Document d{c.text, c.selection};
-        const std::u16string find = c.text.starts_with(u"aaa") ? u"aaa" : u"a";
-        const std::u16string message = c.loop ? remaining(d, flags.options, find, c.replace, flags.readOnly, c.limit)
-                                              : step(d, flags.options, find, c.replace, flags.readOnly, c.limit);
-        EXPECT_EQ(printable(d.text), printable(c.expectedText));
-        EXPECT_EQ(d.selection, c.expectedSelection);
-        EXPECT_EQ(printable(message), printable(c.message));
-        EXPECT_LE(d.text.size(), std::max(c.limit, c.text.size()));
-        if (c.loop) {
-            Document again{c.text, c.selection};
-            const RemainingOutcome out =
-                replaceRemaining(inputFor(again, flags.options, find, c.replace, flags.readOnly, c.limit));
-            EXPECT_EQ(out.edits.size(), c.edits);
-        }
-    }
-}
-
 // --- the loop in one pass equals the loop of steps ---------------------------
 
 // The loop as the panel would run it step by step, written plainly: each
@@ -300,8 +152,8 @@ struct Step {
     std::u16string message;
 };
 
-Step step(Document& d, const Options& o, const std::u16string& findText, const std::u16string& replace,
-          bool readOnly, std::size_t limit)
+Step step(Document& d, const Options& o, const std::u16string& findText, const std::u16string& replace, bool readOnly,
+          std::size_t limit)
 {
     if (o.startAtTop)
         d.selection = {0, 0};
@@ -365,8 +217,8 @@ struct RandomCase {
         out << "text " << printable(document.text) << " selection " << document.selection.start << "+"
             << document.selection.length << " find " << printable(find) << " replace " << printable(replace)
             << " flags " << (options.matchCase ? "c" : "") << (options.wholeWord ? "w" : "")
-            << (options.searchUp ? "u" : "") << (options.startAtTop ? "t" : "") << (readOnly ? "r" : "")
-            << " limit " << (limit == NoTextLimit ? std::string("none") : std::to_string(limit));
+            << (options.searchUp ? "u" : "") << (options.startAtTop ? "t" : "") << (readOnly ? "r" : "") << " limit "
+            << (limit == NoTextLimit ? std::string("none") : std::to_string(limit));
         return out.str();
     }
 };
@@ -422,12 +274,224 @@ RandomCase randomCase(std::mt19937& rng)
     return c;
 }
 
-TEST(ReplaceRemainingTest, OnePassEqualsTheLoopOfSteps)
+}  // namespace
+
+class SearchTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The cases of the panel, one press each.
+    void pressGivesSelectionTextAndMessage_data();
+    void pressGivesSelectionTextAndMessage();
+
+    // No seams: the rest of the document is searched as one text.
+    void longFindTextIsFoundAtEveryOffset();
+    void fortyCharactersAcrossPosition250();
+    void wholeWordOnlyWhereTheTextDelimitsIt();
+
+    // The replacement as the document stores it.
+    void breaksAreStoredAsCrLf();
+    void textLimitStopsBeforeAReplacementThatWouldNotFit_data();
+    void textLimitStopsBeforeAReplacementThatWouldNotFit();
+
+    // The loop in one pass equals the loop of steps.
+    void onePassEqualsTheLoopOfSteps();
+    void everyOccurrenceReplacedOnceInEitherDirection_data();
+    void everyOccurrenceReplacedOnceInEitherDirection();
+};
+
+void SearchTest::pressGivesSelectionTextAndMessage_data()
+{
+    QTest::addColumn<int>("index");
+    for (std::size_t i = 0; i < std::size(EdgeCases::cases); ++i)
+        QTest::newRow(EdgeCases::cases[i].name) << int(i);
+}
+
+void SearchTest::pressGivesSelectionTextAndMessage()
+{
+    QFETCH(int, index);
+    const EdgeCases::Case& c = EdgeCases::cases[index];
+    const Flags flags = parseFlags(c.flags);
+    Document d{std::u16string(c.text), {c.start, c.length}};
+    std::u16string message;
+    switch (c.button) {
+    case EdgeCases::FindNext: message = step(d, flags.options, c.find, u"", flags.readOnly); break;
+    case EdgeCases::ReplaceAndFindNext: message = step(d, flags.options, c.find, c.replace, flags.readOnly); break;
+    case EdgeCases::ReplaceRemaining: message = remaining(d, flags.options, c.find, c.replace, flags.readOnly); break;
+    }
+    QCOMPARE(shown(d.text), shown(c.expectedText));
+    QCOMPARE(d.selection.start, c.expectedStart);
+    QCOMPARE(d.selection.length, c.expectedLength);
+    QCOMPARE(shown(message), shown(c.message));
+}
+
+// The first and last 40 characters of a long stretch of filler, placed at
+// every offset around the places where fixed-size windows would meet.
+void SearchTest::longFindTextIsFoundAtEveryOffset()
+{
+    const std::u16string F = u"0123456789abcdefghijklmnopqrstuvwxyz-+*/";
+    QCOMPARE(F.size(), 40u);
+    for (std::size_t caret : {std::size_t(0), std::size_t(13)}) {
+        for (std::size_t at = caret; at + F.size() <= 1000; ++at) {
+            const std::string where = "caret " + std::to_string(caret) + ", at " + std::to_string(at);
+            Document d{std::u16string(1000, u'.'), {caret, 0}};
+            d.text.replace(at, F.size(), F);
+            Document down = d;
+            COMPARE_AT(shown(step(down, {}, F, u"")), shown(u""), where);
+            COMPARE_AT(down.selection, (Selection{at, F.size()}), where);
+
+            Document up{d.text, {1000 - caret, 0}};
+            if (at + F.size() <= up.selection.start) {
+                Options options;
+                options.searchUp = true;
+                COMPARE_AT(shown(step(up, options, F, u"")), shown(u""), where + " upwards");
+                COMPARE_AT(up.selection, (Selection{at, F.size()}), where + " upwards");
+            }
+        }
+    }
+}
+
+void SearchTest::fortyCharactersAcrossPosition250()
+{
+    const std::u16string F = u"the forty characters that cross pos. 250";
+    QCOMPARE(F.size(), 40u);
+    Document d{std::u16string(220, u'x') + F + std::u16string(300, u'y'), {0, 0}};
+    QCOMPARE(shown(step(d, {}, F, u"")), shown(u""));
+    QCOMPARE(d.selection, (Selection{220, 40}));
+
+    Document all{d.text, {0, 0}};
+    QCOMPARE(shown(remaining(all, {}, F, u"found")), shown(u"\"" + F + u"\" cannot be found"));
+    QCOMPARE(shown(all.text), shown(std::u16string(220, u'x') + u"found" + std::u16string(300, u'y')));
+}
+
+// A word inside a longer word is never a whole word, wherever it lies; with
+// blanks around it, it always is.
+void SearchTest::wholeWordOnlyWhereTheTextDelimitsIt()
+{
+    const std::u16string_view word = u"foo";
+    for (std::size_t caret : {std::size_t(0), std::size_t(13)}) {
+        for (std::size_t at = caret + 1; at + 4 < 1000; ++at) {
+            const std::string where = "caret " + std::to_string(caret) + ", at " + std::to_string(at);
+            std::u16string inside(1000, u'x');
+            inside.replace(at, 3, word);
+            std::u16string delimited = inside;
+            delimited[at - 1] = u' ';
+            delimited[at + 3] = u'\r';
+
+            Options down;
+            down.wholeWord = true;
+            Options up = down;
+            up.searchUp = true;
+            Document d{inside, {caret, 0}};
+            COMPARE_AT(step(d, down, word, u"").empty(), false, where + ", inside, down");
+            d = {inside, {1000 - caret, 0}};
+            if (at + 3 < 1000 - caret)
+                COMPARE_AT(step(d, up, word, u"").empty(), false, where + ", inside, up");
+
+            d = {delimited, {caret, 0}};
+            COMPARE_AT(shown(step(d, down, word, u"")), shown(u""), where + ", delimited, down");
+            COMPARE_AT(d.selection, (Selection{at, 3}), where + ", delimited, down");
+            d = {delimited, {1000 - caret, 0}};
+            if (at + 3 <= 1000 - caret) {
+                COMPARE_AT(shown(step(d, up, word, u"")), shown(u""), where + ", delimited, up");
+                COMPARE_AT(d.selection, (Selection{at, 3}), where + ", delimited, up");
+            }
+        }
+    }
+}
+
+void SearchTest::breaksAreStoredAsCrLf()
+{
+    QCOMPARE(shown(storedForm(u"a\nb\rc\r\nd\u2028e\u2029")), shown(u"a\r\nb\r\nc\r\nd\r\ne\r\n"));
+}
+
+namespace {
+
+struct LimitCase {
+    const char* name;
+    std::u16string text;
+    Selection selection;
+    const char* flags;
+    std::u16string replace;
+    std::size_t limit;
+    bool loop;  // Replace Remaining, else one Replace & Find Next
+    std::u16string expectedText;
+    Selection expectedSelection;
+    std::u16string message;
+    std::size_t edits;
+};
+
+const LimitCase limitCases[] = {
+    {"fits exactly", u"a a a", {0, 0}, "", u"bcd", 11, true, u"bcd bcd bcd", {11, 0}, u"\"a\" cannot be found", 3},
+    {"one too many", u"a a a", {0, 0}, "", u"bcd", 10, true, u"bcd bcd a", {8, 1}, AtTheLimit, 2},
+    {"one too many, upwards", u"a a a", {5, 0}, "u", u"bcd", 10, true, u"a bcd bcd", {0, 1}, AtTheLimit, 2},
+    {"break counts two", u"a a", {0, 0}, "", u"b\nc", 6, true, u"b\r\nc a", {5, 1}, AtTheLimit, 1},
+    {"selected occurrence does not fit", u"a a", {2, 1}, "", u"bc", 3, true, u"a a", {2, 1}, AtTheLimit, 0},
+    {"shorter always fits at the limit",
+     u"aaa aaa",
+     {0, 0},
+     "",
+     u"b",
+     7,
+     true,
+     u"b b",
+     {3, 0},
+     u"\"aaa\" cannot be found",
+     2},
+    {"same length fits at the limit",
+     u"aaa aaa",
+     {0, 0},
+     "",
+     u"bbb",
+     7,
+     true,
+     u"bbb bbb",
+     {7, 0},
+     u"\"aaa\" cannot be found",
+     2},
+    {"single step that fits", u"a a", {0, 1}, "", u"bc", 4, false, u"bc a", {3, 1}, u"", 0},
+    {"single step that does not fit", u"a a", {0, 1}, "", u"bcd", 4, false, u"a a", {0, 1}, AtTheLimit, 0},
+    {"read-only never reaches the limit", u"a a", {0, 1}, "r", u"bcd", 3, false, u"a a", {2, 1}, u"", 0},
+};
+
+}  // namespace
+
+void SearchTest::textLimitStopsBeforeAReplacementThatWouldNotFit_data()
+{
+    QTest::addColumn<int>("index");
+    for (std::size_t i = 0; i < std::size(limitCases); ++i)
+        QTest::newRow(limitCases[i].name) << int(i);
+}
+
+// A replacement is made whole or not at all: the first one that would take
+// the text beyond the limit stops the loop, and stays selected.
+void SearchTest::textLimitStopsBeforeAReplacementThatWouldNotFit()
+{
+    QFETCH(int, index);
+    const LimitCase& c = limitCases[index];
+    const Flags flags = parseFlags(c.flags);
+    Document d{c.text, c.selection};
+    const std::u16string find = c.text.starts_with(u"aaa") ? u"aaa" : u"a";
+    const std::u16string message = c.loop ? remaining(d, flags.options, find, c.replace, flags.readOnly, c.limit)
+                                          : step(d, flags.options, find, c.replace, flags.readOnly, c.limit);
+    QCOMPARE(shown(d.text), shown(c.expectedText));
+    QCOMPARE(d.selection, c.expectedSelection);
+    QCOMPARE(shown(message), shown(c.message));
+    QVERIFY(d.text.size() <= std::max(c.limit, c.text.size()));
+    if (c.loop) {
+        Document again{c.text, c.selection};
+        const RemainingOutcome out =
+            replaceRemaining(inputFor(again, flags.options, find, c.replace, flags.readOnly, c.limit));
+        QCOMPARE(out.edits.size(), c.edits);
+    }
+}
+
+void SearchTest::onePassEqualsTheLoopOfSteps()
 {
     std::mt19937 rng(20240611);
     for (int i = 0; i < 4000; ++i) {
         const RandomCase c = randomCase(rng);
-        SCOPED_TRACE(c.describe());
+        const std::string where = "case " + std::to_string(i) + ": " + c.describe();
 
         // The plain loop, one whole-text search per step.
         Document expected = c.document;
@@ -439,7 +503,7 @@ TEST(ReplaceRemainingTest, OnePassEqualsTheLoopOfSteps)
             o.startAtTop = false;
             ++steps;
         } while (last.found && steps < 100000);
-        ASSERT_FALSE(last.found) << "the plain loop did not end";
+        COMPARE_AT(last.found, false, where + " (the plain loop did not end)");
 
         // The library's own step, repeated, agrees step for step.
         Document stepped = c.document;
@@ -451,34 +515,39 @@ TEST(ReplaceRemainingTest, OnePassEqualsTheLoopOfSteps)
             o.startAtTop = false;
             ++librarySteps;
         } while (message.empty() && librarySteps <= steps);
-        EXPECT_EQ(librarySteps, steps);
-        EXPECT_EQ(printable(stepped.text), printable(expected.text));
-        EXPECT_EQ(stepped.selection, expected.selection);
+        COMPARE_AT(librarySteps, steps, where);
+        COMPARE_AT(shown(stepped.text), shown(expected.text), where);
+        COMPARE_AT(stepped.selection, expected.selection, where);
 
         // The loop in one pass.
         Document fast = c.document;
-        const RemainingOutcome out = replaceRemaining(inputFor(fast, c.options, c.find, c.replace, c.readOnly, c.limit));
+        const RemainingOutcome out =
+            replaceRemaining(inputFor(fast, c.options, c.find, c.replace, c.readOnly, c.limit));
         fast.text = applyEdits(fast.text, out);
-        EXPECT_EQ(printable(fast.text), printable(expected.text));
-        EXPECT_EQ(out.selection, expected.selection);
-        EXPECT_EQ(printable(out.exceedsLimit ? AtTheLimit : out.message), printable(last.message));
-        EXPECT_EQ(out.steps, steps);
-        EXPECT_EQ(out.startedAtTop, c.options.startAtTop);
-        if (HasFailure())
-            break;
+        COMPARE_AT(shown(fast.text), shown(expected.text), where);
+        COMPARE_AT(out.selection, expected.selection, where);
+        COMPARE_AT(shown(out.exceedsLimit ? AtTheLimit : out.message), shown(last.message), where);
+        COMPARE_AT(out.steps, steps, where);
+        COMPARE_AT(out.startedAtTop, c.options.startAtTop, where);
     }
 }
 
-TEST(ReplaceRemainingTest, EveryOccurrenceReplacedOnceInEitherDirection)
+void SearchTest::everyOccurrenceReplacedOnceInEitherDirection_data()
 {
-    for (bool up : {false, true}) {
-        SCOPED_TRACE(up ? "up" : "down");
-        Document d{u"cat Cat\r\nCAT cat", {up ? std::size_t(16) : 0u, 0}};
-        Options o;
-        o.searchUp = up;
-        EXPECT_EQ(remaining(d, o, u"cat", u"a cat"), u"\"cat\" cannot be found");
-        EXPECT_EQ(printable(d.text), printable(u"a cat a cat\r\na cat a cat"));
-    }
+    QTest::addColumn<bool>("up");
+    QTest::newRow("down") << false;
+    QTest::newRow("up") << true;
 }
 
-}  // namespace
+void SearchTest::everyOccurrenceReplacedOnceInEitherDirection()
+{
+    QFETCH(bool, up);
+    Document d{u"cat Cat\r\nCAT cat", {up ? std::size_t(16) : 0u, 0}};
+    Options o;
+    o.searchUp = up;
+    QCOMPARE(shown(remaining(d, o, u"cat", u"a cat")), shown(u"\"cat\" cannot be found"));
+    QCOMPARE(shown(d.text), shown(u"a cat a cat\r\na cat a cat"));
+}
+
+QTEST_APPLESS_MAIN(SearchTest)
+#include "SearchTest.moc"

@@ -1,6 +1,7 @@
 #include "platform/docio/Conversion.h"
 
 #include "platform/Errors.h"
+#include "platform/text/Text.h"
 
 #include <QIODevice>
 
@@ -59,19 +60,15 @@ void AddConversion(const QString& extension, ConversionFactory factory)
 
 QString conversionExtension(const QString& path)
 {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    const qsizetype dot = path.lastIndexOf(u'.');
-    if (dot < 0 || dot < slash)
-        return {};
-    return path.mid(dot + 1).toLower();
+    return Text::extensionOf(path).mid(1).toLower();
 }
 
 std::unique_ptr<TConversion> conversionForFile(const QString& path)
 {
     const QString extension = conversionExtension(path);
     const auto& entries = registry();
-    const auto found = std::find_if(entries.rbegin(), entries.rend(),
-                                    [&](const Entry& e) { return e.extension == extension; });
+    const auto found =
+        std::find_if(entries.rbegin(), entries.rend(), [&](const Entry& e) { return e.extension == extension; });
     if (found != entries.rend()) {
         if (auto conversion = found->factory())
             return conversion;

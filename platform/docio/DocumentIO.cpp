@@ -3,6 +3,7 @@
 #include "platform/DocumentControl.h"
 #include "platform/docio/Conversion.h"
 #include "platform/rtf/Rtf.h"
+#include "platform/text/Text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,10 +12,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace {
 
@@ -59,7 +60,8 @@ void openRegularFile(QFile& file, const QString& path)
     if (fd < 0)
         throw CannotOpenFileError(path);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
         !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         throw CannotOpenFileError(path);
@@ -89,7 +91,7 @@ ReadText readFile(const QString& path, int limit)
     if (stream.exceeded)
         throw TextLimitError(path, limit);
     result.plain = decodePlainText(stream.text);
-    if (editorLengthOf(result.plain.text) > limit)
+    if (Text::editorLength(Text::utf16(result.plain.text)) > limit)
         throw TextLimitError(path, limit);
     return result;
 }

@@ -1,5 +1,7 @@
 #include "platform/docio/PlainText.h"
 
+#include "platform/text/Text.h"
+
 #include <QStringDecoder>
 
 #include <array>
@@ -8,27 +10,6 @@
 namespace {
 
 constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
-
-// 0x80..0x9F of Windows-1252. The five bytes the code page leaves undefined
-// map to the C1 controls of the same value, as the system's own conversion
-// does, so that any byte sequence survives a round trip.
-constexpr std::array<char16_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-std::optional<char> windows1252Byte(char16_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return char(c);
-    for (std::size_t i = 0; i < kHighControls.size(); ++i) {
-        if (kHighControls[i] == c)
-            return char(0x80 + i);
-    }
-    return std::nullopt;
-}
 
 LineEnd lineEndOf(QByteArrayView bytes)
 {
@@ -45,26 +26,12 @@ LineEnd lineEndOf(QByteArrayView bytes)
 
 QString decodeWindows1252(QByteArrayView bytes)
 {
-    QString text(bytes.size(), Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    for (const char b : bytes) {
-        const auto u = static_cast<unsigned char>(b);
-        *out++ = (u >= 0x80 && u < 0xA0) ? kHighControls[u - 0x80] : char16_t(u);
-    }
-    return text;
+    return Text::decodedWindows1252<QString>(bytes);
 }
 
 std::optional<QByteArray> encodeWindows1252(QStringView text)
 {
-    QByteArray bytes(text.size(), Qt::Uninitialized);
-    char* out = bytes.data();
-    for (const QChar c : text) {
-        const auto b = windows1252Byte(c.unicode());
-        if (!b)
-            return std::nullopt;
-        *out++ = *b;
-    }
-    return bytes;
+    return Text::encodedWindows1252<QByteArray>(text);
 }
 
 DecodedText decodePlainText(QByteArrayView bytes)
@@ -139,9 +106,9 @@ void putUtf8(char32_t u, char*& p)
 
 bool putWindows1252(const char16_t* s, qsizetype, qsizetype& i, char*& p)
 {
-    const auto b = windows1252Byte(s[i]);
+    const auto b = Text::toWindows1252(s[i]);
     if (b)
-        *p++ = *b;
+        *p++ = char(*b);
     return b.has_value();
 }
 
@@ -177,24 +144,4 @@ EncodedText encodePlainText(QStringView text, const TextFileFormat& format)
     writeLines(text, result.format.lineEnd, result.bytes, bom,
                static_cast<bool (*)(const char16_t*, qsizetype, qsizetype&, char*&)>(putUtf8));
     return result;
-}
-
-qint64 editorLengthOf(QStringView text)
-{
-    qint64 length = text.size();
-    const qsizetype n = text.size();
-    const QChar* s = text.data();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = s[i].unicode();
-        if (c == u'\n') {
-            if (i == 0 || s[i - 1] != u'\r')
-                ++length;
-        } else if (c == u'\r') {
-            if (i + 1 == n || s[i + 1] != u'\n')
-                ++length;
-        } else if (c == 0x2028 || c == 0x2029) {
-            ++length;
-        }
-    }
-    return length;
 }

@@ -46,7 +46,3 @@ EncodedText encodePlainText(QStringView text, const TextFileFormat& format);
 QString decodeWindows1252(QByteArrayView bytes);
 // nullopt when a character has no Windows-1252 byte.
 std::optional<QByteArray> encodeWindows1252(QStringView text);
-
-// Length in editor positions once the text is in the control: every break
-// (CR LF, lone CR, lone LF, U+2028, U+2029) counts two.
-qint64 editorLengthOf(QStringView text);

@@ -1,5 +1,7 @@
 #include "platform/rtf/RtfCodePages.h"
 
+#include "platform/text/Text.h"
+
 #include <QList>
 #include <QStringDecoder>
 
@@ -7,14 +9,7 @@ namespace Rtf::CodePages {
 
 namespace {
 
-// Bytes 0x80 to 0x9F; the rest of Windows-1252 is ISO 8859-1.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
+// clang-format off
 // The Symbol face from 0x20 to 0x7E and from 0xA0 to 0xFE; the bytes between
 // are undefined and stay in the private use area.
 constexpr char16_t kSymbolLow[95] = {
@@ -45,6 +40,7 @@ constexpr char16_t kSymbolHigh[95] = {
     0xF8FF, 0x232A, 0x222B, 0x2320, 0x23AE, 0x2321, 0x239E, 0x239F,
     0x23A0, 0x23A4, 0x23A5, 0x23A6, 0x23AB, 0x23AC, 0x23AD,
 };
+// clang-format on
 
 // Names the system's converters know, tried in order.
 QList<QByteArray> converterNames(int codePage)
@@ -91,24 +87,6 @@ int forCharset(int charset)
     }
 }
 
-char16_t fromWindows1252(unsigned char byte)
-{
-    if (byte >= 0x80 && byte < 0xA0)
-        return kWindows1252High[byte - 0x80];
-    return byte;
-}
-
-unsigned char toWindows1252(char16_t c)
-{
-    if (c > 0 && (c < 0x80 || (c >= 0xA0 && c <= 0xFF)))
-        return static_cast<unsigned char>(c);
-    for (int i = 0; i < 32; ++i) {
-        if (kWindows1252High[i] == c)
-            return static_cast<unsigned char>(0x80 + i);
-    }
-    return 0;
-}
-
 char16_t fromSymbol(unsigned char byte)
 {
     if (byte >= 0x20 && byte <= 0x7E)
@@ -143,8 +121,8 @@ QStringDecoder* Decoder::converter(int codePage)
 
 bool Decoder::supports(int codePage)
 {
-    return codePage == Windows1252 || codePage == SymbolFace || codePage == PrivateSymbols
-        || converter(codePage) != nullptr;
+    return codePage == Windows1252 || codePage == SymbolFace || codePage == PrivateSymbols ||
+           converter(codePage) != nullptr;
 }
 
 void Decoder::decode(int codePage, QByteArrayView bytes, QString& out)
@@ -162,8 +140,7 @@ void Decoder::decode(int codePage, QByteArrayView bytes, QString& out)
             return;
         }
     }
-    for (char b : bytes)
-        out.append(QChar(fromWindows1252(static_cast<unsigned char>(b))));
+    out.append(Text::decodedWindows1252<QString>(bytes));
 }
 
 }  // namespace Rtf::CodePages

@@ -22,11 +22,6 @@ inline constexpr int PrivateSymbols = -42;
 // Code page of a \fcharset value; 0 for ANSI and DEFAULT (use the document's).
 int forCharset(int charset);
 
-// Windows-1252 character of a byte (undefined bytes map to themselves, as Windows does).
-char16_t fromWindows1252(unsigned char byte);
-// The Windows-1252 byte of a character, or 0 when the code page cannot show it.
-unsigned char toWindows1252(char16_t c);
-
 // Unicode character of a byte in the Symbol face's encoding.
 char16_t fromSymbol(unsigned char byte);
 

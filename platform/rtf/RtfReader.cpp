@@ -4,6 +4,8 @@
 
 #include "platform/rtf/Rtf.h"
 #include "platform/rtf/RtfCodePages.h"
+#include "platform/rtf/RtfKeywords.h"
+#include "platform/text/Text.h"
 
 #include <QHash>
 #include <QTextBlock>
@@ -37,132 +39,15 @@ constexpr int kMaxHalfPoints = 3276;
 constexpr int kMaxSkipCount = 16;
 constexpr qreal kMaxHangingIndent = 1584;  // 22 inches, in points
 
-enum class Kw : std::uint8_t {
-    Unknown,
-    // destinations
-    SkipDestination, FontTable, ColorTable, ListTable, List, ListLevel, ListOverrideTable, ListOverride,
-    ListText, PnText, Pn, PnAffix, Upr, Ud,
-    // header
-    Ansi, Mac, Pc, Pca, AnsiCpg, Deff, Uc, U, Bin,
-    // character formatting
-    Plain, F, Fs, Cf, B, I, Ul, UlNone, Strike, V, Af, Afs, Ab, Ai, Loch, Hich, Dbch,
-    // paragraph formatting
-    Pard, Ql, Qc, Qr, Qj, Fi, Ls, Ilvl,
-    PnLvlBlt, PnLvlBody, PnLvlCont,
-    // tables of fonts, colours and lists
-    FCharset, Cpg, Red, Green, Blue, ListId, LevelNfc,
-    // breaks and special characters
-    Par, Line, Sect, Page, Tab, Cell, Row,
-    EmDash, EnDash, EmSpace, EnSpace, QmSpace, Bullet, LQuote, RQuote, LDblQuote, RDblQuote,
-    Zwj, Zwnj, LtrMark, RtlMark, Zwbo, Zwnbo,
-};
-
-struct KeywordEntry {
-    std::string_view name;
-    Kw kw;
-};
-
-// Destinations whose content is never shown, skipped whole.
-constexpr std::string_view kSkippedDestinations[] = {
-    "aftncn", "aftnsep", "aftnsepc", "annotation", "atnauthor", "atndate", "atnicn", "atnid",
-    "atnparent", "atnref", "atntime", "atrfend", "atrfstart", "author", "background", "bkmkend",
-    "bkmkstart", "blipuid", "buptim", "category", "colorschememapping", "comment", "company",
-    "creatim", "datafield", "datastore", "defchp", "defpap", "do", "doccomm", "docvar", "dptxbxtext",
-    "falt", "ffdeftext", "ffentrymcr", "ffexitmcr", "ffformat", "ffhelptext", "ffl", "ffname",
-    "ffstattext", "filetbl", "fldinst", "fname", "fontemb", "fontfile",
-    "footer", "footerf", "footerl", "footerr", "footnote", "formfield", "ftncn", "ftnsep", "ftnsepc",
-    "generator", "header", "headerf", "headerl", "headerr", "hlinkbase", "info", "keywords",
-    "latentstyles", "leveltext", "levelnumbers", "lfolevel", "listname", "listpicture", "manager",
-    "mmathPr", "nesttableprops", "nonesttables", "nonshppict", "objalias", "objclass", "object",
-    "objdata", "objname", "objsect", "objtime", "oldcprops", "oldpprops", "oldsprops", "oldtprops",
-    "operator", "panose", "passwordhash", "pgdsctbl", "pict", "pnseclvl", "printim", "private",
-    "protusertbl", "pxe", "revtbl", "revtim", "rsidtbl", "rxe", "shp", "shpinst", "shppict",
-    "shprslt", "shptxt", "sp", "stylesheet", "subject", "tc", "template", "themedata", "title",
-    "txe", "userprops", "wgrffmtfilter", "windowcaption", "writereservation", "writereservhash",
-    "xe", "xform", "xmlattrname", "xmlattrvalue", "xmlclose", "xmlname", "xmlnstbl", "xmlopen",
-};
-
-constexpr KeywordEntry kKeywords[] = {
-    {"fonttbl", Kw::FontTable}, {"colortbl", Kw::ColorTable}, {"listtable", Kw::ListTable},
-    {"list", Kw::List}, {"listlevel", Kw::ListLevel}, {"listoverridetable", Kw::ListOverrideTable},
-    {"listoverride", Kw::ListOverride}, {"listtext", Kw::ListText}, {"pntext", Kw::PnText},
-    {"pn", Kw::Pn}, {"pntxta", Kw::PnAffix}, {"pntxtb", Kw::PnAffix},
-    {"upr", Kw::Upr}, {"ud", Kw::Ud},
-    {"ansi", Kw::Ansi}, {"mac", Kw::Mac}, {"pc", Kw::Pc}, {"pca", Kw::Pca}, {"ansicpg", Kw::AnsiCpg},
-    {"deff", Kw::Deff}, {"uc", Kw::Uc}, {"u", Kw::U}, {"bin", Kw::Bin},
-    {"plain", Kw::Plain}, {"f", Kw::F}, {"fs", Kw::Fs}, {"cf", Kw::Cf}, {"b", Kw::B}, {"i", Kw::I},
-    {"ul", Kw::Ul}, {"ulw", Kw::Ul}, {"uld", Kw::Ul}, {"uldb", Kw::Ul}, {"uldash", Kw::Ul},
-    {"uldashd", Kw::Ul}, {"uldashdd", Kw::Ul}, {"ulwave", Kw::Ul}, {"ulth", Kw::Ul}, {"ulthd", Kw::Ul},
-    {"ulthdash", Kw::Ul}, {"ulldash", Kw::Ul}, {"ulthldash", Kw::Ul}, {"ulthdashd", Kw::Ul},
-    {"ulthdashdd", Kw::Ul}, {"ulhwave", Kw::Ul}, {"ululdbwave", Kw::Ul}, {"uldbwave", Kw::Ul},
-    {"ulnone", Kw::UlNone}, {"strike", Kw::Strike}, {"striked", Kw::Strike}, {"v", Kw::V},
-    {"webhidden", Kw::V}, {"af", Kw::Af}, {"afs", Kw::Afs}, {"ab", Kw::Ab}, {"ai", Kw::Ai},
-    {"loch", Kw::Loch}, {"hich", Kw::Hich}, {"dbch", Kw::Dbch},
-    {"pard", Kw::Pard}, {"ql", Kw::Ql}, {"qc", Kw::Qc}, {"qr", Kw::Qr}, {"qj", Kw::Qj},
-    {"qd", Kw::Qj}, {"qt", Kw::Qj}, {"qk", Kw::Qj}, {"fi", Kw::Fi}, {"ls", Kw::Ls}, {"ilvl", Kw::Ilvl},
-    {"pnlvlblt", Kw::PnLvlBlt}, {"pnlvlbody", Kw::PnLvlBody}, {"pnlvl", Kw::PnLvlBody},
-    {"pnlvlcont", Kw::PnLvlCont},
-    {"fcharset", Kw::FCharset}, {"cpg", Kw::Cpg}, {"red", Kw::Red}, {"green", Kw::Green},
-    {"blue", Kw::Blue}, {"listid", Kw::ListId}, {"levelnfc", Kw::LevelNfc}, {"levelnfcn", Kw::LevelNfc},
-    {"par", Kw::Par}, {"line", Kw::Line}, {"sect", Kw::Sect}, {"page", Kw::Page}, {"column", Kw::Page},
-    {"tab", Kw::Tab}, {"cell", Kw::Cell}, {"nestcell", Kw::Cell}, {"row", Kw::Row}, {"nestrow", Kw::Row},
-    {"emdash", Kw::EmDash}, {"endash", Kw::EnDash}, {"emspace", Kw::EmSpace}, {"enspace", Kw::EnSpace},
-    {"qmspace", Kw::QmSpace}, {"bullet", Kw::Bullet}, {"lquote", Kw::LQuote}, {"rquote", Kw::RQuote},
-    {"ldblquote", Kw::LDblQuote}, {"rdblquote", Kw::RDblQuote}, {"zwj", Kw::Zwj}, {"zwnj", Kw::Zwnj},
-    {"ltrmark", Kw::LtrMark}, {"rtlmark", Kw::RtlMark}, {"zwbo", Kw::Zwbo}, {"zwnbo", Kw::Zwnbo},
-};
-
-// An open-addressed hash table of the control words: one hash of the word and
-// most often one comparison.
-class KeywordTable {
-public:
-    KeywordTable()
-    {
-        for (std::string_view name : kSkippedDestinations)
-            add({name, Kw::SkipDestination});
-        for (const KeywordEntry& e : kKeywords)
-            add(e);
-    }
-    Kw find(std::string_view word) const
-    {
-        for (std::size_t i = hash(word) & kMask;; i = (i + 1) & kMask) {
-            const KeywordEntry& e = m_slots[i];
-            if (e.name.empty())
-                return Kw::Unknown;
-            if (e.name == word)
-                return e.kw;
-        }
-    }
-
-private:
-    static constexpr std::size_t kSlots = 1024;  // well over twice the words
-    static constexpr std::size_t kMask = kSlots - 1;
-    static std::size_t hash(std::string_view word)
-    {
-        std::uint32_t h = 2166136261u;
-        for (char c : word)
-            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-        return h ^ (h >> 15);
-    }
-    void add(const KeywordEntry& e)
-    {
-        std::size_t i = hash(e.name) & kMask;
-        while (!m_slots[i].name.empty() && m_slots[i].name != e.name)
-            i = (i + 1) & kMask;
-        if (m_slots[i].name.empty())
-            m_slots[i] = e;
-    }
-    std::array<KeywordEntry, kSlots> m_slots{};
-};
-
-const KeywordTable& keywords()
-{
-    static const KeywordTable table;
-    return table;
-}
-
 enum class Dest : std::uint8_t {
-    Text, FontTable, ColorTable, ListTable, List, ListLevel, ListOverrideTable, ListOverride,
+    Text,
+    FontTable,
+    ColorTable,
+    ListTable,
+    List,
+    ListLevel,
+    ListOverrideTable,
+    ListOverride,
     Capture,  // the shown number or bullet of a list paragraph
     Pn,       // old-style paragraph numbering
     Upr,      // the ANSI half of a pair whose Unicode half (\ud) is read instead
@@ -270,17 +155,6 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 class Reader {
 public:
     explicit Reader(QByteArrayView data) : m_data(data.data()), m_end(data.size()) {}
@@ -298,6 +172,14 @@ private:
     void closeGroup();
     void controlSequence();
     void controlWord();
+    struct ControlWord {
+        std::string_view word;
+        bool hasParam = false;
+        std::int64_t value = 0;
+    };
+    // Reads a control word from its first letter: the word, its parameter and
+    // the one space that ends it.
+    ControlWord readControlWord();
     void controlSymbol(char c);
     void plainText();
     void skipGroup();
@@ -407,12 +289,8 @@ void Reader::run()
             controlSequence();
             break;
         case '\r':
-        case '\n':
-            ++m_pos;
-            break;
-        default:
-            plainText();
-            break;
+        case '\n': ++m_pos; break;
+        default: plainText(); break;
         }
     }
     finish();
@@ -464,14 +342,9 @@ void Reader::endDestination(const State& closed)
             m_cpCache.first = std::numeric_limits<int>::min();
         }
         break;
-    case Dest::ColorTable:
-        m_formats.clear();
-        break;
-    case Dest::Pn:
-        m_st.para.pn = closed.para.pn;
-        break;
-    default:
-        break;
+    case Dest::ColorTable: m_formats.clear(); break;
+    case Dest::Pn: m_st.para.pn = closed.para.pn; break;
+    default: break;
     }
 }
 
@@ -488,31 +361,35 @@ void Reader::controlSequence()
     }
 }
 
-void Reader::controlWord()
+Reader::ControlWord Reader::readControlWord()
 {
+    ControlWord result;
     const qsizetype start = m_pos;
     while (m_pos < m_end && isLetter(m_data[m_pos]))
         ++m_pos;
-    const std::string_view word(m_data + start, std::size_t(m_pos - start));
+    result.word = std::string_view(m_data + start, std::size_t(m_pos - start));
 
-    bool hasParam = false;
     bool negative = false;
-    std::int64_t value = 0;
     if (m_pos < m_end && m_data[m_pos] == '-' && m_pos + 1 < m_end && isDigit(m_data[m_pos + 1])) {
         negative = true;
         ++m_pos;
     }
     while (m_pos < m_end && isDigit(m_data[m_pos])) {
-        hasParam = true;
-        value = std::min<std::int64_t>(value * 10 + (m_data[m_pos] - '0'), kMaxParameter);
+        result.hasParam = true;
+        result.value = std::min<std::int64_t>(result.value * 10 + (m_data[m_pos] - '0'), kMaxParameter);
         ++m_pos;
     }
     if (m_pos < m_end && m_data[m_pos] == ' ')
         ++m_pos;
     if (negative)
-        value = -value;
+        result.value = -result.value;
+    return result;
+}
 
-    const Kw kw = keywords().find(word);
+void Reader::controlWord()
+{
+    const auto [word, hasParam, value] = readControlWord();
+    const Kw kw = findKeyword(word);
     if (kw == Kw::Bin) {
         // Binary data is never text, wherever it is; a count beyond the stream ends it.
         if (hasParam && value > 0)
@@ -533,10 +410,10 @@ void Reader::controlSymbol(char c)
 {
     if (c == '\'') {
         int value = -1;
-        if (m_pos < m_end && hexValue(m_data[m_pos]) >= 0) {
-            value = hexValue(m_data[m_pos++]);
-            if (m_pos < m_end && hexValue(m_data[m_pos]) >= 0)
-                value = value * 16 + hexValue(m_data[m_pos++]);
+        if (m_pos < m_end && Text::hexDigitValue(m_data[m_pos]) >= 0) {
+            value = Text::hexDigitValue(m_data[m_pos++]);
+            if (m_pos < m_end && Text::hexDigitValue(m_data[m_pos]) >= 0)
+                value = value * 16 + Text::hexDigitValue(m_data[m_pos++]);
         }
         m_star = false;
         if (m_ucSkip > 0) {
@@ -719,8 +596,7 @@ void Reader::put(QStringView text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         const bool isBreak = c == u'\n' || c == u'\r' || c == u'\u2028' || c == u'\u2029';
-        const bool isDropped = (c < 0x20 && c != u'\t') || c == 0x7F || c == 0xFDD0 || c == 0xFDD1
-            || c == 0xFFFC;
+        const bool isDropped = (c < 0x20 && c != u'\t') || c == 0x7F || c == 0xFDD0 || c == 0xFDD1 || c == 0xFFFC;
         if (!isBreak && !isDropped)
             continue;
         if (i > start)
@@ -759,8 +635,7 @@ void Reader::route(QStringView text)
             it->second.name.append(text);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -776,8 +651,8 @@ void Reader::keyword(Kw kw, bool hasParam, int param)
     }
     if (star) {
         // An ignorable destination: read only the ones this reader understands.
-        if (kw == Kw::ListTable || kw == Kw::ListOverrideTable || kw == Kw::Pn || kw == Kw::Ud
-            || kw == Kw::ListText || kw == Kw::PnText || kw == Kw::FontTable || kw == Kw::ColorTable)
+        if (kw == Kw::ListTable || kw == Kw::ListOverrideTable || kw == Kw::Pn || kw == Kw::Ud || kw == Kw::ListText ||
+            kw == Kw::PnText || kw == Kw::FontTable || kw == Kw::ColorTable)
             destination(kw);
         else
             skipGroup();
@@ -798,9 +673,7 @@ void Reader::keyword(Kw kw, bool hasParam, int param)
     case Kw::ListText:
     case Kw::PnText:
     case Kw::Pn:
-    case Kw::Upr:
-        destination(kw);
-        break;
+    case Kw::Upr: destination(kw); break;
     case Kw::Ud: break;  // outside \upr its content is simply read
     case Kw::List:
         if (dest == Dest::ListTable) {
@@ -830,9 +703,7 @@ void Reader::keyword(Kw kw, bool hasParam, int param)
         if (hasParam && m_decoder.supports(param))
             setDocumentCodePage(param);
         break;
-    case Kw::Deff:
-        m_deff = param;
-        break;
+    case Kw::Deff: m_deff = param; break;
     case Kw::Uc: m_st.uc = std::clamp(param, 0, kMaxSkipCount); break;
     case Kw::U:
     case Kw::Bin: break;  // handled while lexing
@@ -1008,8 +879,7 @@ void Reader::destination(Kw kw)
         m_st.uprOuter = m_st.dest;
         m_st.dest = Dest::Upr;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -1040,20 +910,9 @@ void Reader::skipGroup()
                 ++m_pos;
                 continue;
             }
-            const qsizetype start = m_pos;
-            while (m_pos < m_end && isLetter(m_data[m_pos]))
-                ++m_pos;
-            const std::string_view word(m_data + start, std::size_t(m_pos - start));
-            std::int64_t value = 0;
-            bool negative = m_pos < m_end && m_data[m_pos] == '-';
-            if (negative)
-                ++m_pos;
-            while (m_pos < m_end && isDigit(m_data[m_pos]))
-                value = std::min<std::int64_t>(value * 10 + (m_data[m_pos++] - '0'), kMaxParameter);
-            if (m_pos < m_end && m_data[m_pos] == ' ')
-                ++m_pos;
-            if (word == "bin" && !negative && value > 0)
-                skipBinary(value);
+            const ControlWord w = readControlWord();
+            if (w.hasParam && w.value > 0 && w.word == "bin")
+                skipBinary(w.value);
         }
     }
 }
@@ -1085,8 +944,8 @@ RunKey Reader::currentKey() const
     key.colour = ch.colour;
     const bool bold = ch.doubleByte && ch.doubleByteBold >= 0 ? ch.doubleByteBold != 0 : ch.bold;
     const bool italic = ch.doubleByte && ch.doubleByteItalic >= 0 ? ch.doubleByteItalic != 0 : ch.italic;
-    key.styles = std::uint8_t((bold ? Bold : 0) | (italic ? Italic : 0) | (ch.underline ? Underline : 0)
-                              | (ch.strike ? Strike : 0));
+    key.styles = std::uint8_t((bold ? Bold : 0) | (italic ? Italic : 0) | (ch.underline ? Underline : 0) |
+                              (ch.strike ? Strike : 0));
     return key;
 }
 
@@ -1172,12 +1031,12 @@ void Reader::commitParagraph()
     const Numbering numbering = numberingOf(p);
 
     QTextBlockFormat block;
-    block.setAlignment(p.align == Align::Centre ? Qt::AlignHCenter
+    block.setAlignment(p.align == Align::Centre  ? Qt::AlignHCenter
                        : p.align == Align::Right ? Qt::AlignRight
                                                  : Qt::AlignLeft);
     if (numbering == Numbering::Bullet) {
-        const qreal hanging = p.firstIndent < 0 ? std::min(-p.firstIndent / 20.0, kMaxHangingIndent)
-                                                : DefaultHangingIndent;
+        const qreal hanging =
+            p.firstIndent < 0 ? std::min(-p.firstIndent / 20.0, kMaxHangingIndent) : DefaultHangingIndent;
         block.setProperty(HangingIndentProperty, hanging);
     }
     Paragraph paragraph{block, format(currentKey()), numbering == Numbering::Bullet, m_pieces.size(), 0};

@@ -3,6 +3,7 @@
 
 #include "platform/rtf/Rtf.h"
 #include "platform/rtf/RtfCodePages.h"
+#include "platform/text/Text.h"
 
 #include <QHash>
 #include <QTextBlock>
@@ -97,7 +98,7 @@ void appendEscaped(char16_t c, QByteArray& out, bool inFontTable)
     }
     out += "\\u";
     out += QByteArray::number(c > 0x7FFF ? int(c) - 0x10000 : int(c));
-    const unsigned char fallback = QChar::isSurrogate(c) ? 0 : CodePages::toWindows1252(c);
+    const unsigned char fallback = QChar::isSurrogate(c) ? 0 : Text::toWindows1252(c).value_or(0);
     if (fallback) {
         static const char hex[] = "0123456789abcdef";
         out += "\\'";
@@ -124,8 +125,8 @@ QByteArray Writer::run()
     }
     out += "}\r\n{\\colortbl;";
     for (QRgb rgb : std::as_const(m_colours)) {
-        out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb))
-            + "\\blue" + QByteArray::number(qBlue(rgb)) + ';';
+        out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb)) + "\\blue" +
+               QByteArray::number(qBlue(rgb)) + ';';
     }
     out += "}\r\n";
     if (m_anyBullet)
@@ -153,8 +154,8 @@ void Writer::paragraph(const QTextBlock& block)
         // only show the bullet text (\pntext); newer ones use the list table (\ls).
         m_anyBullet = true;
         const qreal stored = format.property(HangingIndentProperty).toReal();
-        const QByteArray twips = QByteArray::number(qRound(std::clamp(stored > 0 ? stored : DefaultHangingIndent,
-                                                                      0.5, 1584.0) * 20));
+        const QByteArray twips =
+            QByteArray::number(qRound(std::clamp(stored > 0 ? stored : DefaultHangingIndent, 0.5, 1584.0) * 20));
         token("{\\pntext\\f0\\'95\\tab}");
         token("{\\*\\pn\\pnlvlblt\\pnf0\\pnindent" + twips + "{\\pntxtb\\'95}}");
         token("\\ls1\\ilvl0\\fi-" + twips + "\\li" + twips);
@@ -194,17 +195,16 @@ Attributes Writer::attributesOf(const QTextCharFormat& format)
     a.font = fontIndex(face.isEmpty() ? m_defaultFace : face);
 
     const qreal points = format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0
-        ? format.fontPointSize()
-        : m_defaultPoints;
+                             ? format.fontPointSize()
+                             : m_defaultPoints;
     a.halfPoints = std::clamp(qRound(points * 2), 1, 3276);
 
     if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
         a.colour = colourIndex(format.foreground().color().rgb());
     a.bold = format.fontWeight() >= QFont::DemiBold;
     a.italic = format.fontItalic();
-    a.underline = format.fontUnderline()
-        || (format.hasProperty(QTextFormat::TextUnderlineStyle)
-            && format.underlineStyle() != QTextCharFormat::NoUnderline);
+    a.underline = format.fontUnderline() || (format.hasProperty(QTextFormat::TextUnderlineStyle) &&
+                                             format.underlineStyle() != QTextCharFormat::NoUnderline);
     a.strike = format.fontStrikeOut();
     return a;
 }

@@ -7,7 +7,7 @@
 # Needs the Debian packages clang and libclang-rt-14-dev (and qt6-base-dev).
 # Work files go to $FUZZ_WORK (default /tmp/tessaly-rtf-fuzz): the binary, the
 # growing corpus, and any crash-*/timeout-*/oom-* input. Such an input becomes
-# a row of loadsWhatCanBeReadOfBadInput in tests/RtfReaderTest.cpp; the seeds
+# a row of loadsWhatCanBeReadOfBadInput in platform/rtf/tests/RtfReaderTest.cpp; the seeds
 # in corpus/ are real documents of both writers and a few hand-made ones.
 set -euo pipefail
 
@@ -22,7 +22,7 @@ flags=(-std=c++20 -g -O1 -fPIC -fno-omit-frame-pointer
 # shellcheck disable=SC2046
 clang++ "${flags[@]}" -I"$root" $(pkg-config --cflags Qt6Gui) \
   "$here/rtf_fuzz.cpp" "$root/platform/rtf/RtfReader.cpp" "$root/platform/rtf/RtfWriter.cpp" \
-  "$root/platform/rtf/RtfCodePages.cpp" \
+  "$root/platform/rtf/RtfCodePages.cpp" "$root/platform/rtf/RtfKeywords.cpp" "$root/platform/text/Text.cpp" \
   $(pkg-config --libs Qt6Gui) -o "$work/rtf_fuzz"
 
 export QT_QPA_PLATFORM=offscreen

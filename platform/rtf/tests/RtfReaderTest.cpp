@@ -1,8 +1,8 @@
 // The reader on hand-written streams: what each construct turns into, and
 // that bad input loads what can be read.
 
-#include "testing/DocumentDump.h"
 #include "platform/rtf/Rtf.h"
+#include "testing/DocumentDump.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -29,7 +29,9 @@ QString invariantViolation(const QTextDocument& document)
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char16_t c = text[i].unicode();
             if ((c < 0x20 && c != u'\t') || c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1)
-                return QStringLiteral("character U+%1 in block %2").arg(int(c), 4, 16, QChar(u'0')).arg(block.blockNumber());
+                return QStringLiteral("character U+%1 in block %2")
+                    .arg(int(c), 4, 16, QChar(u'0'))
+                    .arg(block.blockNumber());
             if (QChar::isHighSurrogate(c) && !(i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())))
                 return QStringLiteral("lone high surrogate in block %1").arg(block.blockNumber());
             if (QChar::isLowSurrogate(c) && !(i > 0 && QChar::isHighSurrogate(text[i - 1].unicode())))
@@ -98,8 +100,8 @@ void RtfReaderTest::reads_data()
     QTest::newRow("one space ends a control word, the next is text")
         << QByteArray("{\\rtf1 a\\b  b}") << "L|[- 12]a[- 12 b] b";
     QTest::newRow("escaped characters") << QByteArray("{\\rtf1 \\\\ \\{ \\}}") << "L|[- 12]\\ { }";
-    QTest::newRow("control symbols")
-        << QByteArray("{\\rtf1 a\\~b\\-c\\_d}") << QString::fromUtf8("L|[- 12]a\u00A0b\u00ADc\u2011d");
+    QTest::newRow("control symbols") << QByteArray("{\\rtf1 a\\~b\\-c\\_d}")
+                                     << QString::fromUtf8("L|[- 12]a\u00A0b\u00ADc\u2011d");
     QTest::newRow("named characters")
         << QByteArray("{\\rtf1 \\emdash\\endash\\lquote\\rquote\\ldblquote\\rdblquote\\bullet\\emspace\\enspace}")
         << QString::fromUtf8("L|[- 12]\u2014\u2013\u2018\u2019\u201C\u201D\u2022\u2003\u2002");
@@ -107,8 +109,10 @@ void RtfReaderTest::reads_data()
         << QByteArray("{\\rtf1 a\\page b\\par\\page c}") << "L|[- 12]a\nL|[- 12]b\nL|[- 12]c";
     QTest::newRow("unicode paragraph and line separators are breaks")
         << QByteArray("{\\rtf1 a\\u8232?b\\u8233?c}") << "L|[- 12]a\nL|[- 12]b\nL|[- 12]c";
-    QTest::newRow("control characters are dropped")
-        << QByteArray("{\\rtf1 a\x01\x1f\x7f" "b\\'00\\'07c}") << "L|[- 12]abc";
+    QTest::newRow("control characters are dropped") << QByteArray(
+                                                           "{\\rtf1 a\x01\x1f\x7f"
+                                                           "b\\'00\\'07c}")
+                                                    << "L|[- 12]abc";
     QTest::newRow("table cells become tabs, rows paragraphs")
         << QByteArray("{\\rtf1 \\trowd\\cellx1000\\cellx2000 a\\cell b\\cell\\row c}") << "L|[- 12]a\tb\nL|[- 12]c";
 
@@ -117,13 +121,14 @@ void RtfReaderTest::reads_data()
         << QByteArray("{\\rtf1 \\'80\\'e9\\'9f\\'85}") << QString::fromUtf8("L|[- 12]€éŸ…");
     QTest::newRow("raw 8-bit bytes") << QByteArray("{\\rtf1 caf\xe9 \x93q\x94}")
                                      << QString::fromUtf8("L|[- 12]café “q”");
-    QTest::newRow("document code page")
-        << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}") << QString::fromUtf8("L|[- 12]Привет");
+    QTest::newRow("document code page") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}")
+                                        << QString::fromUtf8("L|[- 12]Привет");
     QTest::newRow("unknown code page falls back to Windows-1252")
         << QByteArray("{\\rtf1\\ansi\\ansicpg99999 \\'e9}") << QString::fromUtf8("L|[- 12]é");
     QTest::newRow("font charsets choose the code page")
-        << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial Cyr;}{\\f2\\fcharset161 Arial Greek;}"
-                      "{\\f3\\fcharset238 Arial CE;}}\\f1\\'c0\\f2\\'e1\\f3\\'b9\\f0\\'e1}")
+        << QByteArray(
+               "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial Cyr;}{\\f2\\fcharset161 Arial Greek;}"
+               "{\\f3\\fcharset238 Arial CE;}}\\f1\\'c0\\f2\\'e1\\f3\\'b9\\f0\\'e1}")
         << QString::fromUtf8("L|[Arial Cyr 12]А[Arial Greek 12]α[Arial CE 12]ą[Arial 12]á");
     QTest::newRow("double-byte code page with ASCII trail bytes")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset128 Mincho;}}\\f0\\'93\\'fa\\'96\\'7b \\'83e\\'83X\\'83g}")
@@ -131,8 +136,9 @@ void RtfReaderTest::reads_data()
     QTest::newRow("font names in their own code page")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset204 \\'d2\\'e5\\'f1\\'f2;}}\\f0 x}")
         << QString::fromUtf8("L|[Тест 12]x");
-    QTest::newRow("symbol font") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f1 ab\\'b7\\u-3913?}")
-                                 << QString::fromUtf8("L|[Symbol 12]αβ••");
+    QTest::newRow("symbol font")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f1 ab\\'b7\\u-3913?}")
+        << QString::fromUtf8("L|[Symbol 12]αβ••");
     QTest::newRow("unicode with fall-back skipping")
         << QByteArray("{\\rtf1 \\u8364?\\uc2\\u1046\\'c6\\'c7x\\uc0\\u1047 y}") << QString::fromUtf8("L|[- 12]€ЖxЗy");
     QTest::newRow("skip count is scoped to its group")
@@ -149,15 +155,16 @@ void RtfReaderTest::reads_data()
 
     // --- character attributes -------------------------------------------
     QTest::newRow("attributes on and off")
-        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\froman Times;}{\\f1\\fswiss\\fprq2 Arial{\\*\\panose 020b0604020202020204}"
-                      "{\\*\\falt Helvetica};}}\\f1\\fs28\\b\\i\\ul\\strike all\\b0\\i0\\ulnone\\strike0  none\\fs21 half}")
+        << QByteArray(
+               "{\\rtf1{\\fonttbl{\\f0\\froman Times;}{\\f1\\fswiss\\fprq2 Arial{\\*\\panose 020b0604020202020204}"
+               "{\\*\\falt Helvetica};}}\\f1\\fs28\\b\\i\\ul\\strike all\\b0\\i0\\ulnone\\strike0  none\\fs21 half}")
         << "L|[Arial 14 bius]all[Arial 14] none[Arial 10.5]half";
-    QTest::newRow("underline kinds")
-        << QByteArray("{\\rtf1 \\uldb a\\ul0 b\\ulw c\\ulnone d\\ulwave e\\ulc5\\ul0 f}")
-        << "L|[- 12 u]a[- 12]b[- 12 u]c[- 12]d[- 12 u]e[- 12]f";
+    QTest::newRow("underline kinds") << QByteArray("{\\rtf1 \\uldb a\\ul0 b\\ulw c\\ulnone d\\ulwave e\\ulc5\\ul0 f}")
+                                     << "L|[- 12 u]a[- 12]b[- 12 u]c[- 12]d[- 12 u]e[- 12]f";
     QTest::newRow("colour table with auto entries")
-        << QByteArray("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;;\\red0\\green0\\blue255;}"
-                      "\\cf1 r\\cf2 a\\cf3 b\\cf9 z\\cf0 n}")
+        << QByteArray(
+               "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;;\\red0\\green0\\blue255;}"
+               "\\cf1 r\\cf2 a\\cf3 b\\cf9 z\\cf0 n}")
         << "L|[- 12 #ff0000]r[- 12]a[- 12 #0000ff]b[- 12]zn";
     QTest::newRow("colour table whose first entry is a colour")
         << QByteArray("{\\rtf1{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue0;}a\\cf1 b}")
@@ -166,7 +173,8 @@ void RtfReaderTest::reads_data()
         << QByteArray("{\\rtf1\\deff1{\\fonttbl{\\f0 Alpha;}{\\f1 Beta;}}\\f0\\fs40\\b x\\plain y}")
         << "L|[Alpha 20 b]x[Beta 12]y";
     QTest::newRow("old font table without groups")
-        << QByteArray("{\\rtf1{\\fonttbl\\f0\\fswiss Arial;\\f1\\froman Times;}\\f1 t\\f0 a}") << "L|[Times 12]t[Arial 12]a";
+        << QByteArray("{\\rtf1{\\fonttbl\\f0\\fswiss Arial;\\f1\\froman Times;}\\f1 t\\f0 a}")
+        << "L|[Times 12]t[Arial 12]a";
     QTest::newRow("groups scope character attributes")
         << QByteArray("{\\rtf1 a{\\b b{\\i c}d}e}") << "L|[- 12]a[- 12 b]b[- 12 bi]c[- 12 b]d[- 12]e";
     QTest::newRow("pard keeps character attributes")
@@ -174,8 +182,8 @@ void RtfReaderTest::reads_data()
     QTest::newRow("hidden text is not shown") << QByteArray("{\\rtf1 a{\\v hidden}b}") << "L|[- 12]ab";
 
     // --- paragraphs -------------------------------------------------------
-    QTest::newRow("alignment")
-        << QByteArray("{\\rtf1 \\ql l\\par\\qc c\\par\\qr r\\par\\qj j\\par}") << "L|[- 12]l\nC|[- 12]c\nR|[- 12]r\nL|[- 12]j";
+    QTest::newRow("alignment") << QByteArray("{\\rtf1 \\ql l\\par\\qc c\\par\\qr r\\par\\qj j\\par}")
+                               << "L|[- 12]l\nC|[- 12]c\nR|[- 12]r\nL|[- 12]j";
     QTest::newRow("groups scope paragraph properties")
         << QByteArray("{\\rtf1{\\qr a\\par}b}") << "R|[- 12]a\nL|[- 12]b";
     QTest::newRow("properties in force at the paragraph end apply")
@@ -183,45 +191,53 @@ void RtfReaderTest::reads_data()
 
     // --- destinations -----------------------------------------------------
     QTest::newRow("skipped destinations")
-        << QByteArray("{\\rtf1{\\info{\\title T}{\\author A}}{\\stylesheet{\\s0 Normal;}}{\\*\\unknown x{y}}"
-                      "{\\*\\generator G;}{\\pict\\pngblip 89504e}{\\object{\\objdata 0102}{\\result shown}}"
-                      "{\\header H}{\\footnote F}{\\*\\bkmkstart b}a}")
+        << QByteArray(
+               "{\\rtf1{\\info{\\title T}{\\author A}}{\\stylesheet{\\s0 Normal;}}{\\*\\unknown x{y}}"
+               "{\\*\\generator G;}{\\pict\\pngblip 89504e}{\\object{\\objdata 0102}{\\result shown}}"
+               "{\\header H}{\\footnote F}{\\*\\bkmkstart b}a}")
         << "L|[- 12]a";
     QTest::newRow("field result is kept, instruction skipped")
         << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt {\\ul link}}} after}")
         << "L|[- 12 u]link[- 12] after";
     QTest::newRow("unknown group without star shows its text") << QByteArray("{\\rtf1 {\\foo bar}}") << "L|[- 12]bar";
-    QTest::newRow("binary data in the body")
-        << QByteArray("{\\rtf1 a\\bin3 {}}b}") << "L|[- 12]ab";
-    QTest::newRow("binary data in a skipped group")
-        << QByteArray("{\\rtf1 {\\*\\blob \\bin4 }}{x}a}") << "L|[- 12]a";
+    QTest::newRow("binary data in the body") << QByteArray("{\\rtf1 a\\bin3 {}}b}") << "L|[- 12]ab";
+    QTest::newRow("binary data in a skipped group") << QByteArray("{\\rtf1 {\\*\\blob \\bin4 }}{x}a}") << "L|[- 12]a";
+    QTest::newRow("negative binary count in a skipped group")
+        << QByteArray("{\\rtf1 {\\*\\blob \\bin-2 }ab}") << "L|[- 12]ab";
 
     // --- bullets ----------------------------------------------------------
     QTest::newRow("old-style bullets")
-        << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\pard{\\pntext\\f1\\'b7\\tab}"
-                      "{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}\\fi-200\\li200 one\\par"
-                      "{\\pntext\\f1\\'b7\\tab}two\\par\\pard three\\par}")
+        << QByteArray(
+               "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\pard{\\pntext\\f1\\'b7\\tab}"
+               "{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}\\fi-200\\li200 one\\par"
+               "{\\pntext\\f1\\'b7\\tab}two\\par\\pard three\\par}")
         << "L•10|[Arial 12]one\nL•10|[Arial 12]two\nL|[Arial 12]three";
     QTest::newRow("old-style numbering keeps its shown number")
-        << QByteArray("{\\rtf1 \\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}\\fi-360\\li360 one\\par}")
+        << QByteArray(
+               "{\\rtf1 \\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}\\fi-360\\li360 "
+               "one\\par}")
         << "L|[- 12]1.\tone";
     QTest::newRow("list table bullets with hanging indent")
-        << QByteArray("{\\rtf1{\\*\\listtable{\\list\\listtemplateid7{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}"
-                      "{\\levelnumbers;}\\fi-360\\li720}{\\listlevel\\levelnfc0{\\leveltext\\'02\\'01.;}{\\levelnumbers\\'01;}}"
-                      "\\listid99}}{\\*\\listoverridetable{\\listoverride\\listid99\\listoverridecount0\\ls3}}"
-                      "\\pard{\\listtext \\u8226 ?\\tab}\\ls3\\ilvl0\\fi-370\\li720\\qc one\\par"
-                      "\\pard{\\listtext 1.\\tab}\\ls3\\ilvl1 sub\\par\\pard after}")
+        << QByteArray(
+               "{\\rtf1{\\*\\listtable{\\list\\listtemplateid7{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}"
+               "{\\levelnumbers;}\\fi-360\\li720}{\\listlevel\\levelnfc0{\\leveltext\\'02\\'01.;}{\\levelnumbers\\'01;}"
+               "}"
+               "\\listid99}}{\\*\\listoverridetable{\\listoverride\\listid99\\listoverridecount0\\ls3}}"
+               "\\pard{\\listtext \\u8226 ?\\tab}\\ls3\\ilvl0\\fi-370\\li720\\qc one\\par"
+               "\\pard{\\listtext 1.\\tab}\\ls3\\ilvl1 sub\\par\\pard after}")
         << "C•18.5|[- 12]one\nL|[- 12]1.\tsub\nL|[- 12]after";
     QTest::newRow("list level without number is no bullet")
-        << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc255{\\leveltext\\'00;}}\\listid2}}"
-                      "{\\*\\listoverridetable{\\listoverride\\listid2\\ls2}}{\\listtext\\tab}\\ls2 x}")
+        << QByteArray(
+               "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc255{\\leveltext\\'00;}}\\listid2}}"
+               "{\\*\\listoverridetable{\\listoverride\\listid2\\ls2}}{\\listtext\\tab}\\ls2 x}")
         << "L|[- 12]x";
     QTest::newRow("list paragraph without list table is a bullet with the default indent")
         << QByteArray("{\\rtf1 {\\listtext \\'95\\tab}\\ls1 x\\par}") << "L•10|[- 12]x";
     QTest::newRow("list table wins over old-style numbering")
-        << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc23}\\listid5}}"
-                      "{\\*\\listoverridetable{\\listoverride\\listid5\\ls1}}"
-                      "{\\*\\pn\\pnlvlbody\\pndec}\\ls1\\fi-100 x}")
+        << QByteArray(
+               "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc23}\\listid5}}"
+               "{\\*\\listoverridetable{\\listoverride\\listid5\\ls1}}"
+               "{\\*\\pn\\pnlvlbody\\pndec}\\ls1\\fi-100 x}")
         << "L•5|[- 12]x";
 }
 
@@ -281,15 +297,16 @@ void RtfReaderTest::loadsWhatCanBeReadOfBadInput_data()
     QTest::newRow("negative binary count") << QByteArray("{\\rtf1 a\\bin-5 xyz}") << "axyz";
     QTest::newRow("bad hex digits") << QByteArray("{\\rtf1 a\\'zz\\'4g}") << "azzg";
     QTest::newRow("huge numbers")
-        << QByteArray("{\\rtf1{\\fonttbl{\\f99999999999999999999 A;}}\\f99999999999999999999\\fs99999999999999999 big"
-                      "\\cf-99999999999 \\ls99999999999\\ilvl-999999\\fi-99999999999999999999 c"
-                      "\\u99999999999999?\\uc999999999\\u65 bcdefghijklmnopqrstuvwxyz end}")
+        << QByteArray(
+               "{\\rtf1{\\fonttbl{\\f99999999999999999999 A;}}\\f99999999999999999999\\fs99999999999999999 big"
+               "\\cf-99999999999 \\ls99999999999\\ilvl-999999\\fi-99999999999999999999 c"
+               "\\u99999999999999?\\uc999999999\\u65 bcdefghijklmnopqrstuvwxyz end}")
         << QString::fromUtf8("bigc\uFFFDArstuvwxyz end");
-    QTest::newRow("very long control word")
-        << QByteArray("{\\rtf1 a\\" + QByteArray(100000, 'x') + " b}") << "ab";
+    QTest::newRow("very long control word") << QByteArray("{\\rtf1 a\\" + QByteArray(100000, 'x') + " b}") << "ab";
     QTest::newRow("very long number") << QByteArray("{\\rtf1 a\\fs" + QByteArray(100000, '9') + " b}") << "ab";
     QTest::newRow("deep nesting, balanced")
-        << QByteArray("{\\rtf1 " + QByteArray(100000, '{') + "deep" + QByteArray(100000, '}') + " after}") << "deep after";
+        << QByteArray("{\\rtf1 " + QByteArray(100000, '{') + "deep" + QByteArray(100000, '}') + " after}")
+        << "deep after";
     QTest::newRow("deep nesting, never closed")
         << QByteArray("{\\rtf1 " + QByteArray("{\\b ").repeated(200000) + "x") << "x";
     QTest::newRow("nul bytes") << QByteArray("{\\rtf1 a\0b\\'00c}", 16) << "abc";

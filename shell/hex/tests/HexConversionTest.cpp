@@ -228,4 +228,4 @@ void HexConversionTest::progressTextHasAtLeastFiveUpperCaseDigits()
 }
 
 QTEST_GUILESS_MAIN(HexConversionTest)
-#include "tst_hexconversion.moc"
+#include "HexConversionTest.moc"

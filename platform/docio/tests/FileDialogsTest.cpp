@@ -71,7 +71,7 @@ QStringList listedNames(QFileDialog& dialog, int expected)
                 names << view->model()->index(row, 0, root).data().toString();
             return names.size() == expected;
         },
-        3000);
+        30000);  // the model reads the folder in a thread of its own; memcheck slows it a lot
     names.sort();
     return names;
 }
@@ -242,4 +242,4 @@ void FileDialogsTest::saveDialogNeitherAsksNorAddsAnExtension()
 }
 
 QTEST_MAIN(FileDialogsTest)
-#include "tst_filedialogs.moc"
+#include "FileDialogsTest.moc"

@@ -600,4 +600,4 @@ void DocumentIOTest::saveKeepsThePermissionsOfTheFileItReplaces()
 }
 
 QTEST_MAIN(DocumentIOTest)
-#include "tst_documentio.moc"
+#include "DocumentIOTest.moc"

@@ -79,8 +79,6 @@ private slots:
     void textWindows1252CannotHoldIsWrittenAsUtf8();
     void breaksOfEitherFormAreWrittenAsTheLineEnd_data();
     void breaksOfEitherFormAreWrittenAsTheLineEnd();
-    void editorLengthCountsEveryBreakTwice_data();
-    void editorLengthCountsEveryBreakTwice();
 };
 
 void ConversionTest::registryLooksUpNewestEntryByLowerCasedExtension()
@@ -112,12 +110,18 @@ void ConversionTest::extensionIsTakenFromTheFileNameOnly_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("extension");
-    QTest::newRow("plain") << "/a/b/tool.exe" << "exe";
-    QTest::newRow("upper case") << "/a/b/TOOL.EXE" << "exe";
-    QTest::newRow("two dots") << "/a/archive.tar.gz" << "gz";
-    QTest::newRow("dotted folder") << "/a.d/readme" << "";
-    QTest::newRow("trailing dot") << "/a/name." << "";
-    QTest::newRow("bare name") << "notes.TXT" << "txt";
+    QTest::newRow("plain") << "/a/b/tool.exe"
+                           << "exe";
+    QTest::newRow("upper case") << "/a/b/TOOL.EXE"
+                                << "exe";
+    QTest::newRow("two dots") << "/a/archive.tar.gz"
+                              << "gz";
+    QTest::newRow("dotted folder") << "/a.d/readme"
+                                   << "";
+    QTest::newRow("trailing dot") << "/a/name."
+                                  << "";
+    QTest::newRow("bare name") << "notes.TXT"
+                               << "txt";
 }
 
 void ConversionTest::extensionIsTakenFromTheFileNameOnly()
@@ -235,23 +239,23 @@ void ConversionTest::plainTextDecodes_data()
 
     QTest::newRow("empty") << QByteArray() << QString() << utf8 << false << lf;
     QTest::newRow("ascii without break") << QByteArray("abc") << "abc" << utf8 << false << lf;
-    QTest::newRow("utf-8 lf") << QByteArray("caf\xC3\xA9\nna\xC3\xAFve\n") << QString::fromUtf8("café\nnaïve\n")
-                              << utf8 << false << lf;
+    QTest::newRow("utf-8 lf") << QByteArray("caf\xC3\xA9\nna\xC3\xAFve\n") << QString::fromUtf8("café\nnaïve\n") << utf8
+                              << false << lf;
     QTest::newRow("utf-8 crlf") << QByteArray("a\r\n\xE2\x82\xAC") << QString::fromUtf8("a\r\n€") << utf8 << false
                                 << crlf;
     QTest::newRow("utf-8 bom") << QByteArray("\xEF\xBB\xBFhi\r\n") << "hi\r\n" << utf8 << true << crlf;
     QTest::newRow("second bom is text") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx") << QString(QChar(0xFEFF)) + "x"
                                         << utf8 << true << lf;
     QTest::newRow("astral") << QByteArray("\xF0\x9F\x98\x80") << QString::fromUtf8("😀") << utf8 << false << lf;
-    QTest::newRow("1252 lf") << QByteArray("caf\xE9\n\x80 5\n") << QString::fromUtf8("café\n€ 5\n") << cp1252
-                             << false << lf;
+    QTest::newRow("1252 lf") << QByteArray("caf\xE9\n\x80 5\n") << QString::fromUtf8("café\n€ 5\n") << cp1252 << false
+                             << lf;
     QTest::newRow("1252 crlf") << QByteArray("\x93quoted\x94\r\nx") << QString::fromUtf8("“quoted”\r\nx") << cp1252
                                << false << crlf;
-    QTest::newRow("bom then invalid") << QByteArray("\xEF\xBB\xBF\xFF") << QString::fromUtf8("ï»¿ÿ") << cp1252
-                                      << false << lf;
+    QTest::newRow("bom then invalid") << QByteArray("\xEF\xBB\xBF\xFF") << QString::fromUtf8("ï»¿ÿ") << cp1252 << false
+                                      << lf;
     QTest::newRow("overlong utf-8") << QByteArray("\xC0\xAF") << QString::fromUtf8("À¯") << cp1252 << false << lf;
-    QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80") << QString::fromUtf8("í\u00A0€") << cp1252
-                                       << false << lf;
+    QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80") << QString::fromUtf8("í\u00A0€") << cp1252 << false
+                                       << lf;
     QTest::newRow("cut sequence") << QByteArray("ab\xC3") << QString::fromUtf8("abÃ") << cp1252 << false << lf;
     QTest::newRow("lone cr first") << QByteArray("a\rb\r\n") << "a\rb\r\n" << utf8 << false << lf;
 }
@@ -362,26 +366,5 @@ void ConversionTest::breaksOfEitherFormAreWrittenAsTheLineEnd()
     QVERIFY(encoded.format == format);
 }
 
-void ConversionTest::editorLengthCountsEveryBreakTwice_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<qint64>("length");
-    QTest::newRow("empty") << QString() << qint64(0);
-    QTest::newRow("no break") << "abc" << qint64(3);
-    QTest::newRow("crlf") << "a\r\nb" << qint64(4);
-    QTest::newRow("lf") << "a\nb\n" << qint64(6);
-    QTest::newRow("lone cr") << "a\rb\r" << qint64(6);
-    QTest::newRow("cr cr lf") << "\r\r\n" << qint64(4);
-    QTest::newRow("separators") << QString("a") + QChar(0x2028) + "b" + QChar(0x2029) << qint64(6);
-    QTest::newRow("surrogate pair") << QString::fromUtf8("😀") << qint64(2);
-}
-
-void ConversionTest::editorLengthCountsEveryBreakTwice()
-{
-    QFETCH(QString, text);
-    QFETCH(qint64, length);
-    QCOMPARE(editorLengthOf(text), length);
-}
-
 QTEST_GUILESS_MAIN(ConversionTest)
-#include "tst_conversion.moc"
+#include "ConversionTest.moc"

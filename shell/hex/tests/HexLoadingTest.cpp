@@ -150,4 +150,4 @@ void HexLoadingTest::dumpBeyondTheTextLimitIsRefused()
 }
 
 QTEST_MAIN(HexLoadingTest)
-#include "tst_hexloading.moc"
+#include "HexLoadingTest.moc"
