@@ -15,7 +15,7 @@ run_pkgs=(
   gstreamer1.0-libav timgm6mb-soundfont libshp-dev pxlib-dev libwmf-dev fonts-urw-base35
 )
 test_pkgs=(
-  libgtest-dev xvfb xauth xdotool poppler-utils icoutils
+  libgtest-dev xvfb xauth xdotool poppler-utils icoutils openbox x11-utils
   libreoffice-writer-nogui
   libreoffice-draw-nogui sox ffmpeg python3-dbf imagemagick
   clang libclang-rt-14-dev
