@@ -238,7 +238,7 @@ void TForm1::Print1Click(QObject*)
     if (!PrintDialogs::execute(this, PrintDialogs::Kind::Print, *m_printer))
         return;
     m_printer->setDocName(DocumentName);
-    RichEdit1->document()->print(m_printer.get());
+    PrintDialogs::printDocument(*RichEdit1->document(), *m_printer);
 }
 
 void TForm1::PrinterSetup1Click(QObject*)
