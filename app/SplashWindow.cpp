@@ -4,9 +4,19 @@
 #include "resources/ButtonPictures.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
+
+namespace {
+
+// How long start-up waits for the window system to put the splash on the
+// screen before it goes on building the windows regardless.
+constexpr int ExposeWaitMs = 3000;
+
+}  // namespace
 
 TForm3::TForm3(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
@@ -72,9 +82,18 @@ void TForm3::showAndPaint()
     Timer1Timer();
     show();
     raise();
-    // Let the window system map the window, then paint it synchronously: the
-    // event loop does not run while the main window is being built.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The window system maps the window in its own time (through the window
+    // manager, when one runs), and whatever is drawn before the first expose
+    // is lost. The event loop does not run while the windows are built, so
+    // wait here until the splash is on the screen (its expose paints it),
+    // then paint it once more and hand that to the server.
+    QTimer deadline;  // wakes the wait below should nothing else come
+    deadline.setSingleShot(true);
+    deadline.start(ExposeWaitMs);
+    QElapsedTimer waited;
+    waited.start();
+    while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < ExposeWaitMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
     repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

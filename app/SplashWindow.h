@@ -15,7 +15,8 @@ public:
 
     explicit TForm3(QWidget* parent = nullptr);
 
-    // Shows the splash and paints it before any event loop runs.
+    // Shows the splash and returns once it is on the screen, painted, before
+    // any event loop runs.
     void showAndPaint();
 
     // Keeps the size fixed at 301 x 185.

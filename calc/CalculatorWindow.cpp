@@ -7,13 +7,65 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace {
+
+constexpr QSize DesignClientSize{235, 313};
+constexpr QPoint ResultPlace{8, 41};
+constexpr QSize EmptyResultSize{3, 16};
+// The top of the first row of buttons, and the room a result keeps above it.
+constexpr int ButtonsTop = 71;
+constexpr int ResultGap = 2;
+
+// Messages wrap at blanks, and a word wider than the line (a long function
+// name) is broken wherever it must be.
+QTextOption resultTextOption()
+{
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+// The size the text takes in font when its lines are at most width wide.
+QSize wrappedTextSize(const QString& text, const QFont& font, int width)
+{
+    QTextLayout layout(text, font);
+    layout.setTextOption(resultTextOption());
+    layout.beginLayout();
+    qreal height = 0;
+    qreal widest = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return {static_cast<int>(std::ceil(widest)), static_cast<int>(std::ceil(height))};
+}
+
+// The result label: the whole text, on as many lines as it needs.
+class ResultLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        painter.setFont(font());
+        painter.drawText(QRectF(contentsRect()), text(), resultTextOption());
+    }
+};
 
 // Shown instead of evaluating: the evaluator reads only the first 255
 // characters, and a value of part of the text must not pass for the whole.
@@ -68,19 +120,19 @@ TForm5::TForm5(QWidget* owner)
 {
     setObjectName(QStringLiteral("TForm5"));
     setWindowTitle(QStringLiteral("Tessaly Calculator"));
-    setFixedSize(235, 313);
+    setFixedSize(DesignClientSize);
     move(180, 72);
     QFont windowFont(QStringLiteral("MS Sans Serif"));
     windowFont.setPointSize(8);
     setFont(windowFont);
 
-    lblResult = new QLabel(this);
+    lblResult = new ResultLabel(this);
     lblResult->setObjectName(QStringLiteral("lblResult"));
     lblResult->setAutoFillBackground(true);
     QPalette silver = lblResult->palette();
     silver.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     lblResult->setPalette(silver);
-    lblResult->setGeometry(8, 41, 3, 16);
+    lblResult->setGeometry(QRect(ResultPlace, EmptyResultSize));
 
     // Created in tab order, which is also the order of the table they were laid out from.
     btn3 = makeButton("btn3", QStringLiteral("3"), 123, 71);
@@ -249,13 +301,26 @@ void TForm5::keyPressEvent(QKeyEvent* event)
 void TForm5::setResultCaption(const QString& caption)
 {
     lblResult->setText(caption);
-    // Sized to its text; empty, it takes its designed size again.
-    if (caption.isEmpty()) {
-        lblResult->resize(3, 16);
-        return;
+    lblResult->setAccessibleDescription(caption);
+    // Sized to its text, wrapped to the window's width; empty, it takes its
+    // designed size again.
+    QSize size = EmptyResultSize;
+    if (!caption.isEmpty()) {
+        const int available = DesignClientSize.width() - 2 * ResultPlace.x();
+        size = wrappedTextSize(caption, lblResult->font(), available);
+        size.setHeight(std::max(size.height(), EmptyResultSize.height()));
     }
-    const QFontMetrics metrics(lblResult->font());
-    lblResult->resize(metrics.horizontalAdvance(caption), std::max(16, metrics.height()));
+    lblResult->resize(size);
+
+    // A result too tall for its place pushes the buttons, and the bottom of
+    // the window, down; a shorter one lets them back.
+    const int grownBy = std::max(0, ResultPlace.y() + size.height() + ResultGap - ButtonsTop);
+    if (grownBy == m_grownBy)
+        return;
+    for (QPushButton* button : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        button->move(button->x(), button->y() + grownBy - m_grownBy);
+    m_grownBy = grownBy;
+    setFixedSize(DesignClientSize + QSize(0, grownBy));
 }
 
 void runCalculator(QWidget* owner)

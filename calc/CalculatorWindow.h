@@ -58,6 +58,10 @@ private:
     QPushButton* makeButton(const char* name, const QString& caption, int left, int top,
                             int width = 36, int height = 36);
     void setResultCaption(const QString& caption);
+
+    // How far the buttons sit below their designed places, and the window
+    // is taller than designed, to make room for a result of several lines.
+    int m_grownBy = 0;
 };
 
 // Opens a new calculator owned by owner, modally, and destroys it when it closes.

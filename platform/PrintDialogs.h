@@ -5,6 +5,7 @@
 #include <functional>
 
 class QPrinter;
+class QTextDocument;
 class QWidget;
 
 namespace PrintDialogs {
@@ -17,5 +18,9 @@ using Responder = std::function<bool(Kind, QPrinter&)>;
 void setResponder(Responder responder);
 
 bool execute(QWidget* parent, Kind kind, QPrinter& printer);
+
+// Prints a copy of the document laid out for the printer's pages, with 2 cm
+// margins, and nothing added: no page numbers.
+void printDocument(const QTextDocument& document, QPrinter& printer);
 
 }  // namespace PrintDialogs

@@ -217,7 +217,7 @@ void DocumentFiles::print()
     if (!PrintDialogs::execute(c.dialogParent, PrintDialogs::Kind::Print, printer()))
         return;
     m_printer->setDocName(m_documentName);
-    c.document->document()->print(m_printer.get());
+    PrintDialogs::printDocument(*c.document->document(), *m_printer);
 }
 
 void DocumentFiles::printerSetup()

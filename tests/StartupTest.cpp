@@ -2,6 +2,7 @@
 // the way out writes, the application's error box, and the real program.
 
 #include "testing/TestSupport.h"
+#include "testing/WindowManager.h"
 #include "app/TessalyApplication.h"
 #include "app/SplashWindow.h"
 #include "platform/Dialogs.h"
@@ -50,6 +51,7 @@ private slots:
     void cleanup();
 
     void splashIsShownAtItsFixedSize();
+    void splashIsOnScreenWithItsPictureBeforeTheWindowsAreBuilt();
     void noArgumentReadsNoSettings();
     void argumentAppliesSettings_data();
     void argumentAppliesSettings();
@@ -108,6 +110,37 @@ void StartupTest::splashIsShownAtItsFixedSize()
     QCOMPARE(splash.ProductName->text(), QStringLiteral("Product Name: Tessaly"));
     QCOMPARE(splash.Version->text(), QStringLiteral("Version:            1.0"));
     QVERIFY(!splash.Image1->pixmap().isNull());
+}
+
+void StartupTest::splashIsOnScreenWithItsPictureBeforeTheWindowsAreBuilt()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    // Under a window manager the mapping, and the first expose, come late.
+    TestSupport::WindowManager manager;
+    QVERIFY(manager.start());
+
+    TForm3 splash;
+    splash.showAndPaint();
+    // The windows are built next, with no event loop running: what the X
+    // server holds for the splash now is what the user sees all that time.
+    const QImage seen = splash.screen()->grabWindow(splash.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = splash.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(seen.size(), drawn.size());
+
+    qsizetype same = 0;
+    for (int y = 0; y < seen.height(); ++y)
+        for (int x = 0; x < seen.width(); ++x)
+            same += seen.pixel(x, y) == drawn.pixel(x, y);
+    const qsizetype all = qsizetype(seen.width()) * seen.height();
+    QVERIFY2(same * 100 >= all * 99, qPrintable(QStringLiteral("%1 of %2 pixels as drawn").arg(same).arg(all)));
+
+    // The picture itself is there, not only the white ground.
+    const QRect picture = splash.Image1->geometry();
+    QSet<QRgb> colours;
+    for (int y = picture.top(); y <= picture.bottom(); y += 4)
+        for (int x = picture.left(); x <= picture.right(); x += 4)
+            colours.insert(seen.pixel(x, y));
+    QVERIFY2(colours.size() > 3, "the picture is not on the screen");
 }
 
 void StartupTest::noArgumentReadsNoSettings()

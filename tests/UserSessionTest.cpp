@@ -150,10 +150,9 @@ void UserSessionTest::typeOpenRtfTypeAndClose()
 
     QString main = waitForActiveWindow("Tessaly");
     QVERIFY2(!main.isEmpty(), "the main window did not get the focus");
-    // Under a wrapper the program takes a while from its window's activation
-    // to the editor's focus.
-    if (!qEnvironmentVariableIsEmpty("TESSALY_PROGRAM_WRAPPER"))
-        QTest::qWait(5000);
+    // The program takes a moment from its window's activation to the editor's
+    // focus (much longer under a wrapper, or on a busy machine).
+    QTest::qWait(qEnvironmentVariableIsEmpty("TESSALY_PROGRAM_WRAPPER") ? 1500 : 5000);
     type(main, "word");
     QCOMPARE(editorText(main), QStringLiteral("word"));
 

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -108,6 +111,7 @@ private slots:
     void expressionsLongerThan255AreNotEvaluated();
     void enterPressesTheFocusedButtonOrEquals();
     void clearEmptiesFieldAndLabel();
+    void everyMessageIsReadableWhole();
     void decimalSeparatorFollowsTheLocale();
     void escapeDoesNotClose();
     void everyOpeningStartsEmpty();
@@ -399,6 +403,83 @@ void CalculatorWindowTest::clearEmptiesFieldAndLabel()
     QCOMPARE(form->edtExpression->text(), QString());
     QCOMPARE(form->lblResult->text(), QString());
     QCOMPARE(form->lblResult->size(), QSize(3, 16));
+}
+
+// The first literal of every message the evaluator sets: the whole of a fixed
+// message, the part before the name of one that names a function.
+QStringList evaluatorMessageHeads()
+{
+    QFile source(qEnvironmentVariable("TESSALY_SOURCE_DIR") + "/calc/Infix.cpp");
+    if (!source.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression call(QStringLiteral(R"re(SetError\((?:quoted\()?"((?:[^"\\]|\\.)*)")re"));
+    QStringList heads;
+    for (auto match = call.globalMatch(QString::fromLatin1(source.readAll())); match.hasNext();)
+        heads << match.next().captured(1).replace(QStringLiteral("\\\""), QStringLiteral("\""));
+    heads.removeDuplicates();
+    return heads;
+}
+
+void CalculatorWindowTest::everyMessageIsReadableWhole()
+{
+    // An expression for each of the evaluator's messages, pasted or typed.
+    const QString longName = QString(240, u'Q');
+    const QStringList expressions{
+        "9e37", "2.", "2.x", "2e", "2e+", "2ex", "1e38", "sqrt", "sqrt(4,9)", "exp(86)", "ln(0)", "pi(1)",
+        "sqr(1e19)", "sqrt(-4)", "sqrt(4;", "sqrt(4", "foo(1)", longName + "(1)", "2*", "(2", "(2 3", "--2",
+        "1e20*1e18", "1/0", "1e20/1e-18", "5e36+5e36", "-6e36-5e36", "2+", "", QString(256, u'1'),
+    };
+
+    QStringList shown;
+    for (const QString& expression : expressions) {
+        form->edtExpression->setText(expression);
+        QTest::mouseClick(form->btnEquals, Qt::LeftButton);
+        const QString message = form->lblResult->text();
+        const QString what = expression.left(20) + QStringLiteral(": ") + message;
+        QVERIFY2(message.startsWith(QStringLiteral("Error:  ")), qPrintable(what));
+        shown << message;
+
+        // The whole text, for the eye and for assistive tools.
+        QCOMPARE(form->lblResult->accessibleDescription(), message);
+
+        // It fits its label in the label's font, wrapped at the label's width.
+        const QRect label = form->lblResult->geometry();
+        QTextLayout layout(message, form->lblResult->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        qreal height = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(label.width());
+            height += line.height();
+            QVERIFY2(line.naturalTextWidth() <= label.width(), qPrintable(what));
+        }
+        layout.endLayout();
+        QVERIFY2(height <= label.height(), qPrintable(what));
+
+        // The label lies inside the window, and clear of every button.
+        QVERIFY2(form->rect().contains(label), qPrintable(what));
+        for (QPushButton* button : form->findChildren<QPushButton*>()) {
+            QVERIFY2(!button->geometry().intersects(label), qPrintable(what + " / " + button->text()));
+            QVERIFY2(form->rect().contains(button->geometry()), qPrintable(what + " / " + button->text()));
+        }
+        QVERIFY(!form->edtExpression->geometry().intersects(label));
+    }
+
+    // Every message the evaluator has is among them.
+    const QStringList heads = evaluatorMessageHeads();
+    QVERIFY(heads.size() >= 20);
+    for (const QString& head : heads)
+        QVERIFY2(std::any_of(shown.cbegin(), shown.cend(),
+                             [&](const QString& message) { return message.contains(head); }),
+                 qPrintable(head));
+
+    // Cleared, the window and its buttons are as designed again.
+    QTest::mouseClick(form->btnClear, Qt::LeftButton);
+    QCOMPARE(form->size(), QSize(235, 313));
+    QCOMPARE(form->btn3->geometry(), QRect(123, 71, 36, 36));
+    QCOMPARE(form->btnClear->geometry(), QRect(27, 249, 84, 36));
 }
 
 void CalculatorWindowTest::decimalSeparatorFollowsTheLocale()

@@ -11,12 +11,15 @@ const QString OpenFilter = QStringLiteral(
     "Header Files|*.h|C Files (*.c)|*.c|C++ Files (*.cpp)|*.cpp|Ini Files (*.ini)|*.ini|"
     "Old Files (*.old)|*.old|New Files (*.new)|*.new|Me Files (*.me)|*.me|"
     "Configuration Files (*.cfg)|*.cfg|Batch Files (*.bat)|*.bat|Exe Files (*.exe)|*.exe|"
-    "Obj Files (*.obj)|*.obj|Bin Files (*.bin)|*.bin|Registration Files (*.reg)|*.reg");
+    "Obj Files (*.obj)|*.obj|Bin Files (*.bin)|*.bin|Registration Files (*.reg)|*.reg|"
+    "Rich Text Files (*.rtf)|*.rtf|All Files (*)|*");
 
+// "Config" comes without a pattern of its own (the empty one lists every file).
 const QString SaveFilter = QStringLiteral(
     "Text Files (*.txt)|*.txt|Diz Files (*.diz)|*.diz|Nfo Files (*.nfo)|*.nfo|Log Files (*.log)|*.log|"
     "Header Files|*.h|C Files (*.c)|*.c|C++ Files (*.cpp)|*.cpp|Ini Files (*.ini)|*.ini|"
-    "Old Files (*.old)|*.old|New Files (*.new)|*.new|Me Files (*.me)|*.me|Config");
+    "Old Files (*.old)|*.old|New Files (*.new)|*.new|Me Files (*.me)|*.me|Config||"
+    "Rich Text Files (*.rtf)|*.rtf|All Files (*)|*");
 
 namespace {
 

@@ -12,8 +12,8 @@ class QWidget;
 
 namespace FileDialogs {
 
-// The filter lists of the document dialogs. The last description of the save
-// list comes without a pattern.
+// The filter lists of the document dialogs, each ending with the rich-text
+// files and all files. "Config" in the save list comes without a pattern.
 extern const QString OpenFilter;
 extern const QString SaveFilter;
 

@@ -96,6 +96,8 @@ private slots:
     void openDialogListsFilesOfAnyCaseAndReturnsTheReadOnlyBox();
     void saveDialogNeitherAsksNorAddsAnExtension_data();
     void saveDialogNeitherAsksNorAddsAnExtension();
+    void dialogsEndTheirListsWithRichTextAndAllFiles_data();
+    void dialogsEndTheirListsWithRichTextAndAllFiles();
 };
 
 void FileDialogsTest::filtersTranslateToQtForm_data()
@@ -174,7 +176,7 @@ void FileDialogsTest::openDialogListsFilesOfAnyCaseAndReturnsTheReadOnlyBox()
         &stray);
 
     QCOMPARE(stray, QStringList());
-    QCOMPARE(items.size(), 17);
+    QCOMPARE(items.size(), 19);
     QCOMPARE(items.value(0), QStringLiteral("Text Files (*.txt)"));
     QCOMPARE(items.value(4), QStringLiteral("Header Files"));
     QCOMPARE(items.value(13), QStringLiteral("Exe Files (*.exe)"));
@@ -221,7 +223,7 @@ void FileDialogsTest::saveDialogNeitherAsksNorAddsAnExtension()
             auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("readOnlyBox"));
             boxText = box->text();
             boxStartedTicked = box->isChecked();
-            dialog.selectNameFilter(FileDialogs::toQtFilters(FileDialogs::SaveFilter).constLast());
+            dialog.selectNameFilter(FileDialogs::toQtFilters(FileDialogs::SaveFilter).at(11));
             configListing = listedNames(dialog, 2);
             dialog.selectNameFilter(FileDialogs::toQtFilters(FileDialogs::SaveFilter).constFirst());
             dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(typed);
@@ -230,8 +232,8 @@ void FileDialogsTest::saveDialogNeitherAsksNorAddsAnExtension()
         &stray);
 
     QCOMPARE(stray, QStringList());
-    QCOMPARE(items.size(), 12);
-    QCOMPARE(items.constLast(), QStringLiteral("Config"));
+    QCOMPARE(items.size(), 14);
+    QCOMPARE(items.value(11), QStringLiteral("Config"));
     QCOMPARE(folder, QDir(other.path()).absolutePath());
     QCOMPARE(configListing, (QStringList{"data.xyz", "exists.txt"}));
     QCOMPARE(boxText, QStringLiteral("&Read-only"));
@@ -239,6 +241,60 @@ void FileDialogsTest::saveDialogNeitherAsksNorAddsAnExtension()
     QVERIFY(result.accepted);
     QCOMPARE(result.path, other.filePath(typed));
     QVERIFY(result.readOnly);
+}
+
+void FileDialogsTest::dialogsEndTheirListsWithRichTextAndAllFiles_data()
+{
+    const QStringList common{"Text Files (*.txt)", "Diz Files (*.diz)", "Nfo Files (*.nfo)", "Log Files (*.log)",
+                             "Header Files",       "C Files (*.c)",     "C++ Files (*.cpp)", "Ini Files (*.ini)",
+                             "Old Files (*.old)",  "New Files (*.new)", "Me Files (*.me)"};
+    const QStringList added{"Rich Text Files (*.rtf)", "All Files (*)"};
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("open") << int(FileDialogs::Mode::Open)
+                          << common + QStringList{"Configuration Files (*.cfg)", "Batch Files (*.bat)",
+                                                  "Exe Files (*.exe)", "Obj Files (*.obj)", "Bin Files (*.bin)",
+                                                  "Registration Files (*.reg)"}
+                                 + added;
+    QTest::newRow("save") << int(FileDialogs::Mode::Save) << common + QStringList{"Config"} + added;
+}
+
+void FileDialogsTest::dialogsEndTheirListsWithRichTextAndAllFiles()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    for (const char* name : {"letter.rtf", "REPORT.RTF", "notes.txt", "README"})
+        touch(dir.filePath(QString::fromLatin1(name)));
+
+    FileDialogs::Request request;
+    request.mode = FileDialogs::Mode(mode);
+    request.filter = request.mode == FileDialogs::Mode::Open ? FileDialogs::OpenFilter : FileDialogs::SaveFilter;
+    request.initialFolder = dir.path();
+
+    QStringList items, firstListing, richListing, allListing, stray;
+    QString selectedFirst;
+    runDriven(
+        request,
+        [&](QFileDialog& dialog) {
+            items = comboItems(dialog);
+            selectedFirst = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentText();
+            firstListing = listedNames(dialog, 1);
+            const QStringList filters = FileDialogs::toQtFilters(request.filter);
+            dialog.selectNameFilter(filters.value(filters.size() - 2));
+            richListing = listedNames(dialog, 2);
+            dialog.selectNameFilter(filters.constLast());
+            allListing = listedNames(dialog, 4);
+            static_cast<QDialog&>(dialog).reject();
+        },
+        &stray);
+
+    QCOMPARE(stray, QStringList());
+    QCOMPARE(items, expected);
+    QCOMPARE(selectedFirst, QStringLiteral("Text Files (*.txt)"));
+    QCOMPARE(firstListing, QStringList{"notes.txt"});
+    QCOMPARE(richListing, (QStringList{"REPORT.RTF", "letter.rtf"}));
+    QCOMPARE(allListing, (QStringList{"README", "REPORT.RTF", "letter.rtf", "notes.txt"}));
 }
 
 QTEST_MAIN(FileDialogsTest)
