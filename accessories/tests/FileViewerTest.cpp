@@ -38,6 +38,8 @@ private slots:
     void extensionsInAnyCaseThroughTheirFilter_data();
     void extensionsInAnyCaseThroughTheirFilter();
     void dbaseTableShowsLiveRecordsWithMemos();
+    void typingAFolderNameFindsIt();
+    void statusLabelStaysAtTheBottomWhenThePictureHides();
     void paradoxTableShowsItsFieldTypes();
     void refillTurnsTheHintOffAndChangesNothingElse();
     void pagesKeepTheLastFileOfEachKind();
@@ -224,6 +226,43 @@ void FileViewerTest::extensionsInAnyCaseThroughTheirFilter()
         QCOMPARE(viewer.tableModel()->rowCount(), 2);
     QFile::remove(dbf);
     QFile::remove(m_fixtures.filePath("people.DBT"));
+}
+
+void FileViewerTest::typingAFolderNameFindsIt()
+{
+    QTemporaryDir top;
+    QVERIFY(QDir(top.path()).mkpath("alpha/inner"));
+    QVERIFY(QDir(top.path()).mkpath("beta"));
+    TForm9 viewer;
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    viewer.setDirectory(top.path());
+    viewer.DirectoryListBox1->setFocus();
+    QTest::keyClicks(viewer.DirectoryListBox1, "be");
+    QCOMPARE(viewer.DirectoryListBox1->currentItem()->text(), QStringLiteral("beta"));
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClicks(viewer.DirectoryListBox1, "al");
+    QTest::keyClick(viewer.DirectoryListBox1, Qt::Key_Return);
+    QCOMPARE(viewer.directory(), QDir(top.path()).absoluteFilePath("alpha"));
+    // The tree's depth shows as an indent, not as blanks in the names.
+    QCOMPARE(viewer.DirectoryListBox1->item(viewer.DirectoryListBox1->count() - 1)->text(), QStringLiteral("inner"));
+    QCOMPARE(viewer.DirectoryListBox1->currentItem()->text(), QStringLiteral("alpha"));
+}
+
+void FileViewerTest::statusLabelStaysAtTheBottomWhenThePictureHides()
+{
+    TForm9 viewer;
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    viewer.setDirectory(m_fixtures.path());
+    QVERIFY(select(viewer, "picture.bmp"));
+    const QRect shown = viewer.Label2->geometry();
+    QCOMPARE(shown.bottom(), viewer.Label2->parentWidget()->rect().bottom());
+    viewer.TabNB->setCurrentIndex(0);
+    QVERIFY(select(viewer, "cut.bmp"));
+    QVERIFY(viewer.Image1->isHidden());
+    QCOMPARE(viewer.Label2->text(), TForm9::CannotOpen);
+    QCOMPARE(viewer.Label2->geometry(), shown);
 }
 
 void FileViewerTest::dbaseTableShowsLiveRecordsWithMemos()
