@@ -2,12 +2,80 @@
 
 #include "accessories/CalendarDates.h"
 
+#include <algorithm>
+
 #include <QCalendarWidget>
+#include <QEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
+#include <QTableView>
 #include <QTextCharFormat>
 #include <QToolButton>
+
+namespace {
+
+// The month grid: days of the neighbouring months are left empty, and a click
+// on such an empty cell does nothing.
+class MonthGrid : public QCalendarWidget {
+public:
+    explicit MonthGrid(QWidget* parent) : QCalendarWidget(parent)
+    {
+        m_view = findChild<QTableView*>();
+        if (m_view)
+            m_view->viewport()->installEventFilter(this);
+    }
+
+protected:
+    void paintCell(QPainter* painter, const QRect& rect, QDate date) const override
+    {
+        if (date.year() == yearShown() && date.month() == monthShown()) {
+            QCalendarWidget::paintCell(painter, rect, date);
+            return;
+        }
+        painter->fillRect(rect, palette().brush(QPalette::Base));
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_view && watched == m_view->viewport()) {
+            switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+                if (isEmptyCell(m_view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint())))
+                    return true;
+                break;
+            default:
+                break;
+            }
+        }
+        return QCalendarWidget::eventFilter(watched, event);
+    }
+
+private:
+    // A cell that shows a day of the month before or after the shown one: the
+    // first week row holds at most the 1st to the 7th, and the fifth and sixth
+    // rows never hold a day below the 15th of the shown month. Row 0 is the
+    // header.
+    static bool isEmptyCell(const QModelIndex& index)
+    {
+        if (!index.isValid() || index.row() == 0)
+            return false;
+        const int day = index.data().toInt();
+        return (index.row() == 1 && day > 7) || (index.row() >= 5 && day < 15);
+    }
+
+    QTableView* m_view = nullptr;
+};
+
+// The gap between neighbouring buttons of the move row.
+constexpr int ButtonGap = 7;
+
+}  // namespace
 
 TForm8::TForm8(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -20,7 +88,7 @@ TForm8::TForm8(QWidget* owner)
     windowFont.setPointSize(8);
     setFont(windowFont);
 
-    Calendar1 = new QCalendarWidget(this);
+    Calendar1 = new MonthGrid(this);
     Calendar1->setObjectName(QStringLiteral("Calendar1"));
     Calendar1->setGeometry(8, 8, 393, 129);
     Calendar1->setNavigationBarVisible(false);
@@ -43,6 +111,7 @@ TForm8::TForm8(QWidget* owner)
     SpeedButton5 = makeButton("SpeedButton5", QStringLiteral("Next Month >"), 248, 144, 73);
     SpeedButton3 = makeButton("SpeedButton3", QStringLiteral("Next Year >"), 328, 144, 73);
     SpeedButton6 = makeButton("SpeedButton6", QStringLiteral("Change Starting Day Of Week"), 128, 176, 153);
+    fitButtons();
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(SpeedButton1); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(SpeedButton2); });
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(SpeedButton3); });
@@ -73,8 +142,29 @@ QToolButton* TForm8::makeButton(const char* name, const QString& caption, int le
     button->setObjectName(QLatin1String(name));
     button->setText(caption);
     button->setAutoRaise(true);
-    button->setGeometry(left, top, width, 25);
+    // The design width is the least; a substitute font may need more.
+    button->setGeometry(left, top, std::max(width, button->sizeHint().width()), 25);
     return button;
+}
+
+void TForm8::fitButtons()
+{
+    // The move row keeps its order and gaps; buttons that grew push their
+    // right neighbours on, and the window widens when the row needs it.
+    int right = SpeedButton1->geometry().right() + 1;
+    for (QToolButton* button : {SpeedButton4, SpeedButton2, SpeedButton5, SpeedButton3}) {
+        button->move(std::max(button->x(), right + ButtonGap), button->y());
+        right = button->geometry().right() + 1;
+    }
+    const int margin = SpeedButton1->x();
+    const int clientWidth = std::max(width(), right + margin);
+    if (clientWidth != width()) {
+        setFixedSize(clientWidth, height());
+        Calendar1->resize(clientWidth - Calendar1->x() - margin, Calendar1->height());
+    }
+    // The start-day button stays in the middle.
+    if (SpeedButton6->width() > 153)
+        SpeedButton6->move((clientWidth - SpeedButton6->width()) / 2, SpeedButton6->y());
 }
 
 void TForm8::FormCreate()

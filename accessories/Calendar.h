@@ -38,6 +38,7 @@ public:
 
 private:
     QToolButton* makeButton(const char* name, const QString& caption, int left, int top, int width);
+    void fitButtons();
     void select(QDate date);
 };
 

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStorageInfo>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -55,6 +56,23 @@ QLabel* addStatusLabel(QWidget* page, QVBoxLayout* layout, const char* name)
     layout->addWidget(label);
     return label;
 }
+
+// The folder list holds the bare names, so that typing a name finds it; the
+// depth in the tree is drawn as an indent.
+constexpr int FolderDepthRole = Qt::UserRole + 1;
+constexpr int FolderIndent = 8;
+
+class FolderIndentDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->rect.setLeft(option->rect.left() + index.data(FolderDepthRole).toInt() * FolderIndent);
+    }
+};
 
 }  // namespace
 
@@ -112,6 +130,7 @@ void TForm9::buildWindow()
     DirectoryListBox1 = new QListWidget(Panel2);
     DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
     DirectoryListBox1->setGeometry(4, 32, 155, 178);
+    DirectoryListBox1->setItemDelegate(new FolderIndentDelegate(DirectoryListBox1));
     FilterComboBox1 = new QComboBox(Panel2);
     FilterComboBox1->setObjectName(QStringLiteral("FilterComboBox1"));
     FilterComboBox1->setGeometry(4, 213, 156, 21);
@@ -137,6 +156,10 @@ void TForm9::buildWindow()
     Image1 = new QLabel(picturePage);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAlignment(Qt::AlignCenter);
+    // A hidden picture keeps its place: the status label stays at the bottom.
+    QSizePolicy keepPlace = Image1->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    Image1->setSizePolicy(keepPlace);
     pictureLayout->addWidget(Image1, 1);
     Label2 = addStatusLabel(picturePage, pictureLayout, "Label2");
     TabNB->addTab(picturePage, QStringLiteral("Pictures"));
@@ -272,16 +295,18 @@ void TForm9::fillDirectories()
     int depth = 0;
     for (const QString& path : chain) {
         const QString name = depth == 0 ? path : QFileInfo(path).fileName();
-        auto* item = new QListWidgetItem(QString(depth * 2, u' ') + name, DirectoryListBox1);
+        auto* item = new QListWidgetItem(name, DirectoryListBox1);
         item->setData(Qt::UserRole, path);
+        item->setData(FolderDepthRole, depth);
         ++depth;
     }
     DirectoryListBox1->setCurrentRow(DirectoryListBox1->count() - 1);
     const QDir dir(m_directory);
     const QStringList subfolders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString& name : subfolders) {
-        auto* item = new QListWidgetItem(QString(depth * 2, u' ') + name, DirectoryListBox1);
+        auto* item = new QListWidgetItem(name, DirectoryListBox1);
         item->setData(Qt::UserRole, dir.filePath(name));
+        item->setData(FolderDepthRole, depth);
     }
 }
 

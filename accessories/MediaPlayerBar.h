@@ -27,7 +27,7 @@ public:
     QToolButton* btnEject = nullptr;
 
 private:
-    QToolButton* makeButton(const char* name, const QString& toolTip, const char* themeIcon, const QString& fallback);
+    QToolButton* makeButton(const char* name, const QString& toolTip, const char* themeIcon, int fallback);
     void updateButtons();
 
     MediaClip* m_clip = nullptr;

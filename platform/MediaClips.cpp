@@ -15,22 +15,14 @@ MediaClip::MediaClip(QObject* parent) : QObject(parent)
             m_playPending = false;
             emit completed(Completion::Successful);
         } else if (status == QMediaPlayer::InvalidMedia && isOpen()) {
-            if (m_playPending) {
-                m_playPending = false;
-                emit completed(Completion::Failed);
-            }
-            emit openFailed();
+            failOpen();
         }
         emit stateChanged();
     });
     connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString&) {
         if (error == QMediaPlayer::NoError || !isOpen())
             return;
-        if (m_playPending) {
-            m_playPending = false;
-            emit completed(Completion::Failed);
-        }
-        emit openFailed();
+        failOpen();
     });
     connect(m_player, &QMediaPlayer::playbackStateChanged, this, &MediaClip::stateChanged);
 }
@@ -131,6 +123,21 @@ void MediaClip::back()
     m_player->pause();
     m_player->setPosition(std::max<qint64>(0, m_player->position() - StepMilliseconds));
     finishCommand();
+}
+
+void MediaClip::failOpen()
+{
+    // The file could not be opened after all: the clip ends up closed, as the
+    // failed opening left it, and the pending play fails.
+    m_path.clear();
+    m_player->stop();
+    m_player->setSource(QUrl());
+    if (m_playPending) {
+        m_playPending = false;
+        emit completed(Completion::Failed);
+    }
+    emit stateChanged();
+    emit openFailed();
 }
 
 void MediaClip::interruptPlay()

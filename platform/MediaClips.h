@@ -24,7 +24,7 @@ public:
     void setVideoOutput(QVideoWidget* surface);
 
     // Opens a file; opening fails later, with openFailed(), when the file
-    // cannot be played.
+    // cannot be played, and the clip is then closed.
     void open(const QString& path);
     void close();
     bool isOpen() const { return !m_path.isEmpty(); }
@@ -56,6 +56,7 @@ signals:
     void stateChanged();
 
 private:
+    void failOpen();
     void interruptPlay();
     void finishCommand();
 

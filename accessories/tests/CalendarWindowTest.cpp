@@ -20,6 +20,8 @@ private slots:
     void buttons_data();
     void buttons();
     void clickingADayShowsItsWeek();
+    void buttonsFitTheirCaptions();
+    void neighbouringMonthsCellsAreEmptyAndInert();
     void startDayCyclesWithoutTouchingTheDate();
     void runCalendarOpensModallyAndFrees();
 };
@@ -91,6 +93,70 @@ void CalendarWindowTest::clickingADayShowsItsWeek()
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(form.Calendar1->selectedDate(), QDate(1999, 1, 1));
     QCOMPARE(form.Week->text(), QStringLiteral("53"));
+}
+
+void CalendarWindowTest::buttonsFitTheirCaptions()
+{
+    TForm8 form(nullptr);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    struct Design { QToolButton* button; int left; int width; };
+    const Design designs[] = {{form.SpeedButton1, 8, 73}, {form.SpeedButton4, 88, 73}, {form.SpeedButton2, 168, 73},
+                              {form.SpeedButton5, 248, 73}, {form.SpeedButton3, 328, 73}, {form.SpeedButton6, 128, 153}};
+    for (const Design& design : designs) {
+        QToolButton* b = design.button;
+        // The caption in the font actually used fits, and the design size is the least.
+        QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+        QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) < b->width(), qPrintable(b->text()));
+        QVERIFY(b->width() >= design.width);
+        QCOMPARE(b->height(), 25);
+        QVERIFY(b->x() >= design.left);
+        QVERIFY2(form.rect().contains(b->geometry()), qPrintable(b->text()));
+    }
+    // The move row keeps its order without overlaps.
+    for (int i = 1; i < 5; ++i)
+        QVERIFY(designs[i].button->x() > designs[i - 1].button->geometry().right());
+    QVERIFY(form.Calendar1->geometry().right() < form.width());
+}
+
+void CalendarWindowTest::neighbouringMonthsCellsAreEmptyAndInert()
+{
+    TForm8 form(nullptr);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // March 2004 begins on a Monday: Qt's grid shows the last week of February
+    // above it, and April's first days below.
+    form.Calendar1->setSelectedDate(QDate(2004, 3, 10));
+    auto* grid = form.Calendar1->findChild<QTableView*>();
+    QVERIFY(grid);
+    QAbstractItemModel* model = grid->model();
+    const QModelIndex february = model->index(1, 0);  // 23 February
+    const QModelIndex april = model->index(6, 6);     // 4 April
+    const QModelIndex march = model->index(2, 0);     // 1 March
+    QCOMPARE(model->data(february).toInt(), 23);
+    QCOMPARE(model->data(april).toInt(), 4);
+    QCOMPARE(model->data(march).toInt(), 1);
+    const QImage picture = grid->viewport()->grab().toImage();
+    const auto uniform = [&](const QModelIndex& index) {
+        const QRect cell = grid->visualRect(index).adjusted(2, 2, -2, -2);
+        const QRgb first = picture.pixel(cell.topLeft());
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                if (picture.pixel(x, y) != first)
+                    return false;
+        return true;
+    };
+    QVERIFY(uniform(february));
+    QVERIFY(uniform(april));
+    QVERIFY(!uniform(march));  // a day of the month shows its number
+    for (const QModelIndex& empty : {february, april}) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(empty).center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(empty).center());
+        QCOMPARE(form.Calendar1->selectedDate(), QDate(2004, 3, 10));
+        QCOMPARE(form.Calendar1->monthShown(), 3);
+    }
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(march).center());
+    QCOMPARE(form.Calendar1->selectedDate(), QDate(2004, 3, 1));
 }
 
 void CalendarWindowTest::startDayCyclesWithoutTouchingTheDate()

@@ -5,6 +5,7 @@
 #include "testing/TestSupport.h"
 #include "accessories/EditorLauncher.h"
 #include "accessories/FileViewer.h"
+#include "accessories/MediaPlayerBar.h"
 #include "accessories/TableGridModel.h"
 #include "platform/MediaClips.h"
 #include "platform/TableFiles.h"
@@ -22,6 +23,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 class FileViewerTest : public QObject {
     Q_OBJECT
@@ -33,7 +35,11 @@ private slots:
     void eachFileGoesToItsPage();
     void brokenFilesEndInTheError_data();
     void brokenFilesEndInTheError();
+    void extensionsInAnyCaseThroughTheirFilter_data();
+    void extensionsInAnyCaseThroughTheirFilter();
     void dbaseTableShowsLiveRecordsWithMemos();
+    void typingAFolderNameFindsIt();
+    void statusLabelStaysAtTheBottomWhenThePictureHides();
     void paradoxTableShowsItsFieldTypes();
     void refillTurnsTheHintOffAndChangesNothingElse();
     void pagesKeepTheLastFileOfEachKind();
@@ -41,6 +47,8 @@ private slots:
     void doubleClickStartsTheEditorWithThePathAsOneArgument();
     void clipPlaysToItsEndAndIsClosed_data();
     void clipPlaysToItsEndAndIsClosed();
+    void playerBarCommands_data();
+    void playerBarCommands();
 
 private:
     bool select(TForm9& viewer, const QString& name);
@@ -134,11 +142,14 @@ void FileViewerTest::brokenFilesEndInTheError_data()
     for (const char* kind : {"cut", "random"}) {
         for (const char* ext : {"bmp", "ico", "wmf"})
             QTest::addRow("%s.%s", kind, ext) << QString("%1.%2").arg(kind, ext) << 1;
+        for (const char* ext : {"avi", "wav", "mid"})
+            QTest::addRow("%s.%s", kind, ext) << QString("%1.%2").arg(kind, ext) << 2;
         for (const char* ext : {"dbf", "db"})
             QTest::addRow("%s.%s", kind, ext) << QString("%1.%2").arg(kind, ext) << 3;
     }
     QTest::newRow("x.w has no picture format") << "x.w" << 1;
     QTest::newRow("x.i goes to the pictures") << "x.i" << 1;
+    QTest::newRow("x.m goes to the media") << "x.m" << 2;
     QTest::newRow("x.d goes to the tables") << "x.d" << 3;
     QTest::newRow("text gone after listing") << "gone.txt" << 0;
 }
@@ -150,17 +161,108 @@ void FileViewerTest::brokenFilesEndInTheError()
     const QString gone = m_fixtures.filePath("gone.txt");
     QVERIFY(TestSupport::writeFile(gone, "soon gone"));
     TForm9 viewer;
+    viewer.show();
     viewer.setDirectory(m_fixtures.path());
     QFile::remove(gone);
     viewer.Memo1->setPlainText("old");
     QVERIFY(select(viewer, name));
     QCOMPARE(viewer.TabNB->currentIndex(), page);
     QLabel* labels[] = {viewer.Label1, viewer.Label2, viewer.Label3, viewer.Label4};
-    QCOMPARE(labels[page]->text(), TForm9::CannotOpen);
+    // A clip fails once the media framework has looked at it; the window
+    // goes on answering meanwhile.
+    QTRY_COMPARE_WITH_TIMEOUT(labels[page]->text(), TForm9::CannotOpen, 10000);
+    if (page == 2) {
+        // The clip is closed, as the failed opening left it: the bar cannot play it.
+        QVERIFY(!viewer.mediaClip()->isPlaying());
+        QVERIFY(!viewer.mediaClip()->isOpen());
+        QVERIFY(!viewer.MediaPlayer1->btnPlay->isEnabled());
+        QVERIFY(select(viewer, "utf8.txt"));
+        QCOMPARE(viewer.TabNB->currentIndex(), 0);
+    }
     if (page == 1)
         QVERIFY(viewer.Image1->isHidden());
     if (page == 0)
         QVERIFY(viewer.Memo1->toPlainText().isEmpty());
+}
+
+void FileViewerTest::extensionsInAnyCaseThroughTheirFilter_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("page");
+    QTest::newRow("X.TXT") << "X.TXT" << "Text Files" << 0;
+    QTest::newRow("x.Bmp") << "x.Bmp" << "Pictures" << 1;
+    QTest::newRow("people.DBF") << "people.DBF" << "DB Files" << 3;
+}
+
+void FileViewerTest::extensionsInAnyCaseThroughTheirFilter()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, filter);
+    QFETCH(int, page);
+    const QString dbf = m_fixtures.filePath("people.DBF");
+    if (name == u"people.DBF") {
+        QVERIFY(QFile::copy(m_fixtures.filePath("people.dbf"), dbf));
+        QVERIFY(QFile::copy(m_fixtures.filePath("people.dbt"), m_fixtures.filePath("people.DBT")));
+    }
+    TForm9 viewer;
+    viewer.setDirectory(m_fixtures.path());
+    const int index = viewer.FilterComboBox1->findText(filter);
+    QVERIFY(index >= 0);
+    viewer.FilterComboBox1->setCurrentIndex(index);
+    // The filter's upper-case masks list the file, and its page is chosen alike.
+    const QList<QListWidgetItem*> items = viewer.FileListBox1->findItems(name, Qt::MatchExactly);
+    QCOMPARE(items.size(), 1);
+    viewer.TabNB->setCurrentIndex(2);
+    items.first()->setSelected(true);
+    QCOMPARE(viewer.TabNB->currentIndex(), page);
+    QLabel* labels[] = {viewer.Label1, viewer.Label2, viewer.Label3, viewer.Label4};
+    QCOMPARE(labels[page]->text(), m_fixtures.filePath(name).toUpper());
+    if (page == 0)
+        QVERIFY(viewer.Memo1->toPlainText().startsWith("first line"));
+    if (page == 1)
+        QCOMPARE(viewer.Image1->pixmap().size(), QSize(40, 30));
+    if (page == 3)
+        QCOMPARE(viewer.tableModel()->rowCount(), 2);
+    QFile::remove(dbf);
+    QFile::remove(m_fixtures.filePath("people.DBT"));
+}
+
+void FileViewerTest::typingAFolderNameFindsIt()
+{
+    QTemporaryDir top;
+    QVERIFY(QDir(top.path()).mkpath("alpha/inner"));
+    QVERIFY(QDir(top.path()).mkpath("beta"));
+    TForm9 viewer;
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    viewer.setDirectory(top.path());
+    viewer.DirectoryListBox1->setFocus();
+    QTest::keyClicks(viewer.DirectoryListBox1, "be");
+    QCOMPARE(viewer.DirectoryListBox1->currentItem()->text(), QStringLiteral("beta"));
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClicks(viewer.DirectoryListBox1, "al");
+    QTest::keyClick(viewer.DirectoryListBox1, Qt::Key_Return);
+    QCOMPARE(viewer.directory(), QDir(top.path()).absoluteFilePath("alpha"));
+    // The tree's depth shows as an indent, not as blanks in the names.
+    QCOMPARE(viewer.DirectoryListBox1->item(viewer.DirectoryListBox1->count() - 1)->text(), QStringLiteral("inner"));
+    QCOMPARE(viewer.DirectoryListBox1->currentItem()->text(), QStringLiteral("alpha"));
+}
+
+void FileViewerTest::statusLabelStaysAtTheBottomWhenThePictureHides()
+{
+    TForm9 viewer;
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    viewer.setDirectory(m_fixtures.path());
+    QVERIFY(select(viewer, "picture.bmp"));
+    const QRect shown = viewer.Label2->geometry();
+    QCOMPARE(shown.bottom(), viewer.Label2->parentWidget()->rect().bottom());
+    viewer.TabNB->setCurrentIndex(0);
+    QVERIFY(select(viewer, "cut.bmp"));
+    QVERIFY(viewer.Image1->isHidden());
+    QCOMPARE(viewer.Label2->text(), TForm9::CannotOpen);
+    QCOMPARE(viewer.Label2->geometry(), shown);
 }
 
 void FileViewerTest::dbaseTableShowsLiveRecordsWithMemos()
@@ -279,6 +381,7 @@ void FileViewerTest::clipPlaysToItsEndAndIsClosed_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("sound") << "sound.wav";
     QTest::newRow("video") << "clip.avi";
+    QTest::newRow("MIDI") << "tune.mid";
 }
 
 void FileViewerTest::clipPlaysToItsEndAndIsClosed()
@@ -293,6 +396,60 @@ void FileViewerTest::clipPlaysToItsEndAndIsClosed()
     QVERIFY(viewer.mediaClip() && viewer.mediaClip()->isOpen());
     QTRY_VERIFY_WITH_TIMEOUT(!viewer.mediaClip()->isOpen(), 15000);
     QCOMPARE(viewer.Label3->text(), m_fixtures.filePath(name).toUpper());
+}
+
+void FileViewerTest::playerBarCommands_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("closes");
+    // A command that completes closes the clip; a play pressed again during
+    // play only supersedes the first.
+    QTest::newRow("pause") << "btnPause" << true;
+    QTest::newRow("stop") << "btnStop" << true;
+    QTest::newRow("next") << "btnNext" << true;
+    QTest::newRow("previous") << "btnPrev" << true;
+    QTest::newRow("step") << "btnStep" << true;
+    QTest::newRow("back") << "btnBack" << true;
+    QTest::newRow("play again") << "btnPlay" << false;
+}
+
+void FileViewerTest::playerBarCommands()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, closes);
+    TForm9 viewer;
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    viewer.setDirectory(m_fixtures.path());
+    QVERIFY(select(viewer, "long.wav"));
+    MediaClip* clip = viewer.mediaClip();
+    QTRY_VERIFY_WITH_TIMEOUT(clip->isPlaying(), 10000);
+    auto* pressed = viewer.MediaPlayer1->findChild<QToolButton*>(button);
+    QVERIFY(pressed);
+    QVERIFY(pressed->isEnabled());
+    // Clips in files neither record nor eject.
+    QVERIFY(!viewer.MediaPlayer1->btnRecord->isEnabled());
+    QVERIFY(!viewer.MediaPlayer1->btnEject->isEnabled());
+    QSignalSpy reports(clip, &MediaClip::completed);
+    QTest::mouseClick(pressed, Qt::LeftButton);
+    QCOMPARE(clip->isOpen(), !closes);
+    QVERIFY(!reports.isEmpty());
+    QCOMPARE(reports.first().first().value<MediaClip::Completion>(), MediaClip::Completion::Superseded);
+    if (closes) {
+        // Closed: the bar can no longer resume it...
+        QCOMPARE(reports.last().first().value<MediaClip::Completion>(), MediaClip::Completion::Successful);
+        QVERIFY(!viewer.MediaPlayer1->btnPlay->isEnabled());
+        QTest::mouseClick(viewer.MediaPlayer1->btnPlay, Qt::LeftButton);
+        QVERIFY(!clip->isOpen());
+        // ...and selecting it again plays it again.
+        viewer.TabNB->setCurrentIndex(0);
+        QVERIFY(select(viewer, "sound.wav"));
+        QTRY_VERIFY_WITH_TIMEOUT(clip->isPlaying() || !clip->isOpen(), 10000);
+        QCOMPARE(viewer.Label3->text(), m_fixtures.filePath("sound.wav").toUpper());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(clip->isPlaying(), 10000);
+    }
+    clip->close();
 }
 
 TESSALY_WIDGET_TEST_MAIN(FileViewerTest, QApplication)

@@ -17,6 +17,8 @@ private slots:
     void defaultsWithoutSettings();
     void listsAreUpperCasedAndCut();
     void closingWritesTheListsBack();
+    void eachListIsWrittenBackCutAndUpperCased_data();
+    void eachListIsWrittenBackCutAndUpperCased();
     void hiddenViewerWritesNothing();
 };
 
@@ -62,6 +64,37 @@ void ViewerSettingsTest::closingWritesTheListsBack()
     QCOMPARE(IniFile(path).readString("Viewer", "Text", ""), QString(".TXT").repeated(20));
     QCOMPARE(IniFile(path).readString("Viewer", "Pictures", ""), QStringLiteral(".BMP.ICO.WMF"));
     QVERIFY(IniFile(path).readString("Viewer", "Filter", "").startsWith("Text Files|"));
+}
+
+void ViewerSettingsTest::eachListIsWrittenBackCutAndUpperCased_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("kept");
+    // 84 characters, in mixed case; the cut falls inside an extension.
+    const QString mixed = QStringLiteral(".Ab1").repeated(21);
+    const QString upper = QStringLiteral(".AB1").repeated(20);
+    for (const char* key : {"Text", "Pictures", "MultiMed", "DBees"})
+        QTest::newRow(key) << key << mixed << upper;
+    QTest::newRow("cut inside an extension") << "Pictures" << QString(".bmp.ico.wmf").repeated(7) << QString(".BMP.ICO.WMF").repeated(7).left(80);
+    QTest::newRow("only ASCII letters change") << "Text" << QString::fromUtf8(".tÃ©xt.grÃ") << QString::fromUtf8(".TÃ©XT.GRÃ");
+}
+
+void ViewerSettingsTest::eachListIsWrittenBackCutAndUpperCased()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, written);
+    QFETCH(QString, kept);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("tessaly.ini");
+    setSettingsFilePathForTesting(path);
+    IniFile(path).writeString("Viewer", key, written);
+    {
+        TForm9 viewer;
+        viewer.show();
+        viewer.close();
+    }
+    QCOMPARE(IniFile(path).readString("Viewer", key, ""), kept);
 }
 
 void ViewerSettingsTest::hiddenViewerWritesNothing()

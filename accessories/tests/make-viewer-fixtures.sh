@@ -27,6 +27,7 @@ rm -rf "$profile"
 test -s drawing.wmf
 
 sox -n -r 8000 -c 1 sound.wav synth 0.5 sine 440 2>/dev/null
+sox -n -r 8000 -c 1 long.wav synth 20 sine 440 2>/dev/null
 ffmpeg -loglevel error -y -f lavfi -i testsrc=size=64x48:rate=10 -t 0.6 -c:v mjpeg clip.avi
 
 # A MIDI file: one track, one note.
@@ -45,10 +46,16 @@ table.close()
 PY
 "$paradox_writer" people.db
 
-# Broken files of each kind.
+# Extensions in other cases.
+cp utf8.txt X.TXT
+cp picture.bmp x.Bmp
+
+# Broken files of each kind: cut after 40 bytes, or in half when that is less.
 for good in utf8.txt picture.bmp icon.ico drawing.wmf sound.wav clip.avi tune.mid people.dbf people.db; do
   ext="${good##*.}"
-  head -c 40 "$good" > "cut.$ext"
+  size=$(stat -c %s "$good")
+  cut=$(( size / 2 < 40 ? size / 2 : 40 ))
+  head -c "$cut" "$good" > "cut.$ext"
   head -c 3000 /dev/urandom > "random.$ext"
 done
 printf 'x' > x.w
