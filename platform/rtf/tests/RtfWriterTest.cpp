@@ -33,6 +33,9 @@ private slots:
     void formatsWithoutFaceOrSizeGetTheDocumentDefaults();
     void emptyParagraphKeepsItsAttributes();
     void keepsLinesShort();
+    void breaksLinesWhereTheyFill_data();
+    void breaksLinesWhereTheyFill();
+    void writesOneRunForFormatsThatLookAlike();
 };
 
 void RtfWriterTest::writesHeaderAndTablesOfWhatIsUsed()
@@ -69,6 +72,9 @@ void RtfWriterTest::escapesText_data()
     QTest::newRow("above U+7FFF is negative") << QStringLiteral("\uFB01") << QByteArray("\\u-1279?");
     QTest::newRow("surrogate pair") << QString::fromUtf8("😀") << QByteArray("\\u-10179?\\u-8704?");
     QTest::newRow("semicolon in text") << QStringLiteral("a;b") << QByteArray("a;b");
+    QTest::newRow("control characters and objects are not text")
+        << QStringLiteral("a\u0001b\u007Fc\uFFFCd") << QByteArray("abcd");
+    QTest::newRow("line separator") << QStringLiteral("a\u2028b") << QByteArray("a\\line b");
 }
 
 void RtfWriterTest::escapesText()
@@ -188,6 +194,65 @@ void RtfWriterTest::keepsLinesShort()
     QTextDocument again;
     Rtf::read(rtf, again);
     QCOMPARE(RtfTest::rawText(again), text);
+}
+
+// A line ends after the character whose bytes bring it to 200 (an escape is
+// never split), or before a token that would take it past 200.
+void RtfWriterTest::breaksLinesWhereTheyFill_data()
+{
+    QTest::addColumn<QList<RtfTest::RunDescription>>("runs");
+    QTest::addColumn<QByteArrayList>("lines");
+    const QByteArray start = "\\pard\\plain\\f1\\fs24 ";  // 20 bytes
+    QTest::newRow("long plain text")
+        << QList<RtfTest::RunDescription>{{QString(450, u'a'), "Arial", 12, QColor(), ""}}
+        << QByteArrayList{start + QByteArray(180, 'a'), QByteArray(200, 'a'), QByteArray(70, 'a') + "\\par", "}"};
+    QTest::newRow("escape across the end of a line")
+        << QList<RtfTest::RunDescription>{{QString(179, u'a') + QStringLiteral("\u00E9bbb"), "Arial", 12, QColor(), ""}}
+        << QByteArrayList{start + QByteArray(179, 'a') + "\\u233\\'e9", "bbb\\par", "}"};
+    QTest::newRow("control words that do not fit")
+        << QList<RtfTest::RunDescription>{{QString(175, u'a'), "Arial", 12, QColor(), ""},
+                                          {QStringLiteral("b"), "Arial", 12, QColor(), "b"}}
+        << QByteArrayList{start + QByteArray(175, 'a'), "\\plain\\f1\\fs24\\b b\\par", "}"};
+}
+
+void RtfWriterTest::breaksLinesWhereTheyFill()
+{
+    QFETCH(QList<RtfTest::RunDescription>, runs);
+    QFETCH(QByteArrayList, lines);
+    QTextDocument document;
+    document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+    RtfTest::build(document, {{Qt::AlignLeft, 0, runs}});
+    QByteArray body = bodyOf(Rtf::write(document));
+    QVERIFY(body.endsWith("\r\n"));
+    body.chop(2);
+    QCOMPARE(body.split('\n'), [&] {
+        QByteArrayList withCr;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            withCr.append(i + 1 < lines.size() ? lines[i] + '\r' : lines[i]);
+        return withCr;
+    }());
+}
+
+// Formats that differ only in what RTF is not given (here a background) need
+// no new control words; a format that does differ gets them again.
+void RtfWriterTest::writesOneRunForFormatsThatLookAlike()
+{
+    QTextDocument document;
+    document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+    QTextCursor cursor(&document);
+    QTextCharFormat shaded;
+    shaded.setBackground(QColor(255, 255, 0));
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral("a"), QTextCharFormat());
+    cursor.insertText(QStringLiteral("b"), shaded);
+    cursor.insertText(QStringLiteral("c"), bold);
+    cursor.insertText(QStringLiteral("d"), shaded);
+    cursor.insertBlock(QTextBlockFormat(), shaded);
+    cursor.insertText(QStringLiteral("e"), QTextCharFormat());
+    QCOMPARE(bodyOf(Rtf::write(document)),
+             "\\pard\\plain\\f0\\fs24 ab\\plain\\f0\\fs24\\b c\\plain\\f0\\fs24 d\\par\r\n"
+             "\\pard\\plain\\f0\\fs24 e\\par\r\n}\r\n");
 }
 
 QTEST_MAIN(RtfWriterTest)

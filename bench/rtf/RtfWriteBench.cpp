@@ -1,0 +1,105 @@
+// Writing a large document as RTF: the document LibreOffice's RTF of 30,000
+// formatted paragraphs reads into (about 10 MB of RTF out), timed in memory
+// (Rtf::write alone) and against writing the same bytes to a file with
+// fdatasync. Prints the medians, their ratio and a digest of the bytes written,
+// so that a change to the writer can be checked to write the same bytes.
+//
+// Needs soffice to make the RTF. With a file name as its argument the RTF is
+// kept in that file and read from it in later runs (for profiling the writer
+// without the conversion).
+
+#include "PeerDocument.h"
+#include "testing/Office.h"
+#include "platform/rtf/Rtf.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kParagraphs = 30000;
+constexpr int kRunsPerParagraph = 3;
+constexpr int kRounds = 15;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+bool writeSynced(const QString& path, const QByteArray& bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() && ::fdatasync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    const QString kept = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    QByteArray rtf;
+    if (!kept.isEmpty())
+        rtf = readFile(kept);
+    if (rtf.isEmpty()) {
+        Office office;
+        QString problem;
+        if (!office.start(&problem)) {
+            std::fprintf(stderr, "rtf_write_bench needs soffice (libreoffice-writer-nogui) on PATH %s\n",
+                         qPrintable(problem));
+            return 2;
+        }
+        rtf = peerRtf(office, kParagraphs, kRunsPerParagraph);
+        if (!kept.isEmpty() && !writeFile(kept, rtf))
+            std::fprintf(stderr, "cannot keep the RTF in %s\n", qPrintable(kept));
+    }
+    if (!Rtf::isRtf(rtf)) {
+        std::fprintf(stderr, "no RTF to read\n");
+        return 2;
+    }
+    QTextDocument document;
+    Rtf::read(rtf, document);
+
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 2;
+    const QString path = dir.filePath(QStringLiteral("synced.rtf"));
+
+    std::vector<double> write, synced;
+    QByteArray bytes;
+    for (int round = 0; round < kRounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        bytes = Rtf::write(document);
+        write.push_back(timer.nsecsElapsed() / 1e6);
+        timer.start();
+        if (!writeSynced(path, bytes))
+            return 2;
+        synced.push_back(timer.nsecsElapsed() / 1e6);
+    }
+
+    std::printf("document: %d paragraphs, %d characters; RTF out: %lld bytes, sha256 %s\n", document.blockCount(),
+                document.characterCount(), static_cast<long long>(bytes.size()),
+                QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().constData());
+    std::printf("Rtf::write: %.1f ms; the same bytes written with fdatasync: %.1f ms (medians of %d); ratio %.2f\n",
+                median(write), median(synced), kRounds, median(write) / median(synced));
+    return 0;
+}
