@@ -7,10 +7,14 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QColor>
+#include <QPalette>
 #include <QDateTime>
 #include <QLineEdit>
 #include <QTextBlockFormat>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 
 namespace EditCommands {
 
@@ -60,6 +64,21 @@ void deleteNextCharacter(DocumentControl& document)
         return;
     QTextCursor cursor = document.textCursor();
     cursor.deleteChar();
+    document.setTextCursor(cursor);
+}
+
+void clearClipboard()
+{
+    QApplication::clipboard()->clear();
+}
+
+void clearDocument(DocumentControl& document)
+{
+    if (document.isReadOnly())
+        return;
+    QTextCursor cursor(document.document());
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
     document.setTextCursor(cursor);
 }
 
@@ -141,6 +160,46 @@ QString dateAndTimeText()
 {
     const QString date = shortDateText();
     return date + QStringLiteral(" - ") + timeText();
+}
+
+void insertFragment(DocumentControl& document, const QTextDocumentFragment& fragment)
+{
+    if (document.isReadOnly())
+        return;
+    const QString text = fragment.toPlainText();
+    // Every break counts two characters against the limit.
+    const int length = int(text.size() + text.count(u'\n'));
+    const int room = document.textLimit() - document.textLength() + document.selectionLength();
+    if (length > room) {
+        document.replaceSelection(text, true);
+        return;
+    }
+    QTextCursor cursor = document.textCursor();
+    cursor.insertFragment(fragment);
+    document.setTextCursor(cursor);
+}
+
+void setTextColor(DocumentControl& document, const QColor& color)
+{
+    QTextCharFormat format;
+    format.setForeground(color);
+    QTextCursor cursor = document.textCursor();
+    if (cursor.hasSelection())
+        cursor.mergeCharFormat(format);
+    else
+        document.mergeCurrentCharFormat(format);
+}
+
+void setBackgroundColor(DocumentControl& document, const QColor& color)
+{
+    QPalette palette = document.palette();
+    palette.setColor(QPalette::Base, color);
+    document.setPalette(palette);
+}
+
+QColor backgroundColor(const DocumentControl& document)
+{
+    return document.palette().color(QPalette::Base);
 }
 
 }  // namespace EditCommands

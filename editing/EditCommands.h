@@ -8,8 +8,10 @@
 class DocumentControl;
 class QAbstractButton;
 class QAction;
+class QColor;
 class QObject;
 class QString;
+class QTextDocumentFragment;
 class QWidget;
 
 namespace EditCommands {
@@ -27,6 +29,12 @@ void deleteSelection(DocumentControl& document);
 // Del with nothing selected: the character after the caret goes, unless the
 // document is read-only.
 void deleteNextCharacter(DocumentControl& document);
+
+// Empties the system clipboard.
+void clearClipboard();
+// Removes all text as one undoable step; the document counts as modified.
+// Nothing while read-only.
+void clearDocument(DocumentControl& document);
 
 // Switches between wrapping at the control's width and no wrap with the
 // horizontal scroll bar always shown. Returns true when it now wraps.
@@ -66,5 +74,16 @@ void insertAsTyped(DocumentControl& document, const QString& text);
 QString shortDateText();
 QString timeText();
 QString dateAndTimeText();
+
+// Inserts a rich fragment at the caret as pasting it would: undoable, in place
+// of the selection, refused while read-only. A fragment longer than the text
+// limit leaves room for goes in as plain text, cut to what fits.
+void insertFragment(DocumentControl& document, const QTextDocumentFragment& fragment);
+
+// Colours the selected text or, with nothing selected, the text typed at the caret.
+void setTextColor(DocumentControl& document, const QColor& color);
+// The colour the document is drawn on.
+void setBackgroundColor(DocumentControl& document, const QColor& color);
+QColor backgroundColor(const DocumentControl& document);
 
 }  // namespace EditCommands

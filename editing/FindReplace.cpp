@@ -211,3 +211,9 @@ void FindReplace::replaceRemaining()
     fail(outcome.exceedsLimit ? limitMessage(c.RichEdit1->textLimit(), outcome.edits.size())
                               : toQString(outcome.message));
 }
+
+void FindReplace::focusFindBox()
+{
+    c.Fedit->setFocus(Qt::ShortcutFocusReason);
+    c.Fedit->selectAll();
+}

@@ -40,6 +40,8 @@ public:
     // The outcome of calling find until a search fails, computed in one pass
     // and applied as one edit that cannot be undone.
     void replaceRemaining();
+    // Puts the focus in the find box with its text selected, ready to be typed over.
+    void focusFindBox();
 
     // True only while "Replace Remaining" runs; a failing step clears it.
     // A step whose replacement would take the document beyond its text limit

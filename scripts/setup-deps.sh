@@ -17,6 +17,8 @@ run_pkgs=(
   gstreamer1.0-libav timgm6mb-soundfont
   # tables and metafiles of the file viewer
   libshp-dev pxlib-dev libwmf-dev fonts-urw-base35
+  # the desktop's mail program for Send File
+  xdg-utils
 )
 test_pkgs=(
   xvfb xauth xdotool openbox x11-utils valgrind poppler-utils

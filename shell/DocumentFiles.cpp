@@ -3,17 +3,26 @@
 #include "platform/Dialogs.h"
 #include "platform/DocumentControl.h"
 #include "platform/Errors.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramStarter.h"
 #include "platform/PrintDialogs.h"
 #include "platform/docio/DocumentIO.h"
 #include "platform/docio/FileDialogs.h"
+#include "editing/EditCommands.h"
+#include "platform/rtf/Rtf.h"
+#include "shell/RecentFiles.h"
 #include "shell/hex/HexConversion.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPrinter>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QUrl>
 
 namespace {
@@ -111,6 +120,7 @@ void DocumentFiles::openChosenFile(const QString& path, bool applyReadOnly, bool
     if (applyReadOnly)
         c.document->setReadOnly(readOnly);
     c.document->setFocus();
+    rememberFile(path);
 }
 
 bool DocumentFiles::saveDocument(bool /*askForName*/)
@@ -147,6 +157,7 @@ bool DocumentFiles::saveDocument(bool /*askForName*/)
     m_documentName = chosen.path;
     c.document->setReadOnly(chosen.readOnly);
     c.document->setFocus();
+    rememberFile(chosen.path);
     return true;
 }
 
@@ -223,4 +234,91 @@ void DocumentFiles::print()
 void DocumentFiles::printerSetup()
 {
     PrintDialogs::execute(c.dialogParent, PrintDialogs::Kind::PrinterSetup, printer());
+}
+
+void DocumentFiles::rememberFile(const QString& path)
+{
+    // The list is a convenience: a settings file that refuses the write is
+    // reported, and the open or save that got here still counts.
+    try {
+        RecentFiles::remember(settingsFilePath(), QFileInfo(path).absoluteFilePath());
+    } catch (const TessalyError& e) {
+        Dialogs::applicationError(c.dialogParent, e.message());
+    }
+}
+
+void DocumentFiles::attachReopenMenu(QAction* item)
+{
+    auto* menu = new QMenu(c.dialogParent);
+    menu->setObjectName(QStringLiteral("Reopen2Menu"));
+    item->setMenu(menu);
+    QObject::connect(menu, &QMenu::aboutToShow, menu, Dialogs::guarded(c.dialogParent, [this, menu] {
+                         menu->clear();
+                         const QStringList files = RecentFiles::read(settingsFilePath());
+                         for (int i = 0; i < files.size(); ++i) {
+                             const QString path = files.at(i);
+                             QString caption = path;
+                             caption.replace(u'&', QStringLiteral("&&"));
+                             QAction* file = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(caption));
+                             file->setData(path);
+                             QObject::connect(file, &QAction::triggered, menu,
+                                              Dialogs::guarded(c.dialogParent, [this, path] { reopen(path); }));
+                         }
+                         if (files.isEmpty())
+                             menu->addAction(QStringLiteral("(no files yet)"))->setEnabled(false);
+                     }));
+}
+
+void DocumentFiles::reopen(const QString& path)
+{
+    if (!QFileInfo(path).isFile()) {
+        RecentFiles::forget(settingsFilePath(), path);
+        Dialogs::notice(c.dialogParent,
+                        QStringLiteral("File %1 no longer exists; it has been taken off the Reopen list.").arg(path));
+        return;
+    }
+    if (!mayDiscardChanges())
+        return;
+    openChosenFile(path, false, false);
+}
+
+void DocumentFiles::insertFile()
+{
+    if (c.document->isReadOnly())
+        return;
+    FileDialogs::Request request;
+    request.mode = FileDialogs::Mode::Open;
+    request.filter = FileDialogs::OpenFilter;
+    request.filterIndex = 0;
+    request.initialFolder = m_initialFolder;
+    request.fileName = m_insertDialogFileName;
+    const FileDialogs::Result chosen = FileDialogs::execute(c.dialogParent, request);
+    if (!chosen.accepted)
+        return;
+    m_insertDialogFileName = chosen.path;
+
+    // The file is read exactly as Open reads it, into a control of its own.
+    DocumentControl scratch;
+    DocumentIO::loadFromFile(scratch, chosen.path);
+    QFile file(chosen.path);
+    const bool rich = file.open(QIODevice::ReadOnly) && Rtf::isRtf(file.read(5));
+    if (rich)
+        EditCommands::insertFragment(*c.document, QTextDocumentFragment(scratch.document()));
+    else
+        EditCommands::insertAsTyped(*c.document, scratch.text());
+    c.document->setFocus();
+}
+
+void DocumentFiles::sendFile()
+{
+    if (c.document->isModified() && !mayDiscardChanges())
+        return;
+    if (m_documentName.isEmpty() || !QFileInfo(m_documentName).isFile()) {
+        Dialogs::notice(c.dialogParent, QStringLiteral("Save the document to a file before sending it."));
+        return;
+    }
+    ProgramStarter& starter = programStarter();
+    const QString mailer = starter.find(QStringLiteral("xdg-email"));
+    if (mailer.isEmpty() || !starter.start(mailer, {QStringLiteral("--attach"), m_documentName}))
+        Dialogs::notice(c.dialogParent, QStringLiteral("No mail program is set up to send %1.").arg(m_documentName));
 }

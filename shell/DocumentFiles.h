@@ -1,7 +1,7 @@
 #pragma once
-// The document's files: New, Open, Save, Save As, the prompt before changes
-// are dropped, files dropped on the window, printing, and the preparation of
-// the hex view of binary files. It keeps what the dialogs remember between
+// The document's files: New, Open, Reopen, Insert, Save, Save As, Send File,
+// the prompt before changes are dropped, files dropped on the window,
+// printing, and the preparation of the hex view of binary files. It keeps what the dialogs remember between
 // uses (the last name, the read-only box) and the printer, and acts on the
 // document control and the hint area it is handed.
 
@@ -11,6 +11,7 @@
 #include <memory>
 
 class DocumentControl;
+class QAction;
 class QLabel;
 class QMimeData;
 class QPrinter;
@@ -46,6 +47,18 @@ public:
     void saveAs();
     void print();
     void printerSetup();
+    // Inserts a chosen file's content at the caret as a paste would: RTF as
+    // rich text, anything else as plain text.
+    void insertFile();
+    // Opens a new mail with the document's file attached, after the usual
+    // prompt when it has unsaved changes.
+    void sendFile();
+    // Gives `item` a submenu of the files last opened or saved, read afresh
+    // from the settings file each time it opens.
+    void attachReopenMenu(QAction* item);
+    // Opens a file of the Reopen list as Open does, without the dialog; a file
+    // that is gone is taken off the list, and the user told so.
+    void reopen(const QString& path);
     // Only the first file counts; it opens as Open opens it, without the
     // dialog, and the read-only state stays as it was.
     void openDropped(const QStringList& files);
@@ -62,6 +75,7 @@ private:
     void loadDialogFile();
     void prepareHexView();
     QPrinter& printer();
+    void rememberFile(const QString& path);
 
     Controls c;
     QString m_initialFolder;
@@ -70,5 +84,6 @@ private:
     bool m_openDialogReadOnly = false;
     QString m_saveDialogFileName;
     bool m_saveDialogReadOnly = false;
+    QString m_insertDialogFileName;
     std::unique_ptr<QPrinter> m_printer;
 };

@@ -12,7 +12,9 @@
 #include "resources/ButtonPictures.h"
 #include "platform/IniFile.h"
 #include "shell/CommandMap.h"
+#include "shell/ColorDialog.h"
 #include "shell/DocumentFiles.h"
+#include "shell/OptionsDialog.h"
 #include "shell/ShortcutRouter.h"
 #include "shell/WindowSettings.h"
 #include "shell/hex/HexConversion.h"
@@ -129,6 +131,7 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(pare
         Formatting::Controls{RichEdit1, FontName, FontSize, UpDown1, SpeedButton(15), SpeedButton(16), SpeedButton(17),
                              SpeedButton(18), SpeedButton(19), SpeedButton(12), SpeedButton(13), SpeedButton(14)});
     buildMenus();
+    m_files->attachReopenMenu(menuItem(QStringLiteral("Reopen2")));
     m_router = std::make_unique<ShortcutRouter>(this);
     m_router->setMenuBar(menuBar());
     m_router->setContextMenu(RichEdit1, PopupMenu2);
@@ -664,6 +667,47 @@ void TForm1::ButtonState2(QObject* sender)
     setButtonsFlat(!normal);
 }
 
+void TForm1::applyBars(bool toolbar, bool statusBar, bool hints)
+{
+    Panel1->setVisible(toolbar);
+    Panel2->setVisible(statusBar);
+    Panel3->setVisible(hints);
+    for (const char* name : {"ShowToolbar1", "ShowToolbar2"})
+        menuItem(QString::fromLatin1(name))->setChecked(toolbar);
+    for (const char* name : {"ShowStatusbar1", "ShowStatusbar2"})
+        menuItem(QString::fromLatin1(name))->setChecked(statusBar);
+    for (const char* name : {"ShowHints1", "ShowHints2", "ShowHints3"})
+        menuItem(QString::fromLatin1(name))->setChecked(hints);
+}
+
+void TForm1::EditTessalyOptions1Click(QObject*)
+{
+    const ProgramOptions now{!Panel1->isHidden(), !Panel2->isHidden(), !Panel3->isHidden(),
+                             readViewerOptions(settingsFilePath())};
+    if (const std::optional<ProgramOptions> chosen = OptionsDialog::edit(this, now)) {
+        writeProgramOptions(settingsFilePath(), *chosen);
+        applyBars(chosen->toolbar, chosen->statusBar, chosen->hints);
+    }
+}
+
+void TForm1::DefaultOptions1Click(QObject*)
+{
+    if (Dialogs::question(this, QStringLiteral("Default Options"),
+                          QStringLiteral("Restore the default options: all bars shown, flat buttons, not on top, "
+                                         "normal colors and the file inspector's file types?")) != Dialogs::Answer::Ok)
+        return;
+    applyBars(true, true, true);
+    Flat1Click(nullptr);
+    ButtonState2(menuItem(QStringLiteral("Flat2")));
+    menuItem(QStringLiteral("StayOnTop2"))->setChecked(false);
+    QAction* onTop = menuItem(QStringLiteral("StayOnTop1"));
+    onTop->setChecked(isStayOnTop());
+    if (isStayOnTop())
+        StayOnTop1Click(onTop);  // flips the mark off and makes the window normal
+    m_formatting->normalColors();
+    writeProgramOptions(settingsFilePath(), ProgramOptions{});
+}
+
 void TForm1::scheduleClock()
 {
     // Wake up just after the next full second rather than every millisecond.
@@ -717,6 +761,8 @@ void TForm1::Save1Click(QObject*) { m_files->save(); }
 void TForm1::SaveAs1Click(QObject*) { m_files->saveAs(); }
 void TForm1::Print1Click(QObject*) { m_files->print(); }
 void TForm1::PrinterSetup1Click(QObject*) { m_files->printerSetup(); }
+void TForm1::Insert1Click(QObject*) { m_files->insertFile(); }
+void TForm1::SendFile1Click(QObject*) { m_files->sendFile(); }
 void TForm1::FormCloseQuery(bool& canClose) { canClose = m_files->mayDiscardChanges(); }
 void TForm1::WMDropFiles(const QStringList& files) { m_files->openDropped(files); }
 void TForm1::ShowReadProgress(qint64 position) { m_files->showReadProgress(position); }
@@ -741,6 +787,7 @@ void TForm1::dropEvent(QDropEvent* event)
 void TForm1::SpeedButton23Click(QObject*) { m_findReplace->findNext(); }
 void TForm1::SpeedButton25Click(QObject*) { m_findReplace->replaceAndFindNext(); }
 void TForm1::SpeedButton6Click(QObject*) { m_findReplace->replaceRemaining(); }
+void TForm1::SpeedButton20Click(QObject*) { m_findReplace->focusFindBox(); }
 
 // ---------------------------------------------------------------- editing
 
@@ -785,7 +832,21 @@ void TForm1::AllUppercase1Click(QObject*) { EditCommands::convertDocument(*RichE
 void TForm1::SelectedLowerCase1Click(QObject*) { EditCommands::convertSelection(*RichEdit1, LetterCase::Lower); }
 void TForm1::SelectedUppercase1Click(QObject*) { EditCommands::convertSelection(*RichEdit1, LetterCase::Upper); }
 
-void TForm1::NoAction(QObject*) {}
+void TForm1::Clipboard1Click(QObject*) { EditCommands::clearClipboard(); }
+void TForm1::Document1Click(QObject*) { EditCommands::clearDocument(*RichEdit1); }
+
+void TForm1::BackgroundColor1Click(QObject*)
+{
+    if (const auto color = chooseColor(this, EditCommands::backgroundColor(*RichEdit1), QStringLiteral("Background Color")))
+        EditCommands::setBackgroundColor(*RichEdit1, *color);
+}
+
+void TForm1::TextColor1Click(QObject*)
+{
+    const QColor now = RichEdit1->textCursor().charFormat().foreground().color();
+    if (const auto color = chooseColor(this, now, QStringLiteral("Text Color")))
+        EditCommands::setTextColor(*RichEdit1, *color);
+}
 
 // ---------------------------------------------------------------- formatting
 

@@ -71,6 +71,8 @@ public:
     void Normal1Click(QObject* sender);
     void Flat1Click(QObject* sender);
     void ButtonState2(QObject* sender);
+    void EditTessalyOptions1Click(QObject* sender);
+    void DefaultOptions1Click(QObject* sender);
     void Timer1Timer();
     void Timer12Timer();
     void RichEdit1Change();
@@ -84,6 +86,8 @@ public:
     void SaveAs1Click(QObject* sender);
     void Print1Click(QObject* sender);
     void PrinterSetup1Click(QObject* sender);
+    void Insert1Click(QObject* sender);
+    void SendFile1Click(QObject* sender);
     // Files dropped on the window from the desktop.
     void WMDropFiles(const QStringList& files);
     void ShowReadProgress(qint64 position);
@@ -92,6 +96,7 @@ public:
     void SpeedButton23Click(QObject* sender);  // Find Next
     void SpeedButton25Click(QObject* sender);  // Replace & Find Next
     void SpeedButton6Click(QObject* sender);   // Replace Remaining
+    void SpeedButton20Click(QObject* sender);  // to the find box
     FindReplace& findPanel() const { return *m_findReplace; }
 
     // ---- handlers: editing ----
@@ -113,6 +118,10 @@ public:
     void AllUppercase1Click(QObject* sender);
     void SelectedLowerCase1Click(QObject* sender);
     void SelectedUppercase1Click(QObject* sender);
+    void Clipboard1Click(QObject* sender);
+    void Document1Click(QObject* sender);
+    void BackgroundColor1Click(QObject* sender);
+    void TextColor1Click(QObject* sender);
 
     // ---- handlers: formatting ----
     void Font1Click(QObject* sender);
@@ -165,8 +174,6 @@ public:
     void VisitTessalyHomePage1Click(QObject* sender);
     void EmailAuthor1Click(QObject* sender);
     void About1Click(QObject* sender);
-    // Items whose command has no action.
-    void NoAction(QObject* sender);
 
     // Every "Open" folder: the program's folder with a trailing separator.
     QString programFolder() const { return m_programFolder; }
@@ -191,6 +198,8 @@ private:
     void readSettings();
     void setButtonsFlat(bool flat);
     void setBarFromMark(QWidget* bar, QObject* sender);
+    // Shows or hides the three bars, every Show item's mark following its bar.
+    void applyBars(bool toolbar, bool statusBar, bool hints);
     void scheduleStatusUpdate();
     void scheduleClock();
     void restoreOuterSize();
