@@ -14,6 +14,9 @@ class QWidget;
 
 namespace EditCommands {
 
+// Every command that changes the document does nothing while it is read-only;
+// the marks and buttons of a refused alignment stay as they were.
+
 // Undo goes to whichever control of `window` has the focus: the document or a
 // line edit (the find panel's boxes); nothing when the focus is elsewhere.
 void undoInFocus(const QWidget* window);
@@ -28,8 +31,8 @@ void deleteSelection(DocumentControl& document);
 // document is read-only.
 void deleteNextCharacter(DocumentControl& document);
 
-// Switches between wrapping at the control's width and no wrap with the
-// horizontal scroll bar always shown. Returns true when it now wraps.
+// Switches between wrapping at the control's width with only the vertical
+// scroll bar and no wrap with both bars. Returns true when it now wraps.
 bool toggleWordWrap(DocumentControl& document);
 
 void alignSelectedParagraphs(DocumentControl& document, Qt::Alignment alignment);
