@@ -156,11 +156,14 @@ void Formatting::write(Target target, const Attributes& changes, int fields)
             // Plain is what text without attributes of its own shows.
             if (!(changes.style & Bold))
                 format.clearProperty(QTextFormat::FontWeight);
-            for (auto property : {QTextFormat::FontItalic, QTextFormat::FontUnderline, QTextFormat::FontStrikeOut,
-                                  QTextFormat::TextUnderlineStyle}) {
-                if (!format.boolProperty(property))
-                    format.clearProperty(property);
+            if (!(changes.style & Italic))
+                format.clearProperty(QTextFormat::FontItalic);
+            if (!(changes.style & Underline)) {
+                format.clearProperty(QTextFormat::FontUnderline);
+                format.clearProperty(QTextFormat::TextUnderlineStyle);
             }
+            if (!(changes.style & StrikeOut))
+                format.clearProperty(QTextFormat::FontStrikeOut);
         }
     }
     if (fields & PitchField) {
