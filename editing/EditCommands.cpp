@@ -23,8 +23,11 @@ void undoInFocus(const QWidget* window)
     QWidget* focused = QApplication::focusWidget();
     if (!focused || focused->window() != window)
         return;
-    if (auto* document = qobject_cast<QTextEdit*>(focused))
-        document->undo();
+    // The document's own undo would go past its read-only state.
+    if (auto* document = qobject_cast<QTextEdit*>(focused)) {
+        if (!document->isReadOnly())
+            document->undo();
+    }
     else if (auto* edit = qobject_cast<QLineEdit*>(focused))
         edit->undo();
 }
@@ -87,11 +90,14 @@ bool toggleWordWrap(DocumentControl& document)
     const bool wrap = document.lineWrapMode() == QTextEdit::NoWrap;
     document.setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
     document.setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    document.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     return wrap;
 }
 
 void alignSelectedParagraphs(DocumentControl& document, Qt::Alignment alignment)
 {
+    if (document.isReadOnly())
+        return;
     QTextBlockFormat format;
     format.setAlignment(alignment);
     QTextCursor cursor = document.textCursor();
@@ -100,6 +106,8 @@ void alignSelectedParagraphs(DocumentControl& document, Qt::Alignment alignment)
 
 void alignFromMenu(DocumentControl& document, const AlignmentItems& items, const QObject* chosen)
 {
+    if (document.isReadOnly())
+        return;
     for (QAction* a : {items.left, items.right, items.center})
         a->setChecked(a == chosen);
     alignSelectedParagraphs(document, items.left->isChecked()    ? Qt::AlignLeft
@@ -109,6 +117,12 @@ void alignFromMenu(DocumentControl& document, const AlignmentItems& items, const
 
 void alignFromButtons(DocumentControl& document, const AlignmentButtons& buttons, const QObject* chosen)
 {
+    if (document.isReadOnly()) {
+        // The click flipped the button; the group stays as it was.
+        if (auto* clicked = qobject_cast<QAbstractButton*>(const_cast<QObject*>(chosen)))
+            clicked->setChecked(!clicked->isChecked());
+        return;
+    }
     for (QAbstractButton* b : {buttons.left, buttons.center, buttons.right})
         b->setChecked(b == chosen);
     alignSelectedParagraphs(document, buttons.left->isChecked()    ? Qt::AlignLeft
@@ -135,6 +149,8 @@ void convertSelection(DocumentControl& document, LetterCase letterCase)
 
 void convertDocument(DocumentControl& document, LetterCase letterCase)
 {
+    if (document.isReadOnly())
+        return;
     document.setText(withCase(document.text(), letterCase));
     document.setSelection(0, 0);
     document.setModified(true);
@@ -177,17 +193,6 @@ void insertFragment(DocumentControl& document, const QTextDocumentFragment& frag
     QTextCursor cursor = document.textCursor();
     cursor.insertFragment(fragment);
     document.setTextCursor(cursor);
-}
-
-void setTextColor(DocumentControl& document, const QColor& color)
-{
-    QTextCharFormat format;
-    format.setForeground(color);
-    QTextCursor cursor = document.textCursor();
-    if (cursor.hasSelection())
-        cursor.mergeCharFormat(format);
-    else
-        document.mergeCurrentCharFormat(format);
 }
 
 void setBackgroundColor(DocumentControl& document, const QColor& color)

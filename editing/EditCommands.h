@@ -16,6 +16,9 @@ class QWidget;
 
 namespace EditCommands {
 
+// Every command that changes the document does nothing while it is read-only;
+// the marks and buttons of a refused alignment stay as they were.
+
 // Undo goes to whichever control of `window` has the focus: the document or a
 // line edit (the find panel's boxes); nothing when the focus is elsewhere.
 void undoInFocus(const QWidget* window);
@@ -36,8 +39,8 @@ void clearClipboard();
 // Nothing while read-only.
 void clearDocument(DocumentControl& document);
 
-// Switches between wrapping at the control's width and no wrap with the
-// horizontal scroll bar always shown. Returns true when it now wraps.
+// Switches between wrapping at the control's width with only the vertical
+// scroll bar and no wrap with both bars. Returns true when it now wraps.
 bool toggleWordWrap(DocumentControl& document);
 
 void alignSelectedParagraphs(DocumentControl& document, Qt::Alignment alignment);
@@ -80,8 +83,6 @@ QString dateAndTimeText();
 // limit leaves room for goes in as plain text, cut to what fits.
 void insertFragment(DocumentControl& document, const QTextDocumentFragment& fragment);
 
-// Colours the selected text or, with nothing selected, the text typed at the caret.
-void setTextColor(DocumentControl& document, const QColor& color);
 // The colour the document is drawn on.
 void setBackgroundColor(DocumentControl& document, const QColor& color);
 QColor backgroundColor(const DocumentControl& document);

@@ -1,6 +1,9 @@
 #include "editing/Formatting.h"
 
+#include "editing/FontDialog.h"
 #include "platform/DocumentControl.h"
+#include "platform/Errors.h"
+#include "platform/rtf/Rtf.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -10,19 +13,373 @@
 #include <QTextList>
 #include <QToolButton>
 
-Formatting::Formatting(const Controls& controls) : c(controls) {}
+#include <limits>
 
-void Formatting::chooseFont() {}
-void Formatting::largerFont() {}
-void Formatting::smallerFont() {}
-void Formatting::normalColors() {}
-void Formatting::blackOnGray() {}
-void Formatting::whiteOnBlue() {}
-void Formatting::toggleBold() {}
-void Formatting::toggleItalic() {}
-void Formatting::toggleUnderline() {}
-void Formatting::toggleStrikeOut() {}
-void Formatting::toggleBullets() {}
+std::optional<int> integerFromText(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i].unicode() <= u' ' && text[i].unicode() > 0)
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    const bool hex = i < text.size() && text[i] == u'$';
+    if (hex)
+        ++i;
+    if (i == text.size())
+        return std::nullopt;
+    const qint64 limit = hex ? qint64(std::numeric_limits<quint32>::max())
+                             : qint64(std::numeric_limits<qint32>::max()) + (negative ? 1 : 0);
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        int digit = -1;
+        if (u >= u'0' && u <= u'9')
+            digit = u - u'0';
+        else if (hex && u >= u'a' && u <= u'f')
+            digit = u - u'a' + 10;
+        else if (hex && u >= u'A' && u <= u'F')
+            digit = u - u'A' + 10;
+        if (digit < 0)
+            return std::nullopt;
+        value = value * (hex ? 16 : 10) + digit;
+        if (value > limit)
+            return std::nullopt;
+    }
+    if (hex)
+        value = qint32(quint32(value));
+    return int(negative ? -value : value);
+}
+
+namespace {
+
+int styleOf(const QTextCharFormat& format)
+{
+    return (format.fontWeight() >= QFont::DemiBold ? Formatting::Bold : 0) |
+           (format.fontItalic() ? Formatting::Italic : 0) | (format.fontUnderline() ? Formatting::Underline : 0) |
+           (format.fontStrikeOut() ? Formatting::StrikeOut : 0);
+}
+
+QString faceOf(const QTextCharFormat& format)
+{
+    const QStringList families = format.fontFamilies().toStringList();
+    if (!families.isEmpty())
+        return families.first();
+    return format.hasProperty(QTextFormat::FontFamily) ? format.property(QTextFormat::FontFamily).toString()
+                                                       : QString();
+}
+
+// The format of the selection's first character, or the caret's.
+QTextCharFormat selectionFormat(const DocumentControl& document)
+{
+    const QTextCursor cursor = document.textCursor();
+    if (!cursor.hasSelection())
+        return document.currentCharFormat();
+    QTextCursor first(document.document());
+    first.setPosition(cursor.selectionStart() + 1);
+    return first.charFormat();
+}
+
+}  // namespace
+
+Formatting::Formatting(const Controls& controls) : c(controls)
+{
+    const QFont font = c.document->font();
+    m_controlFont.face = font.family();
+    m_controlFont.size = font.pointSize();
+    m_controlFont.style = (font.bold() ? Bold : 0) | (font.italic() ? Italic : 0) |
+                          (font.underline() ? Underline : 0) | (font.strikeOut() ? StrikeOut : 0);
+    m_controlFont.colour = c.document->palette().color(QPalette::Text);
+}
+
+Formatting::Target Formatting::currentAttributes() const
+{
+    return c.document->textCursor().hasSelection() ? Target::Selection : Target::Default;
+}
+
+Formatting::Attributes Formatting::resolved(const QTextCharFormat& format) const
+{
+    Attributes a;
+    const QString face = faceOf(format);
+    a.face = face.isEmpty() ? m_controlFont.face : face;
+    a.size = format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0
+                 ? int(format.fontPointSize())
+                 : m_controlFont.size;
+    a.colour = format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush
+                   ? format.foreground().color()
+                   : m_controlFont.colour;
+    a.style = styleOf(format);
+    a.pitch = !format.hasProperty(QTextFormat::FontFixedPitch) ? Pitch::Default
+              : format.fontFixedPitch()                         ? Pitch::Fixed
+                                                                : Pitch::Variable;
+    return a;
+}
+
+Formatting::Attributes Formatting::attributes(Target target) const
+{
+    return resolved(target == Target::Selection ? selectionFormat(*c.document) : c.document->currentCharFormat());
+}
+
+void Formatting::write(Target target, const Attributes& changes, int fields)
+{
+    // The default attributes keep unset what equals the control font.
+    const bool isDefault = target == Target::Default;
+    QTextCharFormat format = isDefault ? c.document->currentCharFormat() : QTextCharFormat();
+    if (fields & Colour) {
+        if (isDefault && changes.colour == m_controlFont.colour)
+            format.clearForeground();
+        else
+            format.setForeground(changes.colour);
+    }
+    if ((fields & Face) && !changes.face.isEmpty()) {
+        if (isDefault && changes.face == m_controlFont.face) {
+            format.clearProperty(QTextFormat::FontFamilies);
+            format.clearProperty(QTextFormat::FontFamily);
+        } else {
+            format.setFontFamilies({changes.face});
+        }
+    }
+    if ((fields & Size) && changes.size > 0) {
+        if (isDefault && changes.size == m_controlFont.size)
+            format.clearProperty(QTextFormat::FontPointSize);
+        else
+            format.setFontPointSize(changes.size);
+    }
+    if (fields & StyleBits) {
+        format.setFontWeight(changes.style & Bold ? QFont::Bold : QFont::Normal);
+        format.setFontItalic(changes.style & Italic);
+        format.setFontUnderline(changes.style & Underline);
+        format.setFontStrikeOut(changes.style & StrikeOut);
+        if (isDefault) {
+            // Plain is what text without attributes of its own shows.
+            if (!(changes.style & Bold))
+                format.clearProperty(QTextFormat::FontWeight);
+            if (!(changes.style & Italic))
+                format.clearProperty(QTextFormat::FontItalic);
+            if (!(changes.style & Underline)) {
+                format.clearProperty(QTextFormat::FontUnderline);
+                format.clearProperty(QTextFormat::TextUnderlineStyle);
+            }
+            if (!(changes.style & StrikeOut))
+                format.clearProperty(QTextFormat::FontStrikeOut);
+        }
+    }
+    if (fields & PitchField) {
+        if (changes.pitch == Pitch::Default)
+            format.clearProperty(QTextFormat::FontFixedPitch);
+        else
+            format.setFontFixedPitch(changes.pitch == Pitch::Fixed);
+    }
+
+    if (isDefault) {
+        // Written to the caret's own format only: with a selection standing
+        // it would be written into the selected text.
+        if (!c.document->textCursor().hasSelection())
+            c.document->setCurrentCharFormat(format);
+        return;
+    }
+    QTextCursor cursor = c.document->textCursor();
+    cursor.mergeCharFormat(format);
+}
+
+// ---------------------------------------------------------------- style buttons
+
+void Formatting::toggleStyle(QToolButton* button, Style style)
+{
+    if (m_showing)
+        return;
+    if (c.document->isReadOnly()) {
+        button->setChecked(!button->isChecked());
+        return;
+    }
+    const Target target = currentAttributes();
+    Attributes a = attributes(target);
+    a.style = button->isChecked() ? a.style | style : a.style & ~style;
+    write(target, a, StyleBits);
+}
+
+void Formatting::toggleBold() { toggleStyle(c.bold, Bold); }
+void Formatting::toggleItalic() { toggleStyle(c.italic, Italic); }
+void Formatting::toggleUnderline() { toggleStyle(c.underline, Underline); }
+void Formatting::toggleStrikeOut() { toggleStyle(c.strikeOut, StrikeOut); }
+
+void Formatting::toggleBullets()
+{
+    if (m_showing)
+        return;
+    if (c.document->isReadOnly()) {
+        c.bullets->setChecked(!c.bullets->isChecked());
+        return;
+    }
+    QTextCursor cursor = c.document->textCursor();
+    QTextDocument* doc = c.document->document();
+    const QTextBlock first = doc->findBlock(cursor.selectionStart());
+    const QTextBlock last = doc->findBlock(cursor.selectionEnd());
+    cursor.beginEditBlock();
+    if (c.bullets->isChecked()) {
+        QTextList* list = nullptr;
+        for (QTextBlock b = first; b.isValid(); b = b.next()) {
+            QTextCursor at(b);
+            QTextBlockFormat format = b.blockFormat();
+            if (format.property(Rtf::HangingIndentProperty).toReal() < Rtf::DefaultHangingIndent)
+                format.setProperty(Rtf::HangingIndentProperty, Rtf::DefaultHangingIndent);
+            at.setBlockFormat(format);
+            QTextList* own = b.textList();
+            if (own && own->format().style() == QTextListFormat::ListDisc) {
+                list = own;
+            } else if (list) {
+                if (own)
+                    own->remove(b);
+                list->add(b);
+            } else {
+                QTextListFormat style;
+                style.setStyle(QTextListFormat::ListDisc);
+                list = at.createList(style);
+            }
+            if (b == last)
+                break;
+        }
+    } else {
+        for (QTextBlock b = first; b.isValid(); b = b.next()) {
+            if (QTextList* own = b.textList())
+                own->remove(b);
+            QTextCursor at(b);
+            QTextBlockFormat format = b.blockFormat();
+            format.setProperty(Rtf::HangingIndentProperty, qreal(0));
+            format.setIndent(0);
+            at.setBlockFormat(format);
+            if (b == last)
+                break;
+        }
+    }
+    cursor.endEditBlock();
+}
+
+// ---------------------------------------------------------------- size and name boxes
+
+void Formatting::fontSizeChanged()
+{
+    if (m_showing)
+        return;
+    const QString text = c.fontSize->text();
+    const std::optional<int> size = integerFromText(text);
+    if (!size)
+        throw TessalyError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    if (c.document->isReadOnly())
+        return;
+    Attributes a;
+    a.size = *size;
+    write(currentAttributes(), a, Size);
+}
+
+void Formatting::fontNameChanged()
+{
+    if (m_showing || c.document->isReadOnly())
+        return;
+    // Only a chosen list entry names a face; text typed into the box names none.
+    const int index = c.fontName->currentIndex();
+    const QString name = index >= 0 && c.fontName->itemText(index) == c.fontName->currentText()
+                             ? c.fontName->itemText(index)
+                             : QString();
+    Attributes a;
+    a.face = name;
+    write(currentAttributes(), a, Face);
+}
+
+// ---------------------------------------------------------------- commands
+
+void Formatting::chooseFont()
+{
+    if (c.document->isReadOnly())
+        return;
+    const Attributes shown = attributes(c.document->textCursor().hasSelection() ? Target::Selection : Target::Default);
+    QFont font(shown.face);
+    if (shown.size > 0)
+        font.setPointSize(shown.size);
+    font.setBold(shown.style & Bold);
+    font.setItalic(shown.style & Italic);
+    font.setUnderline(shown.style & Underline);
+    font.setStrikeOut(shown.style & StrikeOut);
+    if (shown.pitch != Pitch::Default)
+        font.setFixedPitch(shown.pitch == Pitch::Fixed);
+    const std::optional<FontDialog::Choice> chosen = FontDialog::choose(c.document->window(), {font, shown.colour});
+    if (chosen) {
+        Attributes a;
+        a.colour = chosen->colour;
+        a.face = chosen->font.family();
+        a.size = chosen->font.pointSize();
+        a.style = (chosen->font.bold() ? Bold : 0) | (chosen->font.italic() ? Italic : 0) |
+                  (chosen->font.underline() ? Underline : 0) | (chosen->font.strikeOut() ? StrikeOut : 0);
+        a.pitch = QFontDatabase::isFixedPitch(a.face) ? Pitch::Fixed : Pitch::Variable;
+        write(currentAttributes(), a, AllFields);
+    }
+    c.document->setFocus();
+}
+
+void Formatting::setTextColor(const QColor& colour)
+{
+    if (c.document->isReadOnly())
+        return;
+    Attributes a;
+    a.colour = colour;
+    write(currentAttributes(), a, Colour);
+}
+
+void Formatting::setControlFont(const Attributes& font)
+{
+    // The default attributes follow the control font wherever they hold what
+    // it held, so they are written from the old font before it changes.
+    const bool caretOnly = !c.document->textCursor().hasSelection();
+    m_controlFont = font;
+    QFont widgetFont = c.document->font();
+    widgetFont.setFamily(font.face);
+    // The widget cannot show a size of 0 or below: it keeps the last it could.
+    if (font.size > 0)
+        widgetFont.setPointSize(font.size);
+    widgetFont.setBold(font.style & Bold);
+    widgetFont.setItalic(font.style & Italic);
+    widgetFont.setUnderline(font.style & Underline);
+    widgetFont.setStrikeOut(font.style & StrikeOut);
+    c.document->setFont(widgetFont);
+    QPalette palette = c.document->palette();
+    palette.setColor(QPalette::Text, font.colour);
+    c.document->setPalette(palette);
+    if (caretOnly)
+        c.document->setCurrentCharFormat(QTextCharFormat());
+}
+
+void Formatting::stepControlSize(int points)
+{
+    if (c.document->isReadOnly())
+        return;
+    Attributes font = m_controlFont;
+    font.size += points;
+    setControlFont(font);
+    // Setting the box runs its change handler, which sizes the current
+    // attributes, unless the box already showed the number.
+    c.fontSize->setText(QString::number(m_controlFont.size));
+}
+
+void Formatting::largerFont() { stepControlSize(2); }
+void Formatting::smallerFont() { stepControlSize(-2); }
+
+void Formatting::scheme(const QColor& background, const QColor& text)
+{
+    QPalette palette = c.document->palette();
+    palette.setColor(QPalette::Base, background);
+    c.document->setPalette(palette);
+    Attributes font = m_controlFont;
+    font.colour = text;
+    setControlFont(font);
+}
+
+void Formatting::normalColors() { scheme(QColor(255, 255, 255), QColor(0, 0, 0)); }
+void Formatting::blackOnGray() { scheme(QColor(128, 128, 128), QColor(0, 0, 0)); }
+void Formatting::whiteOnBlue() { scheme(QColor(0, 0, 255), QColor(255, 255, 255)); }
+
+// ---------------------------------------------------------------- toolbar
 
 void Formatting::showSelectionFormat()
 {
@@ -32,18 +389,15 @@ void Formatting::showSelectionFormat()
         ~Reset() { flag = false; }
     } reset{m_showing};
 
+    const Attributes shown = resolved(selectionFormat(*c.document));
+    c.bold->setChecked(shown.style & Bold);
+    c.italic->setChecked(shown.style & Italic);
+    c.underline->setChecked(shown.style & Underline);
+    c.strikeOut->setChecked(shown.style & StrikeOut);
     const QTextCursor cursor = c.document->textCursor();
-    const QTextCharFormat format = cursor.charFormat();
-    const QFont font = format.font();
-    // The style buttons are not checkable while their commands do nothing, and
-    // these calls leave them unpressed.
-    c.bold->setChecked(font.bold());
-    c.italic->setChecked(font.italic());
-    c.underline->setChecked(font.underline());
-    c.strikeOut->setChecked(font.strikeOut());
     c.bullets->setChecked(cursor.currentList() != nullptr);
-    c.fontSize->setText(QString::number(qRound(font.pointSizeF())));
-    c.fontName->setEditText(font.family());
+    c.fontSize->setText(QString::number(shown.size));
+    c.fontName->setEditText(shown.face);
     const Qt::Alignment alignment = cursor.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
     c.alignLeft->setChecked(!(alignment & (Qt::AlignHCenter | Qt::AlignRight)));
     c.alignCenter->setChecked(alignment & Qt::AlignHCenter);
@@ -55,7 +409,10 @@ void Formatting::fillFontNames()
     QStringList families = QFontDatabase::families();
     families.sort(Qt::CaseInsensitive);
     const QString current = c.fontName->currentText();
+    const bool showing = m_showing;
+    m_showing = true;  // filling the list is no choice of the user's
     c.fontName->addItems(families);
     c.fontName->setCurrentIndex(-1);
     c.fontName->setEditText(current);
+    m_showing = showing;
 }

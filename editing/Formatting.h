@@ -1,15 +1,37 @@
 #pragma once
 // Character formatting of the document and the toolbar's font controls: the
-// font box, the size box with its arrows, the style and alignment buttons.
-// The commands arrive with the formatting work; until then they leave the
-// document as it is, and the style buttons, which act on nothing yet, stay
-// unpressed.
+// font box, the size box with its arrows, the style, bullet and alignment
+// buttons, the font dialog, the larger and smaller font commands and the
+// colour schemes.
+//
+// Two sets of character attributes are worked on. The selection's are those
+// of its text (read from its first character). The default ones are those the
+// caret gives typed text: a field equal to the control font's is left unset
+// in the document, so that it follows the control font when that changes.
+// The control font is the document widget's font and text colour; every
+// change of it is copied into the default attributes.
+//
+// A read-only document takes no formatting: every command that would write
+// attributes leaves document, default attributes and buttons as they were.
+
+#include <QColor>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
 
 class DocumentControl;
 class QComboBox;
 class QLineEdit;
+class QTextCharFormat;
 class QToolButton;
 class UpDown;
+
+// A whole number as the size box takes it: leading blanks, an optional sign,
+// then decimal digits or '$' and hexadecimal digits, nothing after, within
+// 32 bits (eight hexadecimal digits wrap to a negative number as they would
+// in a 32-bit register).
+std::optional<int> integerFromText(QStringView text);
 
 class Formatting {
 public:
@@ -28,7 +50,25 @@ public:
         QToolButton* alignRight = nullptr;
     };
 
+    enum Style { Bold = 1, Italic = 2, Underline = 4, StrikeOut = 8 };
+    enum class Pitch { Default, Fixed, Variable };
+    struct Attributes {
+        QColor colour;
+        QString face;
+        int size = 0;  // whole points
+        int style = 0;  // Style bits
+        Pitch pitch = Pitch::Default;
+        bool operator==(const Attributes&) const = default;
+    };
+    // Which attributes a command changes: the selection's when at least one
+    // character is selected, else the default ones.
+    enum class Target { Selection, Default };
+
     explicit Formatting(const Controls& controls);
+
+    Target currentAttributes() const;
+    Attributes attributes(Target target) const;
+    Attributes controlFont() const { return m_controlFont; }
 
     void chooseFont();
     void largerFont();
@@ -41,6 +81,13 @@ public:
     void toggleUnderline();
     void toggleStrikeOut();
     void toggleBullets();
+    // The colour of the current attributes (Text Color).
+    void setTextColor(const QColor& colour);
+
+    // Change handlers of the size box and the name box. A size text that is
+    // no whole number raises the program's error with the conversion message.
+    void fontSizeChanged();
+    void fontNameChanged();
 
     // The toolbar shows the format at the caret: font, size, the style and
     // alignment buttons. Changes made here are not the user's.
@@ -50,6 +97,16 @@ public:
     void fillFontNames();
 
 private:
+    // The fields of `changes` named by `fields` written to the target.
+    enum Field { Colour = 1, Face = 2, Size = 4, StyleBits = 8, PitchField = 16, AllFields = 31 };
+    void write(Target target, const Attributes& changes, int fields);
+    void toggleStyle(QToolButton* button, Style style);
+    void setControlFont(const Attributes& font);
+    void scheme(const QColor& background, const QColor& text);
+    void stepControlSize(int points);
+    Attributes resolved(const QTextCharFormat& format) const;
+
     Controls c;
     bool m_showing = false;
+    Attributes m_controlFont;
 };

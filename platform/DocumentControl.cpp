@@ -68,8 +68,9 @@ DocumentControl::DocumentControl(QWidget* parent) : QTextEdit(parent)
     setObjectName(QStringLiteral("RichEdit1"));
     setAcceptRichText(true);
     setLineWrapMode(QTextEdit::WidgetWidth);
+    // Wrapping, so only the vertical scroll bar.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     trackDocument();
 }
@@ -226,6 +227,13 @@ void DocumentControl::changeEvent(QEvent* event)
     QTextEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         markAllLinesStale();
+    if (event->type() == QEvent::ReadOnlyChange) {
+        // Qt's read-only editor answers only the mouse; the keyboard moves the
+        // caret and selects as well.
+        if (isReadOnly())
+            setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        emit readOnlyChanged(isReadOnly());
+    }
 }
 
 int DocumentControl::toEditorPosition(int qtPosition) const
@@ -342,7 +350,11 @@ void DocumentControl::insertLimited(QString text)
 {
     text = cutToRoom(normalizedBreaks(std::move(text)), roomForInsertion());
     QTextCursor cursor = textCursor();
+    // An edit block of its own: Qt would merge the insertion into the typing
+    // before it, and one undo would take both.
+    cursor.beginEditBlock();
     cursor.insertText(text);
+    cursor.endEditBlock();
     setTextCursor(cursor);
 }
 
@@ -496,6 +508,7 @@ void DocumentControl::insertFromMimeData(const QMimeData* source)
         if (editorLength(fragment.toRawText()) <= room) {
             QTextCursor cursor = textCursor();
             const int from = cursor.selectionStart();
+            cursor.beginEditBlock();
             cursor.insertFragment(fragment);
             // Rich text brings soft breaks; each becomes a paragraph break.
             QTextCursor scan(document());
@@ -507,6 +520,7 @@ void DocumentControl::insertFromMimeData(const QMimeData* source)
                     break;
                 scan.insertBlock();
             }
+            cursor.endEditBlock();
             setTextCursor(cursor);
             return;
         }

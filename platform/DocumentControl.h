@@ -80,6 +80,10 @@ public:
     // Local files are never inserted: the main window opens what is dropped.
     bool canInsertFromMimeData(const QMimeData* source) const override;
 
+signals:
+    // After every change of the read-only state, whoever made it.
+    void readOnlyChanged(bool readOnly);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;

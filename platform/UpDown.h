@@ -12,7 +12,8 @@ class UpDown : public QWidget {
 public:
     explicit UpDown(QWidget* parent = nullptr);
 
-    void setBuddy(QLineEdit* buddy) { m_buddy = buddy; }
+    // The buddy's Up and Down keys step it as the arrows do.
+    void setBuddy(QLineEdit* buddy);
     void setRange(int minimum, int maximum);
     // Steps the buddy's number; a box that holds no number counts as the minimum.
     void stepBy(int steps);
@@ -22,6 +23,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLineEdit* m_buddy = nullptr;

@@ -27,8 +27,7 @@ struct ToolbarEntry {
     const char* picture;   // freedesktop theme name
     const char* command;   // accessible name
     void (TForm1::*handler)(QObject* sender);
-    // Stays pressed once clicked. Only buttons whose command shows a state:
-    // a button that acts on nothing yet shows none.
+    // Stays pressed once clicked: the buttons whose command shows a state.
     bool latching;
 };
 

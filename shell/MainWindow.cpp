@@ -228,6 +228,13 @@ void TForm1::buildLayout()
     const auto change = Dialogs::guarded(this, [this] { RichEdit1Change(); });
     connect(RichEdit1->document(), &QTextDocument::contentsChanged, this, change);
     connect(RichEdit1->document(), &QTextDocument::undoAvailable, this, change);
+    // Whatever makes the document read-only (the item, Open, Save As, a drop)
+    // shows in the item's mark and the status line.
+    connect(RichEdit1, &DocumentControl::readOnlyChanged, this, Dialogs::guarded(this, [this](bool readOnly) {
+                if (QAction* mark = menuItem(QStringLiteral("ReadOnly1")))
+                    mark->setChecked(readOnly);
+                scheduleStatusUpdate();
+            }));
 }
 
 void TForm1::buildToolbar()
@@ -278,6 +285,8 @@ void TForm1::buildToolbar()
     UpDown1->setRange(0, 100);
 
     SpeedButton(12)->setChecked(true);
+    connect(FontSize, &QLineEdit::textChanged, this, Dialogs::guarded(this, [this] { FontSizeChange(); }));
+    connect(FontName, &QComboBox::currentTextChanged, this, Dialogs::guarded(this, [this] { FontNameChange(); }));
 }
 
 void TForm1::buildFindPanel()
@@ -734,7 +743,9 @@ void TForm1::Timer12Timer()
     const DocumentControl::LinePosition at = RichEdit1->selectionStartLine();
     Panel5->setText(QStringLiteral("%1 : %2 : %3").arg(at.line + 1).arg(at.column + 1).arg(RichEdit1->textLength()));
     const bool modified = RichEdit1->isModified();
-    Label1->setText(modified ? QStringLiteral("Changed") : QStringLiteral("Unchanged"));
+    Label1->setText(RichEdit1->isReadOnly() ? QStringLiteral("Read only")
+                    : modified              ? QStringLiteral("Changed")
+                                            : QStringLiteral("Unchanged"));
     menuItem(QStringLiteral("Save1"))->setEnabled(modified);
     SpeedButton(3)->setEnabled(modified);
 }
@@ -845,7 +856,7 @@ void TForm1::TextColor1Click(QObject*)
 {
     const QColor now = RichEdit1->textCursor().charFormat().foreground().color();
     if (const auto color = chooseColor(this, now, QStringLiteral("Text Color")))
-        EditCommands::setTextColor(*RichEdit1, *color);
+        m_formatting->setTextColor(*color);
 }
 
 // ---------------------------------------------------------------- formatting
@@ -861,4 +872,7 @@ void TForm1::SpeedButton16Click(QObject*) { m_formatting->toggleItalic(); }
 void TForm1::SpeedButton17Click(QObject*) { m_formatting->toggleUnderline(); }
 void TForm1::SpeedButton18Click(QObject*) { m_formatting->toggleStrikeOut(); }
 void TForm1::SpeedButton19Click(QObject*) { m_formatting->toggleBullets(); }
+void TForm1::FontSizeChange() { m_formatting->fontSizeChanged(); }
+void TForm1::FontNameChange() { m_formatting->fontNameChanged(); }
 void TForm1::SelectionChange() { m_formatting->showSelectionFormat(); }
+void TForm1::SetTextColor(const QColor& colour) { m_formatting->setTextColor(colour); }

@@ -16,6 +16,7 @@ class FindReplace;
 class Formatting;
 class QAction;
 class QCheckBox;
+class QColor;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -135,7 +136,11 @@ public:
     void SpeedButton17Click(QObject* sender);
     void SpeedButton18Click(QObject* sender);
     void SpeedButton19Click(QObject* sender);
+    void FontSizeChange();
+    void FontNameChange();
     void SelectionChange();
+    // Sets the colour of the current attributes (Text Color).
+    void SetTextColor(const QColor& colour);
 
     // ---- handlers: tools and accessories ----
     // The programs of the Execute menu; the popup's repeats call the same handlers.

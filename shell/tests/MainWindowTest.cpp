@@ -504,18 +504,19 @@ void MainWindowTest::toolbarButtonsRunTheirCommands_data()
     QTest::addColumn<QString>("text");     // the document after the click
     QTest::addColumn<int>("alignment");    // of its paragraph after the click
     QTest::addColumn<bool>("pressed");     // the button after the click
+    QTest::addColumn<int>("style");        // of the selected text: 1 bold, 2 italic, 4 underline, 8 strike out
+    QTest::addColumn<bool>("bullet");      // its paragraph after the click
     const int left = Qt::AlignLeft;
-    QTest::newRow("cut") << "SpeedButton7" << " world" << left << false;
-    QTest::newRow("delete") << "SpeedButton11" << " world" << left << false;
-    QTest::newRow("align right") << "SpeedButton14" << "hello world" << int(Qt::AlignRight) << true;
-    QTest::newRow("align center") << "SpeedButton13" << "hello world" << int(Qt::AlignHCenter) << true;
-    QTest::newRow("align left") << "SpeedButton12" << "hello world" << left << true;
-    // The style buttons act on nothing yet, so they show no state either.
-    QTest::newRow("bold") << "SpeedButton15" << "hello world" << left << false;
-    QTest::newRow("italic") << "SpeedButton16" << "hello world" << left << false;
-    QTest::newRow("underline") << "SpeedButton17" << "hello world" << left << false;
-    QTest::newRow("strike out") << "SpeedButton18" << "hello world" << left << false;
-    QTest::newRow("bullets") << "SpeedButton19" << "hello world" << left << false;
+    QTest::newRow("cut") << "SpeedButton7" << " world" << left << false << 0 << false;
+    QTest::newRow("delete") << "SpeedButton11" << " world" << left << false << 0 << false;
+    QTest::newRow("align right") << "SpeedButton14" << "hello world" << int(Qt::AlignRight) << true << 0 << false;
+    QTest::newRow("align center") << "SpeedButton13" << "hello world" << int(Qt::AlignHCenter) << true << 0 << false;
+    QTest::newRow("align left") << "SpeedButton12" << "hello world" << left << true << 0 << false;
+    QTest::newRow("bold") << "SpeedButton15" << "hello world" << left << true << 1 << false;
+    QTest::newRow("italic") << "SpeedButton16" << "hello world" << left << true << 2 << false;
+    QTest::newRow("underline") << "SpeedButton17" << "hello world" << left << true << 4 << false;
+    QTest::newRow("strike out") << "SpeedButton18" << "hello world" << left << true << 8 << false;
+    QTest::newRow("bullets") << "SpeedButton19" << "hello world" << left << true << 0 << true;
 }
 
 void MainWindowTest::toolbarButtonsRunTheirCommands()
@@ -524,6 +525,8 @@ void MainWindowTest::toolbarButtonsRunTheirCommands()
     QFETCH(QString, text);
     QFETCH(int, alignment);
     QFETCH(bool, pressed);
+    QFETCH(int, style);
+    QFETCH(bool, bullet);
     DocumentControl* document = m_window->RichEdit1;
     document->setText("hello world");
     document->setSelection(0, 5);
@@ -538,14 +541,23 @@ void MainWindowTest::toolbarButtonsRunTheirCommands()
     const Qt::Alignment shown = at.blockFormat().alignment();
     QCOMPARE(int(shown & Qt::AlignRight ? Qt::AlignRight : shown & Qt::AlignHCenter ? Qt::AlignHCenter : Qt::AlignLeft),
              alignment);
-    // Of the alignment buttons only the one clicked stays pressed.
-    for (const char* other : {"SpeedButton12", "SpeedButton13", "SpeedButton14"}) {
-        if (button != QLatin1String(other))
-            QVERIFY(!part<QToolButton>(other)->isChecked() || !pressed);
+    // Of the alignment buttons only the one clicked stays pressed; the other
+    // buttons leave the group as it started.
+    const QStringList group{"SpeedButton12", "SpeedButton13", "SpeedButton14"};
+    for (const QString& other : group) {
+        const bool expected = group.contains(button) ? other == button : other == group.first();
+        QCOMPARE(part<QToolButton>(qPrintable(other))->isChecked(), expected);
     }
     const QFont font = at.charFormat().font();
-    QVERIFY(!font.bold() && !font.italic() && !font.underline() && !font.strikeOut());
-    QVERIFY(!at.currentList());
+    QCOMPARE(int((font.bold() ? 1 : 0) | (font.italic() ? 2 : 0) | (font.underline() ? 4 : 0) |
+                 (font.strikeOut() ? 8 : 0)),
+             style);
+    QCOMPARE(at.currentList() != nullptr, bullet);
+    // The text after the selection keeps its own format.
+    if (text == QLatin1String("hello world")) {
+        at.setPosition(8);
+        QVERIFY(!at.charFormat().font().bold() && !at.charFormat().font().italic());
+    }
 }
 
 TESSALY_WIDGET_TEST_MAIN(MainWindowTest, QApplication)
