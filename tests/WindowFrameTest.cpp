@@ -4,8 +4,8 @@
 // X server (the client's size plus the frame the window manager reports), so
 // a frame counted twice or not at all shows as growth or shrinkage.
 
-#include "testing/TestSupport.h"
 #include "platform/IniFile.h"
+#include "testing/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -35,8 +35,8 @@ QString waitForMainWindow()
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 20'000) {
-        const QStringList ids = run("xdotool", {"search", "--onlyvisible", "--name", "^Tessaly$"})
-                                    .split(u'\n', Qt::SkipEmptyParts);
+        const QStringList ids =
+            run("xdotool", {"search", "--onlyvisible", "--name", "^Tessaly$"}).split(u'\n', Qt::SkipEmptyParts);
         if (!ids.isEmpty())
             return ids.last();
         QTest::qWait(100);
