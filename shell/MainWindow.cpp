@@ -32,6 +32,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTime>
 #include <QTimer>
 #include <QToolButton>
@@ -43,9 +44,12 @@
 
 namespace {
 
-// The main window's own minimum: window systems here enforce none, and a
-// stored size of 1 x 1 would leave nothing to grab.
-constexpr QSize kMinimumWindowSize(200, 100);
+// The caret panel's designed width; it grows when its numbers need more.
+constexpr int kCaretPanelWidth = 100;
+// Room left free on either side of the caret panel's text.
+constexpr int kCaretPanelPadding = 4;
+// Lines of text the document shows at the window's smallest.
+constexpr int kMinimumDocumentLines = 3;
 
 QFrame* sunkenPanel(QWidget* parent, const char* name, int width)
 {
@@ -70,13 +74,11 @@ QLabel* sunkenLabel(QWidget* parent, const char* name, int width)
 
 // The outer bounds asked for, at least the window's minimum and at most the area,
 // moved inside the area (the top-left corner first when the area is smaller still).
-QRect outerGeometryInside(QPoint wantedTopLeft, QSize wantedSize, const QRect& area)
+QRect outerGeometryInside(QPoint wantedTopLeft, QSize wantedSize, QSize minimum, const QRect& area)
 {
-    auto clampedSize = [](int wanted, int minimum, int room) {
-        return std::clamp(wanted, minimum, std::max(minimum, room));
-    };
-    const int width = clampedSize(wantedSize.width(), kMinimumWindowSize.width(), area.width());
-    const int height = clampedSize(wantedSize.height(), kMinimumWindowSize.height(), area.height());
+    auto clampedSize = [](int wanted, int least, int room) { return std::clamp(wanted, least, std::max(least, room)); };
+    const int width = clampedSize(wantedSize.width(), minimum.width(), area.width());
+    const int height = clampedSize(wantedSize.height(), minimum.height(), area.height());
     auto clampedStart = [](int wanted, int extent, int first, int room) {
         return std::max(first, std::min(wanted, first + room - extent));
     };
@@ -119,7 +121,6 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(pare
     setWindowTitle(QStringLiteral("Tessaly"));
     setWindowIcon(Pictures::windowIcon());
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    setMinimumSize(kMinimumWindowSize);
     // Restored bounds as built: left 16, top 103, outer size 538 x 297.
     setGeometry(16, 103, 538, 297);
 
@@ -132,6 +133,7 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(pare
                              SpeedButton(18), SpeedButton(19), SpeedButton(12), SpeedButton(13), SpeedButton(14)});
     buildMenus();
     m_files->attachReopenMenu(menuItem(QStringLiteral("Reopen2")));
+    setMinimumSize(usableMinimumSize());
     m_router = std::make_unique<ShortcutRouter>(this);
     m_router->setMenuBar(menuBar());
     m_router->setContextMenu(RichEdit1, PopupMenu2);
@@ -296,19 +298,27 @@ void TForm1::buildFindPanel()
     Panel4->setFrameShape(QFrame::NoFrame);
     Panel4->setFixedHeight(64);
 
-    // A substituted face may run wider than the designed box: the label then
-    // grows to the left, so it never runs under the edit box it names.
-    auto label = [this](const char* name, const char* caption, QRect place) {
+    // A substituted face may run wider than the designed box. The label keeps
+    // its left edge and takes the gap before the edit box it names; what is
+    // still missing it takes from the left, down to `leftmost`, so it never
+    // runs under the edit box. Where even that room is too narrow, the
+    // label's type gets smaller until the caption fits.
+    auto label = [this](const char* name, const char* caption, QRect place, int leftmost, int editLeft) {
         auto* l = new QLabel(QString::fromLatin1(caption), Panel4);
         l->setObjectName(QString::fromLatin1(name));
-        l->setGeometry(place);
+        QFont face = l->font();
+        while (l->sizeHint().width() > editLeft - leftmost && face.pointSizeF() > 6) {
+            face.setPointSizeF(face.pointSizeF() - 0.25);
+            l->setFont(face);
+        }
         const int width = std::max(place.width(), l->sizeHint().width());
         const int height = std::max(place.height(), l->sizeHint().height());
-        l->setGeometry(std::max(0, place.right() + 1 - width), place.top(), width, height);
+        const int left = std::max(leftmost, std::min(place.left(), editLeft - width));
+        l->setGeometry(left, place.top(), std::min(width, editLeft - left), height);
         return l;
     };
-    Label4 = label("Label4", "Find This:", QRect(7, 9, 46, 13));
-    Label3 = label("Label3", "Replace with:", QRect(206, 11, 65, 13));
+    Label4 = label("Label4", "Find This:", QRect(7, 9, 46, 13), 7, 56);
+    Label3 = label("Label3", "Replace with:", QRect(206, 11, 65, 13), 0, 273);
 
     Fedit = new QLineEdit(Panel4);
     Fedit->setObjectName(QStringLiteral("Fedit"));
@@ -357,7 +367,7 @@ void TForm1::buildStatusLine()
     row->setContentsMargins(1, 1, 1, 1);
     row->setSpacing(0);
 
-    Panel5 = sunkenLabel(Panel2, "Panel5", 100);
+    Panel5 = sunkenLabel(Panel2, "Panel5", kCaretPanelWidth);
     Panel3 = sunkenLabel(Panel2, "Panel3", 260);
     Panel6 = sunkenPanel(Panel2, "Panel6", 68);
     Panel7 = sunkenPanel(Panel2, "Panel7", 92);
@@ -442,6 +452,32 @@ void TForm1::buildMenus()
             }));
 }
 
+// The smallest window at which the menu bar, the toolbar, the find panel,
+// some lines of the document and the status line all show whole, one below
+// the other.
+QSize TForm1::usableMinimumSize() const
+{
+    auto rightEdge = [](const QWidget* panel, const QWidget* except) {
+        int right = 0;
+        for (const QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child != except)
+                right = std::max(right, child->geometry().right() + 1);
+        return right;
+    };
+    // The toolbar's buttons start 8 pixels in; the same margin on the right.
+    const int width =
+        std::max({rightEdge(Panel1, Bevel1) + 8, rightEdge(Panel4, nullptr) + 8, Panel2->minimumSizeHint().width()});
+
+    const QFontMetrics text(RichEdit1->document()->defaultFont());
+    const int documentHeight = 2 * RichEdit1->frameWidth() + int(2 * RichEdit1->document()->documentMargin()) +
+                               kMinimumDocumentLines * (text.lineSpacing() + 1) +
+                               RichEdit1->horizontalScrollBar()->sizeHint().height();
+    const int menuHeight = std::max(menuBar()->sizeHint().height(), menuBar()->heightForWidth(width));
+    const int height = menuHeight + Panel1->height() + Panel4->height() +
+                       std::max(documentHeight, RichEdit1->minimumSizeHint().height()) + Panel2->height();
+    return QSize(width, height);
+}
+
 // ---------------------------------------------------------------- life
 
 void TForm1::FormCreate()
@@ -489,7 +525,7 @@ void TForm1::readSettings()
     // than any screen (a 2147483647-pixel square would take gigabytes): the window is
     // kept inside the screen's available area, at least at its usable minimum.
     const QRect outer = outerGeometryInside(QPoint(x(), settings.top), QSize(settings.width, settings.height),
-                                            screen()->availableGeometry());
+                                            minimumSize(), screen()->availableGeometry());
     move(outer.topLeft());
     m_restoreOuterSize = outer.size();
     resize(m_restoreOuterSize);
@@ -524,7 +560,7 @@ void TForm1::restoreOuterSize()
         return;
     m_outerSizePending = false;
     if (windowState() == Qt::WindowNoState)
-        resize((m_restoreOuterSize - frame).expandedTo(kMinimumWindowSize));
+        resize((m_restoreOuterSize - frame).expandedTo(minimumSize()));
 }
 
 void TForm1::moveEvent(QMoveEvent* event)
@@ -742,12 +778,22 @@ void TForm1::Timer12Timer()
     // negative (wrapped) column.
     const DocumentControl::LinePosition at = RichEdit1->selectionStartLine();
     Panel5->setText(QStringLiteral("%1 : %2 : %3").arg(at.line + 1).arg(at.column + 1).arg(RichEdit1->textLength()));
+    fitCaretPanel();
     const bool modified = RichEdit1->isModified();
     Label1->setText(RichEdit1->isReadOnly() ? QStringLiteral("Read only")
                     : modified              ? QStringLiteral("Changed")
                                             : QStringLiteral("Unchanged"));
     menuItem(QStringLiteral("Save1"))->setEnabled(modified);
     SpeedButton(3)->setEnabled(modified);
+}
+
+void TForm1::fitCaretPanel()
+{
+    // Never a cut digit: the panel grows to its text, and the panels to its
+    // right move along with it.
+    const int text = Panel5->fontMetrics().horizontalAdvance(Panel5->text());
+    const int frame = Panel5->width() - Panel5->contentsRect().width();
+    Panel5->setFixedWidth(std::max(kCaretPanelWidth, text + frame + 2 * kCaretPanelPadding));
 }
 
 void TForm1::RichEdit1Change()

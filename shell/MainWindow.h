@@ -208,6 +208,8 @@ private:
     void scheduleStatusUpdate();
     void scheduleClock();
     void restoreOuterSize();
+    QSize usableMinimumSize() const;
+    void fitCaretPanel();
 
     QFrame* Bevel1 = nullptr;
     QComboBox* FontName = nullptr;

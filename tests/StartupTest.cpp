@@ -217,8 +217,7 @@ void StartupTest::missingFileReadsAsDefaults()
     QCOMPARE(window->initialWindowState(), Qt::WindowStates(Qt::WindowNoState));
     QVERIFY(window->openDialogFileName().isEmpty());
     QCOMPARE(window->frameGeometry().top(), 1);
-    QVERIFY(window->width() >= 200 && window->width() < 300);
-    QVERIFY(window->height() >= 100 && window->height() < 200);
+    QCOMPARE(window->size(), window->minimumSize());
     QVERIFY(!QFile::exists(m_settings));
 }
 
