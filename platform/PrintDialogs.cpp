@@ -42,7 +42,9 @@ public:
     PrinterSetupDialog(QPrinter& printer, QWidget* parent) : QDialog(parent), m_printer(printer)
     {
         setWindowTitle(QStringLiteral("Printer Setup"));
-        setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        // A fixed dialog: a title and a close box only.
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                       Qt::MSWindowsFixedSizeDialogHint);
 
         m_printers = new QComboBox(this);
         m_printers->setObjectName(QStringLiteral("printerBox"));
@@ -83,6 +85,7 @@ public:
         layout->addWidget(printerGroup);
         layout->addLayout(lower);
         layout->addWidget(buttons);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
 
         int current = m_printers->count() - 1;  // printing to a file when no printer is known
         if (printer.outputFormat() == QPrinter::NativeFormat) {
