@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringDecoder>
 
+#include <optional>
+
 namespace Rtf::CodePages {
 
 namespace {
@@ -42,22 +44,55 @@ constexpr char16_t kSymbolHigh[95] = {
 };
 // clang-format on
 
-// Names the system's converters know, tried in order.
+// Names the system's converters know, tried in order. A Mac code page that
+// the converters lack falls back to the Windows (or ISO) code page with its
+// letters at the same bytes; the Mac variants of Latin pages to Mac Roman.
 QList<QByteArray> converterNames(int codePage)
 {
     switch (codePage) {
-    case 932: return {"Shift_JIS"};
-    case 936: return {"GBK"};
+    case 932: return {"Shift_JIS", "windows-932"};
+    case 936: return {"GBK", "windows-936"};
     case 949: return {"windows-949", "EUC-KR"};
-    case 950: return {"Big5"};
+    case 950: return {"Big5", "windows-950"};
     case 1361: return {"johab", "ibm-1363"};
-    case 10000: return {"macintosh"};
     case 437: return {"IBM437"};
     case 850: return {"IBM850"};
+    case 20932: return {"EUC-JP"};
+    case 54936: return {"GB18030"};
+    case 65001: return {"UTF-8"};
+    case 10000: return {"macintosh"};
+    case 10001: return {"x-mac-japanese", "Shift_JIS"};
+    case 10002: return {"x-mac-chinesetrad", "Big5"};
+    case 10003: return {"x-mac-korean", "EUC-KR"};
+    case 10004: return {"x-mac-arabic", "ISO-8859-6", "windows-1256"};
+    case 10005: return {"x-mac-hebrew", "windows-1255"};
+    case 10006: return {"x-mac-greek", "windows-1253"};
+    case 10007: return {"x-mac-cyrillic", "windows-1251"};
+    case 10008: return {"x-mac-chinesesimp", "GB2312", "GBK"};
+    case 10010: return {"x-mac-romanian", "macintosh"};
+    case 10017: return {"x-mac-ukrainian", "x-mac-cyrillic", "windows-1251"};
+    case 10021: return {"x-mac-thai", "windows-874"};
+    case 10029: return {"x-mac-ce", "windows-1250"};
+    case 10079: return {"x-mac-icelandic", "macintosh"};
+    case 10081: return {"x-mac-turkish", "windows-1254"};
+    case 10082: return {"x-mac-croatian", "macintosh"};
     default: break;
     }
     const QByteArray n = QByteArray::number(codePage);
     return {"windows-" + n, "cp" + n, "ibm-" + n};
+}
+
+// Mac Japanese has single bytes where Shift-JIS has none.
+std::optional<char16_t> macJapaneseSingle(unsigned char byte)
+{
+    switch (byte) {
+    case 0x80: return u'\\';
+    case 0xA0: return u'\u00A0';
+    case 0xFD: return u'\u00A9';
+    case 0xFE: return u'\u2122';
+    case 0xFF: return u'\u2026';
+    default: return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -65,8 +100,20 @@ QList<QByteArray> converterNames(int codePage)
 int forCharset(int charset)
 {
     switch (charset) {
+    case 0: return Windows1252;
     case 2: return SymbolFace;
     case 77: return 10000;
+    case 78: return 10001;
+    case 79: return 10003;
+    case 80: return 10008;
+    case 81: return 10002;
+    case 83: return 10005;
+    case 84: return 10004;
+    case 85: return 10006;
+    case 86: return 10081;
+    case 87: return 10021;
+    case 88: return 10029;
+    case 89: return 10007;
     case 128: return 932;
     case 129: return 949;
     case 130: return 1361;
@@ -84,6 +131,30 @@ int forCharset(int charset)
     case 254: return 437;
     case 255: return 850;
     default: return 0;
+    }
+}
+
+int doubleByteTwin(int codePage)
+{
+    switch (codePage) {
+    case 10001: return 932;
+    case 10002: return 950;
+    case 10003: return 949;
+    case 10008: return 936;
+    default: return codePage;
+    }
+}
+
+bool isLeadByte(int codePage, unsigned char b)
+{
+    switch (doubleByteTwin(codePage)) {
+    case 932: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    case 936:
+    case 949:
+    case 950:
+    case 54936: return b >= 0x81 && b <= 0xFE;
+    case 1361: return (b >= 0x84 && b <= 0xD3) || (b >= 0xD8 && b <= 0xDE) || (b >= 0xE0 && b <= 0xF9);
+    default: return false;
     }
 }
 
@@ -110,6 +181,7 @@ QStringDecoder* Decoder::converter(int codePage)
             auto candidate = std::make_unique<QStringDecoder>(name.constData(), QStringConverter::Flag::Stateless);
             if (candidate->isValid()) {
                 found = std::move(candidate);
+                m_macJapanese = m_macJapanese || name == "x-mac-japanese";
                 break;
             }
         }
@@ -133,6 +205,26 @@ void Decoder::decode(int codePage, QByteArrayView bytes, QString& out)
             out.append(QChar(codePage == SymbolFace ? fromSymbol(byte) : char16_t(0xF000 + byte)));
         }
         return;
+    }
+    if (codePage == 10001 && !m_macJapanese) {
+        // Through Shift-JIS, with the bytes Shift-JIS lacks read one by one.
+        if (QStringDecoder* c = converter(codePage)) {
+            qsizetype start = 0;
+            for (qsizetype i = 0; i < bytes.size(); ++i) {
+                const auto byte = static_cast<unsigned char>(bytes[i]);
+                if (isLeadByte(codePage, byte)) {
+                    ++i;
+                    continue;
+                }
+                if (const auto single = macJapaneseSingle(byte)) {
+                    out.append(c->decode(bytes.sliced(start, i - start)));
+                    out.append(QChar(*single));
+                    start = i + 1;
+                }
+            }
+            out.append(c->decode(bytes.sliced(std::min(start, bytes.size()))));
+            return;
+        }
     }
     if (codePage != Windows1252) {
         if (QStringDecoder* c = converter(codePage)) {

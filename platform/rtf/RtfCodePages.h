@@ -19,14 +19,24 @@ inline constexpr int Windows1252 = 1252;
 inline constexpr int SymbolFace = 42;
 inline constexpr int PrivateSymbols = -42;
 
-// Code page of a \fcharset value; 0 for ANSI and DEFAULT (use the document's).
+// Code page of a \fcharset value: ANSI (0) is Windows-1252 whatever the
+// document's code page; 0 for DEFAULT (1) and unknown charsets (use the document's).
 int forCharset(int charset);
+
+// The double-byte Windows code page that a Mac code page shares its lead bytes
+// with (Mac Japanese: Shift-JIS, and so on); any other code page unchanged.
+int doubleByteTwin(int codePage);
+
+// True when the byte starts a two-byte character in the code page.
+bool isLeadByte(int codePage, unsigned char byte);
 
 // Unicode character of a byte in the Symbol face's encoding.
 char16_t fromSymbol(unsigned char byte);
 
 // Turns bytes of one code page into text, keeping one converter per code page.
-// Code pages that the system cannot convert are read as Windows-1252.
+// Mac code pages without a converter of their own are read through their
+// Windows twin (the same characters at the same bytes, or the nearest layout);
+// code pages that the system cannot convert are read as Windows-1252.
 class Decoder {
 public:
     Decoder();
@@ -41,6 +51,7 @@ public:
 private:
     QStringDecoder* converter(int codePage);
     std::map<int, std::unique_ptr<QStringDecoder>> m_converters;
+    bool m_macJapanese = false;  // the system has a Mac Japanese converter of its own
 };
 
 }  // namespace Rtf::CodePages

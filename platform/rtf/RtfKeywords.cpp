@@ -21,16 +21,16 @@ constexpr std::string_view kSkippedDestinations[] = {
     "creatim", "datafield", "datastore", "defchp", "defpap", "do", "doccomm", "docvar", "dptxbxtext",
     "falt", "ffdeftext", "ffentrymcr", "ffexitmcr", "ffformat", "ffhelptext", "ffl", "ffname",
     "ffstattext", "filetbl", "fldinst", "fname", "fontemb", "fontfile",
-    "footer", "footerf", "footerl", "footerr", "footnote", "formfield", "ftncn", "ftnsep", "ftnsepc",
+    "footer", "footerf", "footerl", "footerr", "formfield", "ftncn", "ftnsep", "ftnsepc",
     "generator", "header", "headerf", "headerl", "headerr", "hlinkbase", "info", "keywords",
     "latentstyles", "leveltext", "levelnumbers", "lfolevel", "listname", "listpicture", "manager",
     "mmathPr", "nesttableprops", "nonesttables", "nonshppict", "objalias", "objclass", "object",
     "objdata", "objname", "objsect", "objtime", "oldcprops", "oldpprops", "oldsprops", "oldtprops",
     "operator", "panose", "passwordhash", "pgdsctbl", "pict", "pnseclvl", "printim", "private",
-    "protusertbl", "pxe", "revtbl", "revtim", "rsidtbl", "rxe", "shp", "shpinst", "shppict",
-    "shprslt", "shptxt", "sp", "stylesheet", "subject", "tc", "template", "themedata", "title",
-    "txe", "userprops", "wgrffmtfilter", "windowcaption", "writereservation", "writereservhash",
-    "xe", "xform", "xmlattrname", "xmlattrvalue", "xmlclose", "xmlname", "xmlnstbl", "xmlopen",
+    "protusertbl", "pxe", "revtbl", "revtim", "rsidtbl", "rxe", "shppict", "shprslt", "sp",
+    "stylesheet", "subject", "tc", "template", "themedata", "title", "txe", "userprops",
+    "wgrffmtfilter", "windowcaption", "writereservation", "writereservhash", "xe", "xform",
+    "xmlattrname", "xmlattrvalue", "xmlclose", "xmlname", "xmlnstbl", "xmlopen",
 };
 
 constexpr KeywordEntry kKeywords[] = {
@@ -38,7 +38,8 @@ constexpr KeywordEntry kKeywords[] = {
     {"list", Kw::List}, {"listlevel", Kw::ListLevel}, {"listoverridetable", Kw::ListOverrideTable},
     {"listoverride", Kw::ListOverride}, {"listtext", Kw::ListText}, {"pntext", Kw::PnText},
     {"pn", Kw::Pn}, {"pntxta", Kw::PnAffix}, {"pntxtb", Kw::PnAffix},
-    {"upr", Kw::Upr}, {"ud", Kw::Ud},
+    {"upr", Kw::Upr}, {"ud", Kw::Ud}, {"shpinst", Kw::ShpInst}, {"shptxt", Kw::ShpTxt},
+    {"footnote", Kw::Footnote},
     {"ansi", Kw::Ansi}, {"mac", Kw::Mac}, {"pc", Kw::Pc}, {"pca", Kw::Pca}, {"ansicpg", Kw::AnsiCpg},
     {"deff", Kw::Deff}, {"uc", Kw::Uc}, {"u", Kw::U}, {"bin", Kw::Bin},
     {"plain", Kw::Plain}, {"f", Kw::F}, {"fs", Kw::Fs}, {"cf", Kw::Cf}, {"b", Kw::B}, {"i", Kw::I},
@@ -61,6 +62,16 @@ constexpr KeywordEntry kKeywords[] = {
     {"qmspace", Kw::QmSpace}, {"bullet", Kw::Bullet}, {"lquote", Kw::LQuote}, {"rquote", Kw::RQuote},
     {"ldblquote", Kw::LDblQuote}, {"rdblquote", Kw::RDblQuote}, {"zwj", Kw::Zwj}, {"zwnj", Kw::Zwnj},
     {"ltrmark", Kw::LtrMark}, {"rtlmark", Kw::RtlMark}, {"zwbo", Kw::Zwbo}, {"zwnbo", Kw::Zwnbo},
+    {"chftn", Kw::Chftn}, {"chpgn", Kw::Chpgn}, {"ftnalt", Kw::FtnAlt},
+    {"ftnstart", Kw::FtnStart}, {"aftnstart", Kw::AftnStart},
+    {"ftnnar", Kw::FtnNar}, {"ftnnalc", Kw::FtnNalc}, {"ftnnauc", Kw::FtnNauc},
+    {"ftnnrlc", Kw::FtnNrlc}, {"ftnnruc", Kw::FtnNruc}, {"ftnnchi", Kw::FtnNchi},
+    {"sftnnar", Kw::FtnNar}, {"sftnnalc", Kw::FtnNalc}, {"sftnnauc", Kw::FtnNauc},
+    {"sftnnrlc", Kw::FtnNrlc}, {"sftnnruc", Kw::FtnNruc}, {"sftnnchi", Kw::FtnNchi},
+    {"aftnnar", Kw::AftnNar}, {"aftnnalc", Kw::AftnNalc}, {"aftnnauc", Kw::AftnNauc},
+    {"aftnnrlc", Kw::AftnNrlc}, {"aftnnruc", Kw::AftnNruc}, {"aftnnchi", Kw::AftnNchi},
+    {"saftnnar", Kw::AftnNar}, {"saftnnalc", Kw::AftnNalc}, {"saftnnauc", Kw::AftnNauc},
+    {"saftnnrlc", Kw::AftnNrlc}, {"saftnnruc", Kw::AftnNruc}, {"saftnnchi", Kw::AftnNchi},
 };
 // clang-format on
 

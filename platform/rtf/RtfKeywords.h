@@ -12,7 +12,7 @@ enum class Kw : std::uint8_t {
     Unknown,
     // destinations
     SkipDestination, FontTable, ColorTable, ListTable, List, ListLevel, ListOverrideTable, ListOverride,
-    ListText, PnText, Pn, PnAffix, Upr, Ud,
+    ListText, PnText, Pn, PnAffix, Upr, Ud, ShpInst, ShpTxt, Footnote,
     // header
     Ansi, Mac, Pc, Pca, AnsiCpg, Deff, Uc, U, Bin,
     // character formatting
@@ -26,6 +26,10 @@ enum class Kw : std::uint8_t {
     Par, Line, Sect, Page, Tab, Cell, Row,
     EmDash, EnDash, EmSpace, EnSpace, QmSpace, Bullet, LQuote, RQuote, LDblQuote, RDblQuote,
     Zwj, Zwnj, LtrMark, RtlMark, Zwbo, Zwnbo,
+    // footnote marks and the page number
+    Chftn, Chpgn, FtnAlt, FtnStart, AftnStart,
+    FtnNar, FtnNalc, FtnNauc, FtnNrlc, FtnNruc, FtnNchi,
+    AftnNar, AftnNalc, AftnNauc, AftnNrlc, AftnNruc, AftnNchi,
 };
 // clang-format on
 

@@ -89,6 +89,7 @@ struct State {
     int uc = 1;
     Dest dest = Dest::Text;
     Dest uprOuter = Dest::Text;
+    bool shapeText = false;  // inside the text of a shape or text box
 };
 
 // The attributes a run of text is shown with; runs with equal keys merge.
@@ -114,7 +115,7 @@ struct Run {
 
 struct FontEntry {
     QString name;
-    int charset = 0;
+    int charset = 1;  // DEFAULT: the document's code page
     int cpg = 0;
     bool nameDone = false;
 };
@@ -127,16 +128,38 @@ struct ListDef {
 constexpr int kNfcBullet = 23;
 constexpr int kNfcNone = 255;
 
-bool isDoubleByteLead(int codePage, unsigned char b)
+// How footnote and endnote marks are numbered.
+enum class NoteStyle : std::uint8_t { Arabic, LowerAlpha, UpperAlpha, LowerRoman, UpperRoman, Chicago };
+
+QString noteMark(NoteStyle style, int number)
 {
-    switch (codePage) {
-    case 932: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-    case 936:
-    case 949:
-    case 950: return b >= 0x81 && b <= 0xFE;
-    case 1361: return (b >= 0x84 && b <= 0xD3) || (b >= 0xD8 && b <= 0xDE) || (b >= 0xE0 && b <= 0xF9);
-    default: return false;
+    number = std::clamp(number, 1, 9999);
+    switch (style) {
+    case NoteStyle::Arabic: break;
+    case NoteStyle::LowerAlpha:
+    case NoteStyle::UpperAlpha: {
+        // a … z, then aa … zz, and so on
+        const char16_t letter = char16_t((style == NoteStyle::LowerAlpha ? u'a' : u'A') + (number - 1) % 26);
+        return QString((number - 1) / 26 + 1, QChar(letter));
     }
+    case NoteStyle::LowerRoman:
+    case NoteStyle::UpperRoman: {
+        static constexpr std::pair<int, const char*> kNumerals[] = {
+            {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+            {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},   {1, "i"}};
+        QString out;
+        for (const auto& [value, numeral] : kNumerals) {
+            for (; number >= value; number -= value)
+                out += QLatin1String(numeral);
+        }
+        return style == NoteStyle::UpperRoman ? out.toUpper() : out;
+    }
+    case NoteStyle::Chicago: {
+        static constexpr char16_t kSymbols[] = {u'*', u'\u2020', u'\u2021', u'\u00A7'};
+        return QString((number - 1) / 4 + 1, QChar(kSymbols[(number - 1) % 4]));
+    }
+    }
+    return QString::number(number);
 }
 
 // Symbol fonts give even their ASCII bytes symbols of their own (a is alpha).
@@ -184,6 +207,7 @@ private:
     void plainText();
     void skipGroup();
     void skipBinary(std::int64_t count);
+    bool nextWordIs(std::string_view word) const;
 
     // --- what the tokens do ---------------------------------------------
     void keyword(Kw kw, bool hasParam, int param);
@@ -198,6 +222,8 @@ private:
     void putChar(char16_t c) { put(QStringView(&c, 1)); }
     void route(QStringView text);
     void endDestination(const State& closed);
+    void noteMarkHere();
+    void noteBody();
 
     // --- paragraphs and the document ----------------------------------------
     void paragraphBreak();
@@ -236,6 +262,25 @@ private:
     std::vector<ListDef> m_lists;
     int m_overrideListId = 0;
     QHash<int, int> m_lsToListId;
+
+    // footnote and endnote marks: the text shows the mark, the note is skipped
+    NoteStyle m_footnoteStyle = NoteStyle::Arabic;
+    NoteStyle m_endnoteStyle = NoteStyle::LowerRoman;
+    int m_footnoteStart = 1;
+    int m_endnoteStart = 1;
+    int m_footnotes = 0;
+    int m_endnotes = 0;
+    // The last automatic mark of the paragraph being read, until its note
+    // says whether it is a footnote or an endnote.
+    struct PendingMark {
+        std::size_t run;
+        qsizetype at;
+        qsizetype length;
+    };
+    std::optional<PendingMark> m_pendingMark;
+    // A shape's text ended the paragraph it is anchored in: a paragraph mark
+    // with nothing after the shape adds no empty paragraph.
+    bool m_shapeEnded = false;
 
     // text being decoded
     Cp::Decoder m_decoder;
@@ -323,6 +368,12 @@ void Reader::closeGroup()
         // properties in force inside it.
         m_done = true;
         return;
+    }
+    // The last paragraph of a shape's text ends with the text, in the shape's properties.
+    if (m_st.shapeText && !m_saved.back().shapeText && m_st.dest == Dest::Text) {
+        if (!m_runs.empty())
+            commitParagraph();
+        m_shapeEnded = true;
     }
     const State closed = m_st;
     m_st = m_saved.back();
@@ -534,7 +585,7 @@ void Reader::appendByte(unsigned char b)
         flushBytes();
     m_bytesCp = cp;
     m_bytes.append(char(b));
-    m_expectTrail = !m_expectTrail && isDoubleByteLead(cp, b);
+    m_expectTrail = !m_expectTrail && Cp::isLeadByte(cp, b);
 }
 
 void Reader::flushBytes()
@@ -652,7 +703,8 @@ void Reader::keyword(Kw kw, bool hasParam, int param)
     if (star) {
         // An ignorable destination: read only the ones this reader understands.
         if (kw == Kw::ListTable || kw == Kw::ListOverrideTable || kw == Kw::Pn || kw == Kw::Ud || kw == Kw::ListText ||
-            kw == Kw::PnText || kw == Kw::FontTable || kw == Kw::ColorTable)
+            kw == Kw::PnText || kw == Kw::FontTable || kw == Kw::ColorTable || kw == Kw::ShpInst ||
+            kw == Kw::ShpTxt || kw == Kw::Footnote)
             destination(kw);
         else
             skipGroup();
@@ -673,7 +725,10 @@ void Reader::keyword(Kw kw, bool hasParam, int param)
     case Kw::ListText:
     case Kw::PnText:
     case Kw::Pn:
-    case Kw::Upr: destination(kw); break;
+    case Kw::Upr:
+    case Kw::ShpInst:
+    case Kw::ShpTxt:
+    case Kw::Footnote: destination(kw); break;
     case Kw::Ud: break;  // outside \upr its content is simply read
     case Kw::List:
         if (dest == Dest::ListTable) {
@@ -840,7 +895,64 @@ void Reader::keyword(Kw kw, bool hasParam, int param)
     case Kw::RtlMark: putChar(u'\u200F'); break;
     case Kw::Zwbo: putChar(u'\u200B'); break;
     case Kw::Zwnbo: putChar(u'\u2060'); break;
+
+    case Kw::Chftn: noteMarkHere(); break;
+    case Kw::Chpgn: putChar(u'1'); break;  // no pages here: the first
+    case Kw::FtnAlt: break;                 // read with the note's start
+    case Kw::FtnStart: m_footnoteStart = std::clamp(param, 1, 9999); break;
+    case Kw::AftnStart: m_endnoteStart = std::clamp(param, 1, 9999); break;
+    case Kw::FtnNar: m_footnoteStyle = NoteStyle::Arabic; break;
+    case Kw::FtnNalc: m_footnoteStyle = NoteStyle::LowerAlpha; break;
+    case Kw::FtnNauc: m_footnoteStyle = NoteStyle::UpperAlpha; break;
+    case Kw::FtnNrlc: m_footnoteStyle = NoteStyle::LowerRoman; break;
+    case Kw::FtnNruc: m_footnoteStyle = NoteStyle::UpperRoman; break;
+    case Kw::FtnNchi: m_footnoteStyle = NoteStyle::Chicago; break;
+    case Kw::AftnNar: m_endnoteStyle = NoteStyle::Arabic; break;
+    case Kw::AftnNalc: m_endnoteStyle = NoteStyle::LowerAlpha; break;
+    case Kw::AftnNauc: m_endnoteStyle = NoteStyle::UpperAlpha; break;
+    case Kw::AftnNrlc: m_endnoteStyle = NoteStyle::LowerRoman; break;
+    case Kw::AftnNruc: m_endnoteStyle = NoteStyle::UpperRoman; break;
+    case Kw::AftnNchi: m_endnoteStyle = NoteStyle::Chicago; break;
     }
+}
+
+// An automatic note mark (\chftn) in the text: the next footnote's number,
+// until the note that follows turns out to be an endnote.
+void Reader::noteMarkHere()
+{
+    if (m_st.dest != Dest::Text || m_st.ch.hidden)
+        return;
+    const QString mark = noteMark(m_footnoteStyle, m_footnoteStart + m_footnotes);
+    ++m_footnotes;
+    route(mark);
+    m_pendingMark = PendingMark{m_runs.size() - 1, m_runs.back().text.size() - mark.size(), mark.size()};
+}
+
+// A note's body is not shown; only whether it is an endnote (\ftnalt at its
+// start) matters, for the mark just before it.
+void Reader::noteBody()
+{
+    if (nextWordIs("ftnalt") && m_pendingMark && m_pendingMark->run < m_runs.size()) {
+        const QString mark = noteMark(m_endnoteStyle, m_endnoteStart + m_endnotes);
+        ++m_endnotes;
+        --m_footnotes;
+        m_runs[m_pendingMark->run].text.replace(m_pendingMark->at, m_pendingMark->length, mark);
+    }
+    m_pendingMark.reset();
+    skipGroup();
+}
+
+bool Reader::nextWordIs(std::string_view word) const
+{
+    qsizetype at = m_pos;
+    while (at < m_end && (m_data[at] == ' ' || m_data[at] == '\r' || m_data[at] == '\n'))
+        ++at;
+    if (at >= m_end || m_data[at] != '\\')
+        return false;
+    ++at;
+    const auto size = qsizetype(word.size());
+    return m_end - at >= size && std::string_view(m_data + at, word.size()) == word &&
+           (at + size >= m_end || !isLetter(m_data[at + size]));
 }
 
 void Reader::destination(Kw kw)
@@ -879,6 +991,23 @@ void Reader::destination(Kw kw)
         m_st.uprOuter = m_st.dest;
         m_st.dest = Dest::Upr;
         break;
+    case Kw::ShpInst:
+        // A shape's properties; of its content only the text is read.
+        if (m_st.dest != Dest::Text)
+            skipGroup();
+        break;
+    case Kw::ShpTxt:
+        // The text of a shape or text box: paragraphs of their own where the
+        // shape is anchored.
+        if (m_st.dest == Dest::Text) {
+            if (!m_runs.empty())
+                commitParagraph();
+            m_st.shapeText = true;
+        } else {
+            skipGroup();
+        }
+        break;
+    case Kw::Footnote: noteBody(); break;
     default: break;
     }
 }
@@ -925,6 +1054,8 @@ void Reader::paragraphBreak()
         route(u"\uFFFD");
     }
     if (m_st.dest != Dest::Text)
+        return;
+    if (std::exchange(m_shapeEnded, false) && m_runs.empty())
         return;
     commitParagraph();
 }
@@ -1049,6 +1180,8 @@ void Reader::commitParagraph()
     m_runs.clear();
     m_capture.clear();
     m_lastWasCell = false;
+    m_pendingMark.reset();
+    m_shapeEnded = false;
 }
 
 void Reader::finish()

@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QDir>
@@ -64,6 +65,7 @@ private slots:
     void dropOnEditorGoesToWindow();
     void unopenableExecutableReportsBoth();
     void printsTitledJobToPdf();
+    void printerSetupChoiceIsUsedByLaterPrints();
 
 private:
     void answerFileDialog(const QString& path, bool readOnly = false) { m_files.push_back({true, path, readOnly}); }
@@ -628,6 +630,42 @@ void DocumentFilesTest::printsTitledJobToPdf()
     QVERIFY(info.waitForFinished(20000));
     const QString metadata = QString::fromUtf8(info.readAllStandardOutput());
     QVERIFY2(metadata.contains(file("letter.txt")), qPrintable(metadata));
+}
+
+void DocumentFilesTest::printerSetupChoiceIsUsedByLaterPrints()
+{
+    // The setup chooses a file printer, A5 paper and landscape; the print
+    // dialog that follows confirms without a change of its own.
+    const QString pdf = file("setup.pdf");
+    QList<PrintDialogs::Kind> shown;
+    PrintDialogs::setResponder([&](PrintDialogs::Kind kind, QPrinter& printer) {
+        shown << kind;
+        if (kind == PrintDialogs::Kind::PrinterSetup) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageSize(QPageSize(QPageSize::A5));
+            printer.setPageOrientation(QPageLayout::Landscape);
+        }
+        return true;
+    });
+    m_window->RichEdit1->setText("Set up first");
+    item("PrinterSetup1")->trigger();
+    QVERIFY(!QFile::exists(pdf));
+    item("Print1")->trigger();
+    item("Print1")->trigger();
+    QCOMPARE(shown, (QList<PrintDialogs::Kind>{PrintDialogs::Kind::PrinterSetup, PrintDialogs::Kind::Print,
+                                               PrintDialogs::Kind::Print}));
+    QVERIFY(QFile::exists(pdf));
+
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    QVERIFY(info.waitForFinished(20000));
+    const QString metadata = QString::fromUtf8(info.readAllStandardOutput());
+    // A5 landscape: 210 mm wide, 148 mm high (595.3 x 419.5 points).
+    const auto size = QRegularExpression("Page size:\\s+([0-9.]+) x ([0-9.]+) pts").match(metadata);
+    QVERIFY2(size.hasMatch(), qPrintable(metadata));
+    QVERIFY2(qAbs(size.captured(1).toDouble() - 595.3) < 1 && qAbs(size.captured(2).toDouble() - 419.5) < 1,
+             qPrintable(metadata));
 }
 
 TESSALY_WIDGET_TEST_MAIN(DocumentFilesTest, QApplication)

@@ -422,6 +422,136 @@ QList<ParagraphDescription> peerDocument()
     return p;
 }
 
+// The text of a flat ODF document as the word processor shows it, in reading
+// order: paragraphs separated by '\n', a line break ending a paragraph, a
+// text box's paragraphs standing on their own where the box is anchored (the
+// paragraph around it goes on after them), and a note's mark without its body.
+class ShownText {
+public:
+    explicit ShownText(const QByteArray& xml)
+    {
+        QXmlStreamReader x(xml);
+        bool body = false;
+        while (!x.atEnd()) {
+            x.readNext();
+            const QStringView name = x.qualifiedName();
+            if (x.isStartElement()) {
+                m_elements << name.toString();
+                if (name == u"office:text") {
+                    body = true;
+                } else if (!body) {
+                    continue;
+                } else if (name == u"text:note-body" || name == u"office:annotation" || name == u"svg:title" ||
+                           name == u"svg:desc") {
+                    x.skipCurrentElement();
+                    m_elements.removeLast();
+                } else if (name == u"text:p" || name == u"text:h") {
+                    if (!m_open.isEmpty() && !m_open.last().text.isEmpty()) {
+                        m_paragraphs << m_open.last().text;
+                        m_open.last().text.clear();
+                    }
+                    if (!m_open.isEmpty())
+                        m_open.last().split = true;
+                    m_open.append(Open{});
+                } else if (name == u"text:s") {
+                    append(QString(std::max(1, x.attributes().value(QLatin1String("text:c")).toInt()), u' '));
+                } else if (name == u"text:tab") {
+                    append(QStringLiteral("\t"));
+                } else if (name == u"text:line-break" && !m_open.isEmpty()) {
+                    m_paragraphs << m_open.last().text;
+                    m_open.last().text.clear();
+                }
+            } else if (x.isEndElement()) {
+                if (!m_elements.isEmpty())
+                    m_elements.removeLast();
+                if ((name == u"text:p" || name == u"text:h") && !m_open.isEmpty()) {
+                    const Open closed = m_open.takeLast();
+                    if (!closed.text.isEmpty() || !closed.split)
+                        m_paragraphs << closed.text;
+                }
+            } else if (x.isCharacters() && body && !m_elements.isEmpty() && !m_elements.last().startsWith(u"draw:") &&
+                       m_elements.last() != u"text:note") {
+                append(x.text().toString());
+            }
+        }
+        if (x.hasError())
+            m_error = x.errorString();
+    }
+    QString text() const { return m_paragraphs.join(u'\n'); }
+    QString error() const { return m_error; }
+
+private:
+    struct Open {
+        QString text;
+        bool split = false;  // a text box's paragraphs ended the text before them
+    };
+    void append(const QString& text)
+    {
+        if (!m_open.isEmpty())
+            m_open.last().text += text;
+    }
+    QStringList m_elements;
+    QList<Open> m_open;
+    QStringList m_paragraphs;
+    QString m_error;
+};
+
+// RTF as other programs write it: code pages the document or its fonts name,
+// note marks, text boxes. Written by hand, byte by byte.
+struct WildCase {
+    const char* name;
+    const char* rtf;
+};
+const WildCase kWildCases[] = {
+    {"mac-japanese",
+     "{\\rtf1\\mac\\ansicpg10001\\deff0{\\fonttbl{\\f0\\fnil\\fcharset78 Osaka;}}\\f0 "
+     "\\'93\\'fa\\'96\\'7b\\'8c\\'ea\\'82\\'cc\\'95\\'b6\\'8f\\'cd \\'fd 2024\\par\\'83\\'65\\'83\\'58\\'83\\'67\\par}"},
+    {"big5-with-latin-font",
+     "{\\rtf1\\ansi\\ansicpg950\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fnil\\fcharset136 PMingLiU;}}"
+     "\\f0 Copyright \\'a9 2024 caf\\'e9\\par\\f1 \\'a4\\'a4\\'a4\\'e5\\f0  \\'93quoted\\'94\\par}"},
+    {"shift-jis-document",
+     "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128 MS Mincho;}}\\f0 \\'93\\'fa\\'96\\'7b \\'83e\\'83X\\'83g\\par}"},
+    {"gbk-document",
+     "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\\f0 \\'d6\\'d0\\'ce\\'c4\\'b2\\'e2\\'ca\\'d4\\par}"},
+    {"euc-kr-document",
+     "{\\rtf1\\ansi\\ansicpg949\\deff0{\\fonttbl{\\f0\\fnil\\fcharset129 Gulim;}}\\f0 \\'c7\\'d1\\'b1\\'b9\\'be\\'ee\\par}"},
+    {"mac-fonts-in-a-windows-document",
+     // Cyrillic bytes that Mac Cyrillic and Windows-1251 share: the word
+     // processor reads this charset as Windows-1251.
+     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset89 Mac Cyr;}{\\f2\\fcharset77 Mac Roman;}"
+     "{\\f3\\fcharset85 Mac Greek;}}\\f1 \\'ef\\'f0\\'e8\\'e2\\'e5\\'f2\\f0  \\f2\\'8e\\'a5\\f0  \\f3\\'e1\\'e2\\par}"},
+    {"mac-roman-document", "{\\rtf1\\mac\\deff0{\\fonttbl{\\f0 Geneva;}}\\f0 Caf\\'8e \\'d2quoted\\'d3 \\'a5\\par}"},
+    {"notes",
+     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\ftnnar\\aftnnrlc\\f0 Body text{\\super\\chftn}"
+     "{\\footnote\\pard\\plain{\\super\\chftn} The note.} more{\\super\\chftn}{\\*\\footnote\\ftnalt\\pard "
+     "{\\super\\chftn} The end note.}, again{\\super\\chftn}{\\footnote\\pard x}.\\par}"},
+    {"text-box",
+     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 Before the box. {\\shp{\\*\\shpinst\\shpleft0\\shptop0"
+     "\\shpright2000\\shpbottom1000{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt\\pard Inside the box\\par Second "
+     "line\\par}}{\\shprslt{\\*\\do\\dobxcolumn{\\dptxbx{\\dptxbxtext\\pard Inside the box\\par}}}}}After the box."
+     "\\par Next paragraph\\par}"},
+};
+
+// A document whose notes and text box the word processor writes as RTF itself.
+const char kNotesAndBoxOdt[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+    "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+    "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+    "office:version=\"1.3\" office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+    "<office:body><office:text>"
+    "<text:p>Notes<text:note text:id=\"n1\" text:note-class=\"footnote\"><text:note-citation>1</text:note-citation>"
+    "<text:note-body><text:p>First note.</text:p></text:note-body></text:note> and "
+    "<text:note text:id=\"n2\" text:note-class=\"endnote\"><text:note-citation>i</text:note-citation>"
+    "<text:note-body><text:p>An end note.</text:p></text:note-body></text:note> and "
+    "<text:note text:id=\"n3\" text:note-class=\"footnote\"><text:note-citation>2</text:note-citation>"
+    "<text:note-body><text:p>Second.</text:p></text:note-body></text:note>.</text:p>"
+    "<text:p>Before <draw:frame text:anchor-type=\"char\" svg:width=\"2in\" svg:height=\"1in\"><draw:text-box>"
+    "<text:p>Boxed text</text:p><text:p>More boxed</text:p></draw:text-box></draw:frame>after.</text:p>"
+    "<text:p>Last</text:p>"
+    "</office:text></office:body></office:document>\n";
+
 }  // namespace
 
 class RtfLibreOfficeTest : public QObject {
@@ -433,9 +563,17 @@ private slots:
     void readsWhatLibreOfficeWritesFromHtml();
     void libreOfficeReadsWhatWeWrite();
     void libreOfficeSeesOldStyleBulletsAlone();
+    void readsTheTextLibreOfficeShows_data();
+    void readsTheTextLibreOfficeShows();
 
 private:
+    // Every file of kWildCases and the word processor's own notes-and-box RTF,
+    // each with the text the word processor shows for it, converted in two runs.
+    bool convertWildCases(QString* problem);
+
     Office m_office;
+    QHash<QString, QByteArray> m_wildRtf;
+    QHash<QString, QString> m_wildText;
 };
 
 void RtfLibreOfficeTest::initTestCase()
@@ -546,6 +684,57 @@ void RtfLibreOfficeTest::libreOfficeSeesOldStyleBulletsAlone()
     QVERIFY2(m_office.convert({"oldbullets.rtf"}, "fodt", {}, &problem), qPrintable(problem));
     const FlatOdtReader odt(readFile(m_office.path("oldbullets.fodt")));
     QCOMPARE(odt.dump(), RtfTest::dump(document));
+}
+
+bool RtfLibreOfficeTest::convertWildCases(QString* problem)
+{
+    if (!m_wildText.isEmpty())
+        return true;
+    if (!writeFile(m_office.path("peer-notes-box.fodt"), kNotesAndBoxOdt) ||
+        !m_office.convert({"peer-notes-box.fodt"}, "rtf:Rich Text Format", {}, problem))
+        return false;
+    QStringList names;
+    for (const WildCase& c : kWildCases) {
+        m_wildRtf.insert(c.name, c.rtf);
+        const QString name = QStringLiteral("wild-%1.rtf").arg(c.name);
+        if (!writeFile(m_office.path(name), c.rtf))
+            return false;
+        names << name;
+    }
+    m_wildRtf.insert("peer-notes-box", readFile(m_office.path("peer-notes-box.rtf")));
+    QFile::rename(m_office.path("peer-notes-box.rtf"), m_office.path("wild-peer-notes-box.rtf"));
+    names << QStringLiteral("wild-peer-notes-box.rtf");
+    if (!m_office.convert(names, "fodt", {}, problem))
+        return false;
+    for (auto it = m_wildRtf.cbegin(); it != m_wildRtf.cend(); ++it) {
+        const ShownText shown(readFile(m_office.path(QStringLiteral("wild-%1.fodt").arg(it.key()))));
+        if (!shown.error().isEmpty()) {
+            *problem = it.key() + QStringLiteral(": ") + shown.error();
+            return false;
+        }
+        m_wildText.insert(it.key(), shown.text());
+    }
+    return true;
+}
+
+void RtfLibreOfficeTest::readsTheTextLibreOfficeShows_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const WildCase& c : kWildCases)
+        QTest::newRow(c.name) << QString::fromLatin1(c.name);
+    QTest::newRow("peer-notes-box") << QStringLiteral("peer-notes-box");
+}
+
+void RtfLibreOfficeTest::readsTheTextLibreOfficeShows()
+{
+    QFETCH(QString, name);
+    QString problem;
+    QVERIFY2(convertWildCases(&problem), qPrintable(problem));
+    const QString shown = m_wildText.value(name);
+    QVERIFY2(!shown.trimmed().isEmpty(), "the word processor shows some text");
+    QTextDocument document;
+    Rtf::read(m_wildRtf.value(name), document);
+    QCOMPARE(RtfTest::rawText(document), shown);
 }
 
 QTEST_MAIN(RtfLibreOfficeTest)

@@ -147,6 +147,37 @@ void RtfReaderTest::reads_data()
         << QByteArray("{\\rtf1 \\uc3\\u1046{\\b b}}") << QString::fromUtf8("L|[- 12]Ж[- 12 b]b");
     QTest::newRow("a control word ends the skipping")
         << QByteArray("{\\rtf1 \\u8226\\tab x}") << QString::fromUtf8("L|[- 12]•\tx");
+    QTest::newRow("charset 0 is Windows-1252 under any document code page")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg950{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1 Ming;}}\\f0\\'a9\\'e9\\f1\\'a4\\'a4}")
+        << QString::fromUtf8("L|[Arial 12]©é[Ming 12]中");
+    QTest::newRow("charset 1 is the document's code page")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset1 Arial;}}\\f0\\'c0}")
+        << QString::fromUtf8("L|[Arial 12]А");
+    QTest::newRow("Mac Japanese document through Shift-JIS, with its own single bytes")
+        << QByteArray("{\\rtf1\\mac\\ansicpg10001{\\fonttbl{\\f0\\fcharset78 Osaka;}}\\f0\\'93\\'fa\\'96\\'7b\\'8c\\'ea\\'fd\\'fe\\'80\\'83\\'80}")
+        << QString::fromUtf8("L|[Osaka 12]日本語©™\\ム");
+    QTest::newRow("Mac Japanese font in a Windows document")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset78 Osaka;}{\\f1 Arial;}}\\f0\\'93\\'fa\\f1\\'e9}")
+        << QString::fromUtf8("L|[Osaka 12]日[Arial 12]é");
+    QTest::newRow("Mac Roman document") << QByteArray("{\\rtf1\\mac \\'8e\\'a5}") << QString::fromUtf8("L|[- 12]é•");
+    QTest::newRow("Mac Cyrillic document")
+        << QByteArray("{\\rtf1\\mac\\ansicpg10007 \\'8f\\'f0\\'e8}") << QString::fromUtf8("L|[- 12]При");
+    QTest::newRow("Mac Korean document through EUC-KR")
+        << QByteArray("{\\rtf1\\mac\\ansicpg10003 \\'c7\\'d1}") << QString::fromUtf8("L|[- 12]한");
+    QTest::newRow("Mac charsets of fonts")
+        << QByteArray(
+               "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset89 Cyr;}{\\f1\\fcharset85 Greek;}{\\f2\\fcharset79 Kor;}"
+               "{\\f3\\fcharset81 Trad;}{\\f4\\fcharset80 Simp;}{\\f5\\fcharset77 Roman;}{\\f6\\fcharset88 CE;}}"
+               "\\f0\\'8f\\'f0\\f1\\'e1\\f2\\'c7\\'d1\\f3\\'a4\\'e5\\f4\\'d6\\'d0\\f5\\'8e\\f6\\'88}")
+        << QString::fromUtf8("L|[Cyr 12]Пр[Greek 12]α[Kor 12]한[Trad 12]文[Simp 12]中[Roman 12]é[CE 12]ą");
+    QTest::newRow("Shift-JIS document")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'93\\'fa\\'83e}") << QString::fromUtf8("L|[- 12]日テ");
+    QTest::newRow("GBK document")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg936 \\'d6\\'d0\\'ce\\'c4}") << QString::fromUtf8("L|[- 12]中文");
+    QTest::newRow("EUC-KR document")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg949 \\'c7\\'d1\\'b1\\'b9}") << QString::fromUtf8("L|[- 12]한국");
+    QTest::newRow("Big5 document")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg950 \\'a4\\'a4\\'a4\\'e5}") << QString::fromUtf8("L|[- 12]中文");
     QTest::newRow("surrogate pairs") << QByteArray("{\\rtf1 \\u-10179?\\u-8704?}") << QString::fromUtf8("L|[- 12]😀");
     QTest::newRow("lone surrogates become replacement characters")
         << QByteArray("{\\rtf1 a\\u-10179?b\\u-8704?c}") << QString::fromUtf8("L|[- 12]a\uFFFDb\uFFFDc");
@@ -199,6 +230,40 @@ void RtfReaderTest::reads_data()
     QTest::newRow("field result is kept, instruction skipped")
         << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt {\\ul link}}} after}")
         << "L|[- 12 u]link[- 12] after";
+    QTest::newRow("footnote and endnote marks are kept, their notes skipped")
+        << QByteArray(
+               "{\\rtf1 Text{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} note one}, more{\\super\\chftn"
+               "{\\*\\footnote\\ftnalt\\chftn\\pard end note}}, last{\\super\\chftn}{\\footnote two}.}")
+        << "L|[- 12]Text1, morei, last2.";
+    QTest::newRow("note numbering styles and starts")
+        << QByteArray(
+               "{\\rtf1\\ftnnalc\\aftnnruc\\ftnstart26\\aftnstart4 a\\chftn{\\footnote x}b\\chftn{\\footnote x}"
+               "c\\chftn{\\footnote\\ftnalt x}}")
+        << QString::fromUtf8("L|[- 12]azbaacIV");
+    QTest::newRow("symbol note marks")
+        << QByteArray("{\\rtf1\\ftnnchi " + QByteArray("x\\chftn{\\footnote n}").repeated(6) + "}")
+        << QString::fromUtf8("L|[- 12]x*x†x‡x§x**x††");
+    QTest::newRow("custom note marks are text")
+        << QByteArray("{\\rtf1 word{\\super a1}{\\footnote{\\super a1} the note} after}") << "L|[- 12]worda1 after";
+    QTest::newRow("page number symbol shows the first page, a page field its result")
+        << QByteArray("{\\rtf1 Page {\\chpgn} of {\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 3}}}")
+        << "L|[- 12]Page 1 of 3";
+    QTest::newRow("shape text becomes paragraphs where the shape is")
+        << QByteArray(
+               "{\\rtf1 Before {\\shp{\\*\\shpinst\\shpleft0\\shptop0{\\sp{\\sn shapeType}{\\sv 202}}"
+               "{\\shptxt\\pard\\qc In the box\\par second\\par}}{\\shprslt{\\*\\do\\dobxcolumn{\\dptxbx"
+               "{\\dptxbxtext\\pard In the box\\par}}}}}after\\par next}")
+        << "L|[- 12]Before \nC|[- 12]In the box\nC|[- 12]second\nL|[- 12]after\nL|[- 12]next";
+    QTest::newRow("shape text at a paragraph's end adds no empty paragraph")
+        << QByteArray("{\\rtf1 a{\\shp{\\*\\shpinst{\\shptxt\\b b}}}\\par c{\\shp{\\*\\shpinst{\\shptxt d\\par}}}}")
+        << "L|[- 12]a\nL|[- 12 b]b\nL|[- 12]c\nL|[- 12]d";
+    QTest::newRow("shape without text keeps its paragraph whole")
+        << QByteArray(
+               "{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv {\\pict\\pngblip 00}}}}{\\shprslt{\\pict 00}}}b"
+               "{\\*\\shppict{\\pict 00}}{\\nonshppict{\\pict 00}}c}")
+        << "L|[- 12]abc";
+    QTest::newRow("shape text inside a skipped destination stays skipped")
+        << QByteArray("{\\rtf1 a{\\header{\\shp{\\*\\shpinst{\\shptxt h}}}}b}") << "L|[- 12]ab";
     QTest::newRow("unknown group without star shows its text") << QByteArray("{\\rtf1 {\\foo bar}}") << "L|[- 12]bar";
     QTest::newRow("binary data in the body") << QByteArray("{\\rtf1 a\\bin3 {}}b}") << "L|[- 12]ab";
     QTest::newRow("binary data in a skipped group") << QByteArray("{\\rtf1 {\\*\\blob \\bin4 }}{x}a}") << "L|[- 12]a";
