@@ -540,7 +540,7 @@ void MenuActionsTest::optionsDialogWritesAndAppliesTheBars()
     QCOMPARE(ini.readString("Appearance", "Hints", "?"), QStringLiteral("1"));
     QCOMPARE(ini.readString("Viewer", "Text", "?"), QStringLiteral(".TXT.MD"));
     QCOMPARE(ini.readString("Viewer", "Pictures", "?"), QStringLiteral(".PNG.BMP"));
-    QCOMPARE(ini.readString("Viewer", "Filter", "?"), ViewerOptions::defaults().filter);
+    QCOMPARE(ini.readString("Viewer", "Filter", "?"), ViewerSettings::defaults().filter);
 
     // The viewer opened afterwards works with what the dialog wrote.
     TForm9 viewer;
@@ -586,8 +586,8 @@ void MenuActionsTest::defaultOptionsRestoreAndKeepForeignSettings()
     QVERIFY(m_window->isVisible());
 
     const IniFile ini(settings());
-    QCOMPARE(ini.readString("Viewer", "Text", "?"), ViewerOptions::defaults().text);
-    QCOMPARE(readViewerOptions(settings()), ViewerOptions::defaults());
+    QCOMPARE(ini.readString("Viewer", "Text", "?"), ViewerSettings::defaults().text);
+    QCOMPARE(readViewerSettings(settings()), ViewerSettings::defaults());
     QCOMPARE(ini.readString("Viewer", "Foreign", "?"), QStringLiteral("kept"));
     QCOMPARE(ini.readString("Mine", "key", "?"), QStringLiteral("value"));
     QCOMPARE(ini.readString("FormSize", "Top", "?"), QStringLiteral("42"));
@@ -610,7 +610,7 @@ void MenuActionsTest::viewerDefaultsAreTheViewersOwn()
 {
     QVERIFY(!QFile::exists(settings()));
     TForm9 viewer;
-    const ViewerOptions defaults = ViewerOptions::defaults();
+    const ViewerSettings defaults = ViewerSettings::defaults();
     QCOMPARE(viewer.Filter, defaults.filter);
     QCOMPARE(viewer.TextExtensions, defaults.text);
     QCOMPARE(viewer.PictureExtensions, defaults.pictures);
