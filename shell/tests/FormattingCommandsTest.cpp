@@ -90,18 +90,12 @@ private:
     }
     // Runs one command the way a row names it: "menu:Name", "button:N", "key:Ctrl+X".
     void run(const QString& how);
-
-    QStringList m_dialogsShown;
 };
 
 void FormattingCommandsTest::init()
 {
     makeProgramFolder();
-    m_dialogsShown.clear();
-    Dialogs::setResponder([this](const Dialogs::Request& request) {
-        m_dialogsShown << request.text;
-        return Dialogs::Answer::No;
-    });
+    answerMessageBoxes(Dialogs::Answer::No);
     FileDialogs::setResponder([](const FileDialogs::Request&) { return FileDialogs::Result{}; });
     openWindow();
 }

@@ -38,6 +38,16 @@ protected:
         return window;
     }
 
+    // Every message box answered `answer`, its text kept in m_dialogsShown.
+    void answerMessageBoxes(Dialogs::Answer answer)
+    {
+        m_dialogsShown.clear();
+        Dialogs::setResponder([this, answer](const Dialogs::Request& request) {
+            m_dialogsShown << request.text;
+            return answer;
+        });
+    }
+
     // Starts the window and waits until it is the active one.
     void openWindow()
     {
@@ -88,4 +98,5 @@ protected:
 
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<TForm1> m_window;
+    QStringList m_dialogsShown;
 };

@@ -63,19 +63,12 @@ private slots:
     void findPanelButtonsWorkTheDocument();
     void toolbarButtonsRunTheirCommands_data();
     void toolbarButtonsRunTheirCommands();
-
-private:
-    QStringList m_dialogsShown;
 };
 
 void MainWindowTest::init()
 {
     makeProgramFolder();
-    m_dialogsShown.clear();
-    Dialogs::setResponder([this](const Dialogs::Request& request) {
-        m_dialogsShown << request.text;
-        return Dialogs::Answer::Cancel;
-    });
+    answerMessageBoxes(Dialogs::Answer::Cancel);
     FileDialogs::setResponder([this](const FileDialogs::Request& request) {
         m_dialogsShown << (request.mode == FileDialogs::Mode::Open ? "open dialog" : "save dialog");
         return FileDialogs::Result{};
