@@ -1,5 +1,6 @@
 #include "accessories/CdPlayer.h"
 
+#include "accessories/LabelType.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/docio/FileDialogs.h"
@@ -111,12 +112,7 @@ TForm4::TForm4(QWidget* owner, std::unique_ptr<CdAudio::Device> device)
     pnlStatus->setMargin(0);
     pnlStatus->setContentsMargins(2, 0, 2, 0);
     pnlStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    QFont statusFont(QStringLiteral("MS Sans Serif"));
-    statusFont.setPixelSize(13);
-    pnlStatus->setFont(statusFont);
-    QPalette statusPalette = pnlStatus->palette();
-    statusPalette.setColor(QPalette::WindowText, Qt::black);
-    pnlStatus->setPalette(statusPalette);
+    setLabelType(pnlStatus, QStringLiteral("MS Sans Serif"), 13);
     client->setFixedSize(186, 112);
 
     Timer1 = new QTimer(this);

@@ -1,5 +1,7 @@
 #include "accessories/EditorLauncher.h"
 
+#include "platform/DesktopPrograms.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -22,8 +24,7 @@ bool startProgram(const QString& program, const QStringList& arguments)
 
 QStringList plainTextEditorNames()
 {
-    return {QStringLiteral("gnome-text-editor"), QStringLiteral("gedit"), QStringLiteral("mousepad"),
-            QStringLiteral("kate"), QStringLiteral("kwrite"), QStringLiteral("xed"), QStringLiteral("pluma")};
+    return textEditorPrograms();
 }
 
 QString findPlainTextEditor()

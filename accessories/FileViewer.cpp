@@ -1,10 +1,12 @@
 #include "accessories/FileViewer.h"
 
 #include "accessories/EditorLauncher.h"
+#include "accessories/LabelType.h"
 #include "accessories/MediaPlayerBar.h"
 #include "accessories/PictureLoader.h"
 #include "accessories/TableGridModel.h"
 #include "accessories/TextFileLoader.h"
+#include "accessories/ViewerSettings.h"
 #include "platform/Dialogs.h"
 #include "platform/MediaClips.h"
 #include "platform/IniFile.h"
@@ -28,32 +30,30 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("Viewer");
-const QString kDefaultFilter = QStringLiteral(
-    "Text Files|*.TXT;*.BAT;*.PAS;*.INI;*.CMD|DB Files|*.DBF;*.DB|Pictures|*.BMP;*.ICO;*.WMF|"
-    "MultiMedia|*.AVI;*.WAV;*.MID|All Files|*.*");
 const QString kFileListHint = QStringLiteral("Double Click to Edit");
 const QString kTextHint = QStringLiteral("Double Click to edit this file with Notepad");
 
-QString extensionList(const QString& key, const QString& defaultValue)
+// A page: its content above, its status label along the bottom edge. The
+// content fills the page edge to edge; packed, with no space above the label.
+QVBoxLayout* pageLayout(QWidget* page, bool packed)
 {
-    return normalisedExtensionList(IniFile(settingsFilePath()).readString(kSection, key, defaultValue));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (packed)
+        layout->setSpacing(0);
+    return layout;
 }
 
-// A page: its content above, its status label along the bottom edge.
-QLabel* addStatusLabel(QWidget* page, QVBoxLayout* layout, const char* name)
+// Puts the status label under the page's content and the page in the tabs.
+QLabel* finishPage(QTabWidget* tabs, QWidget* page, QVBoxLayout* layout, const char* labelName, const QString& title)
 {
     auto* label = new QLabel(page);
-    label->setObjectName(QLatin1String(name));
+    label->setObjectName(QLatin1String(labelName));
     label->setFixedHeight(16);
     label->setAlignment(Qt::AlignCenter);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(13);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(palette);
+    setLabelType(label, QStringLiteral("Arial"), 13);
     layout->addWidget(label);
+    tabs->addTab(page, title);
     return label;
 }
 
@@ -109,9 +109,7 @@ void TForm9::buildWindow()
 
     // Text files: the text box left of the browsing panel.
     auto* textPage = new QWidget;
-    auto* textLayout = new QVBoxLayout(textPage);
-    textLayout->setContentsMargins(0, 0, 0, 0);
-    textLayout->setSpacing(0);
+    auto* textLayout = pageLayout(textPage, true);
     auto* textRow = new QHBoxLayout;
     textRow->setSpacing(0);
     Memo1 = new QPlainTextEdit(textPage);
@@ -145,14 +143,11 @@ void TForm9::buildWindow()
     textRow->addWidget(Memo1);
     textRow->addWidget(Panel2);
     textLayout->addLayout(textRow);
-    Label1 = addStatusLabel(textPage, textLayout, "Label1");
-    TabNB->addTab(textPage, QStringLiteral("Text Files"));
+    Label1 = finishPage(TabNB, textPage, textLayout, "Label1", QStringLiteral("Text Files"));
 
     // Pictures: at their own size, centred.
     auto* picturePage = new QWidget;
-    auto* pictureLayout = new QVBoxLayout(picturePage);
-    pictureLayout->setContentsMargins(0, 0, 0, 0);
-    pictureLayout->setSpacing(0);
+    auto* pictureLayout = pageLayout(picturePage, true);
     Image1 = new QLabel(picturePage);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAlignment(Qt::AlignCenter);
@@ -161,13 +156,11 @@ void TForm9::buildWindow()
     keepPlace.setRetainSizeWhenHidden(true);
     Image1->setSizePolicy(keepPlace);
     pictureLayout->addWidget(Image1, 1);
-    Label2 = addStatusLabel(picturePage, pictureLayout, "Label2");
-    TabNB->addTab(picturePage, QStringLiteral("Pictures"));
+    Label2 = finishPage(TabNB, picturePage, pictureLayout, "Label2", QStringLiteral("Pictures"));
 
     // Media clips: the video surface and the player bar below it.
     auto* mediaPage = new QWidget;
-    auto* mediaLayout = new QVBoxLayout(mediaPage);
-    mediaLayout->setContentsMargins(0, 0, 0, 0);
+    auto* mediaLayout = pageLayout(mediaPage, false);
     auto* mediaArea = new QWidget(mediaPage);
     Panel1 = new QWidget(mediaArea);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -176,14 +169,11 @@ void TForm9::buildWindow()
     MediaPlayer1->setObjectName(QStringLiteral("MediaPlayer1"));
     MediaPlayer1->setGeometry(104, 280, 253, 30);
     mediaLayout->addWidget(mediaArea, 1);
-    Label3 = addStatusLabel(mediaPage, mediaLayout, "Label3");
-    TabNB->addTab(mediaPage, QStringLiteral("MultiMedia"));
+    Label3 = finishPage(TabNB, mediaPage, mediaLayout, "Label3", QStringLiteral("MultiMedia"));
 
     // Tables: a read-only grid.
     auto* tablePage = new QWidget;
-    auto* tableLayout = new QVBoxLayout(tablePage);
-    tableLayout->setContentsMargins(0, 0, 0, 0);
-    tableLayout->setSpacing(0);
+    auto* tableLayout = pageLayout(tablePage, true);
     DBGrid1 = new QTableView(tablePage);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -193,8 +183,7 @@ void TForm9::buildWindow()
     m_table = new TableGridModel(this);
     DBGrid1->setModel(m_table);
     tableLayout->addWidget(DBGrid1, 1);
-    Label4 = addStatusLabel(tablePage, tableLayout, "Label4");
-    TabNB->addTab(tablePage, QStringLiteral("DB Files"));
+    Label4 = finishPage(TabNB, tablePage, tableLayout, "Label4", QStringLiteral("DB Files"));
 
     connect(bbClose, &QPushButton::clicked, this, &QDialog::close);
     connect(DriveComboBox1, &QComboBox::activated, this, [this](int index) {
@@ -216,11 +205,12 @@ void TForm9::FormCreate()
                    + QFileInfo(program).completeBaseName() + QStringLiteral(".INI)"));
     for (QLabel* label : {Label1, Label2, Label3, Label4})
         label->clear();
-    Filter = IniFile(settingsFilePath()).readString(kSection, QStringLiteral("Filter"), kDefaultFilter);
-    TextExtensions = extensionList(QStringLiteral("Text"), QStringLiteral(".TXT.PAS.BAT.INI.CMD"));
-    PictureExtensions = extensionList(QStringLiteral("Pictures"), QStringLiteral(".BMP.ICO.WMF"));
-    MultiMedExtensions = extensionList(QStringLiteral("MultiMed"), QStringLiteral(".AVI.WAV.MID"));
-    DBeesExtensions = extensionList(QStringLiteral("DBees"), QStringLiteral(".DBF.DB"));
+    const ViewerSettings settings = readViewerSettings(settingsFilePath());
+    Filter = settings.filter;
+    TextExtensions = settings.text;
+    PictureExtensions = settings.pictures;
+    MultiMedExtensions = settings.multiMed;
+    DBeesExtensions = settings.dBees;
     fillDrives();
     fillFilters();
     setDirectory(QStringLiteral("/"));
@@ -233,12 +223,8 @@ void TForm9::FormActivate()
 
 void TForm9::FormClose()
 {
-    const QString path = settingsFilePath();
-    IniFile(path).writeString(kSection, QStringLiteral("Filter"), Filter);
-    IniFile(path).writeString(kSection, QStringLiteral("Text"), TextExtensions);
-    IniFile(path).writeString(kSection, QStringLiteral("Pictures"), PictureExtensions);
-    IniFile(path).writeString(kSection, QStringLiteral("MultiMed"), MultiMedExtensions);
-    IniFile(path).writeString(kSection, QStringLiteral("DBees"), DBeesExtensions);
+    writeViewerSettings(settingsFilePath(),
+                        {Filter, TextExtensions, PictureExtensions, MultiMedExtensions, DBeesExtensions});
 }
 
 void TForm9::fillDrives()

@@ -62,6 +62,21 @@ int styleOf(const QTextCharFormat& format)
            (format.fontStrikeOut() ? Formatting::StrikeOut : 0);
 }
 
+// The style bits of a font, and a font given the style bits.
+int styleOf(const QFont& font)
+{
+    return (font.bold() ? Formatting::Bold : 0) | (font.italic() ? Formatting::Italic : 0) |
+           (font.underline() ? Formatting::Underline : 0) | (font.strikeOut() ? Formatting::StrikeOut : 0);
+}
+
+void applyStyle(QFont& font, int style)
+{
+    font.setBold(style & Formatting::Bold);
+    font.setItalic(style & Formatting::Italic);
+    font.setUnderline(style & Formatting::Underline);
+    font.setStrikeOut(style & Formatting::StrikeOut);
+}
+
 QString faceOf(const QTextCharFormat& format)
 {
     const QStringList families = format.fontFamilies().toStringList();
@@ -89,8 +104,7 @@ Formatting::Formatting(const Controls& controls) : c(controls)
     const QFont font = c.document->font();
     m_controlFont.face = font.family();
     m_controlFont.size = font.pointSize();
-    m_controlFont.style = (font.bold() ? Bold : 0) | (font.italic() ? Italic : 0) |
-                          (font.underline() ? Underline : 0) | (font.strikeOut() ? StrikeOut : 0);
+    m_controlFont.style = styleOf(font);
     m_controlFont.colour = c.document->palette().color(QPalette::Text);
 }
 
@@ -298,10 +312,7 @@ void Formatting::chooseFont()
     QFont font(shown.face);
     if (shown.size > 0)
         font.setPointSize(shown.size);
-    font.setBold(shown.style & Bold);
-    font.setItalic(shown.style & Italic);
-    font.setUnderline(shown.style & Underline);
-    font.setStrikeOut(shown.style & StrikeOut);
+    applyStyle(font, shown.style);
     if (shown.pitch != Pitch::Default)
         font.setFixedPitch(shown.pitch == Pitch::Fixed);
     const std::optional<FontDialog::Choice> chosen = FontDialog::choose(c.document->window(), {font, shown.colour});
@@ -310,8 +321,7 @@ void Formatting::chooseFont()
         a.colour = chosen->colour;
         a.face = chosen->font.family();
         a.size = chosen->font.pointSize();
-        a.style = (chosen->font.bold() ? Bold : 0) | (chosen->font.italic() ? Italic : 0) |
-                  (chosen->font.underline() ? Underline : 0) | (chosen->font.strikeOut() ? StrikeOut : 0);
+        a.style = styleOf(chosen->font);
         a.pitch = QFontDatabase::isFixedPitch(a.face) ? Pitch::Fixed : Pitch::Variable;
         write(currentAttributes(), a, AllFields);
     }
@@ -338,10 +348,7 @@ void Formatting::setControlFont(const Attributes& font)
     // The widget cannot show a size of 0 or below: it keeps the last it could.
     if (font.size > 0)
         widgetFont.setPointSize(font.size);
-    widgetFont.setBold(font.style & Bold);
-    widgetFont.setItalic(font.style & Italic);
-    widgetFont.setUnderline(font.style & Underline);
-    widgetFont.setStrikeOut(font.style & StrikeOut);
+    applyStyle(widgetFont, font.style);
     c.document->setFont(widgetFont);
     QPalette palette = c.document->palette();
     palette.setColor(QPalette::Text, font.colour);

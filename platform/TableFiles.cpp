@@ -329,8 +329,20 @@ FieldKind paradoxKind(char type)
     }
 }
 
+// A field of fixed size through the library's getter for its type; no value
+// where the getter finds none (an empty field).
+template <typename T, typename Get, typename Convert>
+QVariant fixedField(Get get, pxdoc_t* doc, const pxfield_t& field, char* data, Convert convert)
+{
+    T value = 0;
+    if (get(doc, data, field.px_flen, &value) <= 0)
+        return {};
+    return convert(value);
+}
+
 QVariant paradoxValue(pxdoc_t* doc, const pxfield_t& field, char* data)
 {
+    const auto number = [](auto value) -> QVariant { return QString::number(value); };
     switch (field.px_ftype) {
     case pxfAlpha: {
         char* value = nullptr;
@@ -340,52 +352,32 @@ QVariant paradoxValue(pxdoc_t* doc, const pxfield_t& field, char* data)
         doc->free(doc, value);
         return text;
     }
-    case pxfDate: {
-        long value = 0;
-        if (PX_get_data_long(doc, data, field.px_flen, &value) <= 0)
-            return {};
-        return paradoxDate(value);
-    }
-    case pxfShort: {
-        short value = 0;
-        if (PX_get_data_short(doc, data, field.px_flen, &value) <= 0)
-            return {};
-        return QString::number(value);
-    }
+    case pxfDate:
+        return fixedField<long>(PX_get_data_long, doc, field, data, [](long value) -> QVariant {
+            return paradoxDate(value);
+        });
+    case pxfShort: return fixedField<short>(PX_get_data_short, doc, field, data, number);
     case pxfLong:
-    case pxfAutoInc: {
-        long value = 0;
-        if (PX_get_data_long(doc, data, field.px_flen, &value) <= 0)
-            return {};
-        return QString::number(value);
-    }
+    case pxfAutoInc: return fixedField<long>(PX_get_data_long, doc, field, data, number);
     case pxfNumber:
-    case pxfCurrency: {
-        double value = 0;
-        if (PX_get_data_double(doc, data, field.px_flen, &value) <= 0)
-            return {};
-        return QString::number(value, 'g', 15);
-    }
-    case pxfLogical: {
-        char value = 0;
-        if (PX_get_data_byte(doc, data, field.px_flen, &value) <= 0)
-            return {};
-        return value != 0;
-    }
-    case pxfTime: {
-        long value = 0;
-        if (PX_get_data_long(doc, data, field.px_flen, &value) <= 0)
-            return {};
-        return QTime::fromMSecsSinceStartOfDay(static_cast<int>(value % 86'400'000L));
-    }
-    case pxfTimestamp: {
-        double value = 0;
-        if (PX_get_data_double(doc, data, field.px_flen, &value) <= 0)
-            return {};
-        const auto msecs = static_cast<qint64>(value);
-        const QDate date = paradoxDate(static_cast<long>(msecs / 86'400'000LL));
-        return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs % 86'400'000LL)));
-    }
+    case pxfCurrency:
+        return fixedField<double>(PX_get_data_double, doc, field, data, [](double value) -> QVariant {
+            return QString::number(value, 'g', 15);
+        });
+    case pxfLogical:
+        return fixedField<char>(PX_get_data_byte, doc, field, data, [](char value) -> QVariant {
+            return value != 0;
+        });
+    case pxfTime:
+        return fixedField<long>(PX_get_data_long, doc, field, data, [](long value) -> QVariant {
+            return QTime::fromMSecsSinceStartOfDay(static_cast<int>(value % 86'400'000L));
+        });
+    case pxfTimestamp:
+        return fixedField<double>(PX_get_data_double, doc, field, data, [](double value) -> QVariant {
+            const auto msecs = static_cast<qint64>(value);
+            const QDate date = paradoxDate(static_cast<long>(msecs / 86'400'000LL));
+            return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs % 86'400'000LL)));
+        });
     case pxfMemoBLOb:
     case pxfFmtMemoBLOb: return QStringLiteral("(Memo)");
     case pxfBLOb:

@@ -42,6 +42,21 @@ bool opensAsHexDump(const QString& extension)
            extension == QLatin1String(".exe");
 }
 
+// The Open dialog as Open and Insert show it: every readable kind, from the
+// start folder, with the name and the read-only box they remember.
+FileDialogs::Result chooseFileToRead(QWidget* parent, const QString& folder, const QString& fileName,
+                                     bool readOnly)
+{
+    FileDialogs::Request request;
+    request.mode = FileDialogs::Mode::Open;
+    request.filter = FileDialogs::OpenFilter;
+    request.filterIndex = 0;
+    request.initialFolder = folder;
+    request.fileName = fileName;
+    request.readOnly = readOnly;
+    return FileDialogs::execute(parent, request);
+}
+
 }  // namespace
 
 DocumentFiles::DocumentFiles(const Controls& controls) : c(controls) {}
@@ -92,14 +107,8 @@ void DocumentFiles::open()
 {
     if (!mayDiscardChanges())
         return;
-    FileDialogs::Request request;
-    request.mode = FileDialogs::Mode::Open;
-    request.filter = FileDialogs::OpenFilter;
-    request.filterIndex = 0;
-    request.initialFolder = m_initialFolder;
-    request.fileName = m_openDialogFileName;
-    request.readOnly = m_openDialogReadOnly;
-    const FileDialogs::Result chosen = FileDialogs::execute(c.dialogParent, request);
+    const FileDialogs::Result chosen =
+        chooseFileToRead(c.dialogParent, m_initialFolder, m_openDialogFileName, m_openDialogReadOnly);
     if (!chosen.accepted)
         return;
     m_openDialogReadOnly = chosen.readOnly;
@@ -286,13 +295,7 @@ void DocumentFiles::insertFile()
 {
     if (c.document->isReadOnly())
         return;
-    FileDialogs::Request request;
-    request.mode = FileDialogs::Mode::Open;
-    request.filter = FileDialogs::OpenFilter;
-    request.filterIndex = 0;
-    request.initialFolder = m_initialFolder;
-    request.fileName = m_insertDialogFileName;
-    const FileDialogs::Result chosen = FileDialogs::execute(c.dialogParent, request);
+    const FileDialogs::Result chosen = chooseFileToRead(c.dialogParent, m_initialFolder, m_insertDialogFileName, false);
     if (!chosen.accepted)
         return;
     m_insertDialogFileName = chosen.path;

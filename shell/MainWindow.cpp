@@ -728,7 +728,7 @@ void TForm1::applyBars(bool toolbar, bool statusBar, bool hints)
 void TForm1::EditTessalyOptions1Click(QObject*)
 {
     const ProgramOptions now{!Panel1->isHidden(), !Panel2->isHidden(), !Panel3->isHidden(),
-                             readViewerOptions(settingsFilePath())};
+                             readViewerSettings(settingsFilePath())};
     if (const std::optional<ProgramOptions> chosen = OptionsDialog::edit(this, now)) {
         writeProgramOptions(settingsFilePath(), *chosen);
         applyBars(chosen->toolbar, chosen->statusBar, chosen->hints);

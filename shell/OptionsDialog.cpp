@@ -39,7 +39,7 @@ OptionsDialog::OptionsDialog(const ProgramOptions& current, QWidget* parent) : Q
         form->addRow(QString::fromLatin1(caption), line);
         return line;
     };
-    const ViewerOptions v = current.viewer.normalised();
+    const ViewerSettings v = current.viewer.normalised();
     m_filter = edit("Filter", "&Filter:", v.filter, 0);
     m_text = edit("Text", "T&ext files:", v.text, ViewerExtensionListLength);
     m_pictures = edit("Pictures", "&Pictures:", v.pictures, ViewerExtensionListLength);
@@ -60,7 +60,8 @@ ProgramOptions OptionsDialog::options() const
     o.toolbar = m_toolbar->isChecked();
     o.statusBar = m_statusBar->isChecked();
     o.hints = m_hints->isChecked();
-    o.viewer = ViewerOptions{m_filter->text(), m_text->text(), m_pictures->text(), m_multiMed->text(), m_dBees->text()}
+    o.viewer = ViewerSettings{m_filter->text(), m_text->text(), m_pictures->text(), m_multiMed->text(),
+                              m_dBees->text()}
                    .normalised();
     return o;
 }

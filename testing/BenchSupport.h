@@ -1,15 +1,57 @@
 #pragma once
-// Small helpers shared by the benchmarks of the document files.
+// Small helpers shared by the benchmarks: the headless start, timings and
+// their medians, the synced write a save is measured against.
 
+#include <QByteArray>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <unistd.h>
 #include <vector>
 
 namespace bench {
+
+// Benchmarks run headless unless the caller chose a platform; before the
+// application object is made.
+inline void runHeadless()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The middle value; of an even count the upper of the two middle ones.
+inline double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Milliseconds one run of `work` takes.
+inline double millisecondsOf(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// Writes the bytes to a new file and waits until they are on the disk
+// (fdatasync): what writing a file of that size costs at the least.
+inline bool writeSynced(const QString& path, const QByteArray& bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() && ::fdatasync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
 
 // The best of `runs` timings of `work`, in seconds. `prepare` runs before
 // each timing and is not counted.

@@ -1,5 +1,7 @@
 #include "tools/LaunchTable.h"
 
+#include "platform/DesktopPrograms.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -44,11 +46,11 @@ struct Mapping {
     std::vector<Candidate> candidates;
 };
 
-std::vector<Candidate> plain(std::initializer_list<const char*> programs, const QStringList& arguments = {})
+std::vector<Candidate> plain(const QStringList& programs, const QStringList& arguments = {})
 {
     std::vector<Candidate> candidates;
-    for (const char* program : programs)
-        candidates.push_back({QString::fromLatin1(program), arguments});
+    for (const QString& program : programs)
+        candidates.push_back({program, arguments});
     return candidates;
 }
 
@@ -63,8 +65,7 @@ const std::vector<Mapping>& mappings()
 {
     static const std::vector<Mapping> table = [] {
         std::vector<Mapping> m;
-        m.push_back({"notepad.exe", "text editor",
-                     plain({"gnome-text-editor", "gedit", "mousepad", "kate", "kwrite", "xed", "pluma"})});
+        m.push_back({"notepad.exe", "text editor", plain(textEditorPrograms())});
         m.push_back({"command.com", "terminal",
                      plain({"x-terminal-emulator", "gnome-terminal", "konsole", "xfce4-terminal", "xterm"})});
         m.push_back({"Write.exe", "word processor",

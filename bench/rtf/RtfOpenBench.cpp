@@ -16,6 +16,7 @@
 #include "platform/DocumentControl.h"
 #include "platform/docio/DocumentIO.h"
 #include "platform/rtf/Rtf.h"
+#include "testing/BenchSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,12 +38,6 @@ constexpr int kParagraphs = 30000;
 constexpr int kRunsPerParagraph = 3;  // about 3.5 MB of text
 constexpr int kRounds = 5;
 constexpr double kOpenTarget = 4.0;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Milliseconds from the start of `work` until the event loop has handled an
 // event queued after it, with the widget shown.
@@ -67,22 +62,11 @@ void settle()
         QApplication::processEvents();
 }
 
-bool writeSynced(const QString& path, const QByteArray& bytes)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
-        return false;
-    const bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() && ::fdatasync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::runHeadless();
     QApplication app(argc, argv);
 
     Office office;
@@ -125,27 +109,27 @@ int main(int argc, char** argv)
             settle();
 
             const QString out = office.path(QStringLiteral("saved.rtf"));
-            QElapsedTimer timer;
-            timer.start();
-            DocumentIO::saveToFile(control, out);
-            write.push_back(timer.nsecsElapsed() / 1e6);
+            write.push_back(bench::millisecondsOf([&] { DocumentIO::saveToFile(control, out); }));
             const QByteArray bytes = Rtf::write(*control.document());
             written = bytes.size();
-            timer.start();
-            if (!writeSynced(office.path(QStringLiteral("synced.rtf")), bytes))
+            const QString syncedPath = office.path(QStringLiteral("synced.rtf"));
+            bool stored = false;
+            synced.push_back(bench::millisecondsOf([&] { stored = bench::writeSynced(syncedPath, bytes); }));
+            if (!stored)
                 return 2;
-            synced.push_back(timer.nsecsElapsed() / 1e6);
         }
     }
 
-    const double open = median(ours) / median(bare);
-    const double save = median(write) / median(synced);
+    const double open = bench::median(ours) / bench::median(bare);
+    const double save = bench::median(write) / bench::median(synced);
     std::printf("RTF written by LibreOffice: %lld bytes, %lld characters of text, %d paragraphs\n",
                 static_cast<long long>(rtf.size()), static_cast<long long>(text.size()), blocks);
-    std::printf("open into a shown DocumentControl until answering: %.1f ms (median of %d)\n", median(ours), kRounds);
-    std::printf("bare QTextEdit::setPlainText until answering:      %.1f ms (median of %d)\n", median(bare), kRounds);
+    std::printf("open into a shown DocumentControl until answering: %.1f ms (median of %d)\n", bench::median(ours),
+                kRounds);
+    std::printf("bare QTextEdit::setPlainText until answering:      %.1f ms (median of %d)\n", bench::median(bare),
+                kRounds);
     std::printf("open ratio: %.2f (target at most %.1f) %s\n", open, kOpenTarget, open <= kOpenTarget ? "MET" : "MISSED");
-    std::printf("save as RTF: %.1f ms; the same %lld bytes written with fdatasync: %.1f ms; ratio %.2f\n", median(write),
-                static_cast<long long>(written), median(synced), save);
+    std::printf("save as RTF: %.1f ms; the same %lld bytes written with fdatasync: %.1f ms; ratio %.2f\n",
+                bench::median(write), static_cast<long long>(written), bench::median(synced), save);
     return open <= kOpenTarget ? 0 : 1;
 }

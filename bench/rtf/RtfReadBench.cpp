@@ -9,6 +9,7 @@
 #include "PeerDocument.h"
 #include "testing/Office.h"
 #include "platform/rtf/Rtf.h"
+#include "testing/BenchSupport.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,18 +28,11 @@ namespace {
 constexpr qsizetype kTargetBytes = 1024 * 1024;
 constexpr int kRounds = 9;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::runHeadless();
     QGuiApplication app(argc, argv);
 
     Office office;
@@ -69,10 +63,7 @@ int main(int argc, char** argv)
     int blocks = 0;
     for (int round = 0; round < kRounds; ++round) {
         QTextDocument document;
-        QElapsedTimer timer;
-        timer.start();
-        Rtf::read(rtf, document);
-        readMs.push_back(timer.nsecsElapsed() / 1e6);
+        readMs.push_back(bench::millisecondsOf([&] { Rtf::read(rtf, document); }));
         blocks = document.blockCount();
     }
 
@@ -91,8 +82,8 @@ int main(int argc, char** argv)
         unrtfMs.push_back(timer.nsecsElapsed() / 1e6);
     }
 
-    const double ours = median(readMs);
-    const double theirs = median(unrtfMs);
+    const double ours = bench::median(readMs);
+    const double theirs = bench::median(unrtfMs);
     const double ratio = ours / theirs;
     std::printf("RTF written by LibreOffice: %lld bytes, %d paragraphs read\n", static_cast<long long>(rtf.size()), blocks);
     std::printf("Rtf::read into QTextDocument: %.1f ms (median of %d)\n", ours, kRounds);

@@ -11,6 +11,7 @@
 #include "PeerDocument.h"
 #include "testing/Office.h"
 #include "platform/rtf/Rtf.h"
+#include "testing/BenchSupport.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -31,28 +32,11 @@ constexpr int kParagraphs = 30000;
 constexpr int kRunsPerParagraph = 3;
 constexpr int kRounds = 15;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-bool writeSynced(const QString& path, const QByteArray& bytes)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
-        return false;
-    const bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() && ::fdatasync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::runHeadless();
     QGuiApplication app(argc, argv);
 
     const QString kept = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
@@ -86,20 +70,17 @@ int main(int argc, char** argv)
     std::vector<double> write, synced;
     QByteArray bytes;
     for (int round = 0; round < kRounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        bytes = Rtf::write(document);
-        write.push_back(timer.nsecsElapsed() / 1e6);
-        timer.start();
-        if (!writeSynced(path, bytes))
+        write.push_back(bench::millisecondsOf([&] { bytes = Rtf::write(document); }));
+        bool stored = false;
+        synced.push_back(bench::millisecondsOf([&] { stored = bench::writeSynced(path, bytes); }));
+        if (!stored)
             return 2;
-        synced.push_back(timer.nsecsElapsed() / 1e6);
     }
 
     std::printf("document: %d paragraphs, %d characters; RTF out: %lld bytes, sha256 %s\n", document.blockCount(),
                 document.characterCount(), static_cast<long long>(bytes.size()),
                 QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().constData());
     std::printf("Rtf::write: %.1f ms; the same bytes written with fdatasync: %.1f ms (medians of %d); ratio %.2f\n",
-                median(write), median(synced), kRounds, median(write) / median(synced));
+                bench::median(write), bench::median(synced), kRounds, bench::median(write) / bench::median(synced));
     return 0;
 }

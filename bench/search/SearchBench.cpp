@@ -15,6 +15,7 @@
 #include "platform/DocumentControl.h"
 #include "platform/docio/FileDialogs.h"
 #include "../window/WindowBench.h"
+#include "testing/BenchSupport.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -32,7 +33,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -96,11 +96,20 @@ std::size_t occurrencesIn(const QString& text, const QString& word)
     return count;
 }
 
-double millisecondsOf(const std::function<void()>& run)
+// The floor's edit: each hit replaced straight in the document at its Qt
+// position, from the last back, in one edit block with undo off.
+void replaceDirectly(QTextDocument* doc, const std::vector<int>& qtPositions)
 {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    for (auto p = qtPositions.rbegin(); p != qtPositions.rend(); ++p) {
+        cursor.setPosition(*p);
+        cursor.setPosition(*p + 3, QTextCursor::KeepAnchor);
+        cursor.insertText(New);
+    }
+    cursor.endEditBlock();
+    doc->setUndoRedoEnabled(true);
 }
 
 struct Panel {
@@ -147,7 +156,7 @@ double sedMilliseconds(const QString& text, const QString& sedPath, const QStrin
     for (int i = 0; i < 5; ++i) {
         QProcess sed;
         sed.setStandardOutputFile(dir.filePath(QStringLiteral("out.txt")));
-        const double ms = millisecondsOf([&] {
+        const double ms = bench::millisecondsOf([&] {
             sed.start(sedPath, {QStringLiteral("s/%1/%2/g").arg(from, to), in});
             sed.waitForFinished(-1);
         });
@@ -190,7 +199,7 @@ struct RunningProgram {
     // Until the window answers again: the command, then what it left pending.
     double untilAnswering(const std::function<void()>& command)
     {
-        return millisecondsOf([&] {
+        return bench::millisecondsOf([&] {
             command();
             QApplication::processEvents();
         });
@@ -213,8 +222,7 @@ const char* verdict(double ratio, double target)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::runHeadless();
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     Dialogs::setResponder([](const Dialogs::Request&) { return Dialogs::Answer::Ok; });
@@ -238,24 +246,12 @@ int main(int argc, char** argv)
     std::vector<int> qtPositions;
     for (std::size_t i = 0; i < hits.size(); ++i)
         qtPositions.push_back(int(hits[i]) - int(hits[i] / (LineLength + 2)));
-    auto floorEdit = [&] {
-        QTextDocument* doc = panel.RichEdit1->document();
-        doc->setUndoRedoEnabled(false);
-        QTextCursor cursor(doc);
-        cursor.beginEditBlock();
-        for (auto p = qtPositions.rbegin(); p != qtPositions.rend(); ++p) {
-            cursor.setPosition(*p);
-            cursor.setPosition(*p + 3, QTextCursor::KeepAnchor);
-            cursor.insertText(New);
-        }
-        cursor.endEditBlock();
-        doc->setUndoRedoEnabled(true);
-    };
+    auto floorEdit = [&] { replaceDirectly(panel.RichEdit1->document(), qtPositions); };
     double floorMs = 1e300;
     QString floorText;
     for (int r = 0; r < rounds; ++r) {
         panel.load(text);
-        floorMs = std::min(floorMs, millisecondsOf(floorEdit));
+        floorMs = std::min(floorMs, bench::millisecondsOf(floorEdit));
         if (r == 0)
             floorText = panel.RichEdit1->text();
     }
@@ -265,7 +261,7 @@ int main(int argc, char** argv)
         panel.load(text);
         panel.Fedit->setText(Old);
         panel.Redit->setText(New);
-        remainingMs = std::min(remainingMs, millisecondsOf([&] { panel.panel.replaceRemaining(); }));
+        remainingMs = std::min(remainingMs, bench::millisecondsOf([&] { panel.panel.replaceRemaining(); }));
         if (r == 0 && panel.RichEdit1->text() != floorText) {
             std::fprintf(stderr, "Replace Remaining and the floor disagree on the document\n");
             return 1;
@@ -289,16 +285,16 @@ int main(int argc, char** argv)
     double readMs = 1e300;
     double findMs = 1e300;
     for (int r = 0; r < std::max(rounds, 5); ++r) {
-        readMs = std::min(readMs, millisecondsOf([&] { (void)panel.RichEdit1->text(); }));
+        readMs = std::min(readMs, bench::millisecondsOf([&] { (void)panel.RichEdit1->text(); }));
         panel.RichEdit1->setSelection(0, 0);
-        findMs = std::min(findMs, millisecondsOf([&] { panel.panel.findNext(); }));
+        findMs = std::min(findMs, bench::millisecondsOf([&] { panel.panel.findNext(); }));
     }
 
     // What the loop of steps would cost, from a few steps at the document's start.
     panel.load(text);
     panel.Fedit->setText(Old);
     constexpr int SampleSteps = 10;
-    const double sampleMs = millisecondsOf([&] {
+    const double sampleMs = bench::millisecondsOf([&] {
         for (int i = 0; i < SampleSteps; ++i)
             panel.panel.find(New);
     });
@@ -330,17 +326,7 @@ int main(int argc, char** argv)
         if (!program.open(text))
             return 1;
         programFloorMs = std::min(programFloorMs, program.untilAnswering([&] {
-            QTextDocument* doc = program.window->RichEdit1->document();
-            doc->setUndoRedoEnabled(false);
-            QTextCursor cursor(doc);
-            cursor.beginEditBlock();
-            for (auto p = qtPositions.rbegin(); p != qtPositions.rend(); ++p) {
-                cursor.setPosition(*p);
-                cursor.setPosition(*p + 3, QTextCursor::KeepAnchor);
-                cursor.insertText(New);
-            }
-            cursor.endEditBlock();
-            doc->setUndoRedoEnabled(true);
+            replaceDirectly(program.window->RichEdit1->document(), qtPositions);
         }));
         if (!program.open(text))
             return 1;

@@ -67,8 +67,7 @@ double openAndScroll(TForm1& window, QAction* open)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::runHeadless();
     QApplication app(argc, argv);
     QTemporaryDir folder;
     const std::unique_ptr<TForm1> shown = shownMainWindow(folder);

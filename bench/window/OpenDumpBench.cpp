@@ -16,8 +16,7 @@
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::runHeadless();
     QApplication app(argc, argv);
     QTemporaryDir folder;
 

@@ -4,6 +4,7 @@
 
 #include "WindowBench.h"
 #include "platform/DocumentControl.h"
+#include "testing/BenchSupport.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -45,8 +46,7 @@ double processorSeconds()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::runHeadless();
     QApplication app(argc, argv);
     QTemporaryDir folder;
 

@@ -72,6 +72,20 @@ struct Panel {
     }
 };
 
+// The columns the replacement tables start with: the document, its
+// selection, the dialog's direction and match flags, its two texts, and the
+// document's text limit.
+void addReplacementColumns()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("flags");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<QString>("replace");
+    QTest::addColumn<int>("limit");
+}
+
 class FindReplaceTest : public QObject {
     Q_OBJECT
 
@@ -155,13 +169,7 @@ private slots:
 
     void replaceRemainingEqualsTheLoopOfSteps_data()
     {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("start");
-        QTest::addColumn<int>("length");
-        QTest::addColumn<QString>("flags");
-        QTest::addColumn<QString>("find");
-        QTest::addColumn<QString>("replace");
-        QTest::addColumn<int>("limit");
+        addReplacementColumns();
         const int none = DocumentControl::DefaultTextLimit;
         const QString lines = QStringLiteral("The cat sat.\r\ncat\r\nconcat Cat\r\n\r\nCAT cat");
         QTest::newRow("down over lines") << lines << 0 << 0 << "" << "cat" << "Dog" << none;
@@ -227,13 +235,7 @@ private slots:
     // the occurrence selected and says so, numbers in the locale's form.
     void textLimit_data()
     {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("start");
-        QTest::addColumn<int>("length");
-        QTest::addColumn<QString>("flags");
-        QTest::addColumn<QString>("find");
-        QTest::addColumn<QString>("replace");
-        QTest::addColumn<int>("limit");
+        addReplacementColumns();
         QTest::addColumn<bool>("loop");  // Replace Remaining, else Replace & Find Next
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("expectedText");

@@ -11,6 +11,7 @@
 #include "platform/rtf/Rtf.h"
 #include "platform/IniFile.h"
 #include "shell/MainWindow.h"
+#include "shell/tests/MainWindowHarness.h"
 #include "shell/hex/HexConversion.h"
 
 #include <QAction>
@@ -34,7 +35,7 @@
 using TestSupport::readAll;
 using TestSupport::writeFile;
 
-class DocumentFilesTest : public QObject {
+class DocumentFilesTest : public MainWindowHarness {
     Q_OBJECT
 
 private slots:
@@ -72,12 +73,9 @@ private:
     void answerFileDialogCancel() { m_files.push_back({}); }
     void answerBox(Dialogs::Answer answer) { m_answers.push_back(answer); }
     QString file(const char* name) const { return m_folder->filePath(QString::fromLatin1(name)); }
-    QAction* item(const char* name) const { return m_window->menuItem(QString::fromLatin1(name)); }
     QString errorShownBy(const std::function<void()>& command);
     void typeAtEnd(const QString& text);
 
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<TForm1> m_window;
     std::deque<FileDialogs::Result> m_files;
     std::deque<Dialogs::Answer> m_answers;
     QList<Dialogs::Request> m_boxes;
@@ -87,8 +85,7 @@ private:
 
 void DocumentFilesTest::init()
 {
-    m_folder = std::make_unique<QTemporaryDir>();
-    setSettingsFilePathForTesting(m_folder->filePath("tessaly.ini"));
+    makeProgramFolder();
     m_files.clear();
     m_answers.clear();
     m_boxes.clear();
@@ -110,8 +107,7 @@ void DocumentFilesTest::init()
         m_files.pop_front();
         return result;
     });
-    m_window = std::make_unique<TForm1>(QStringList{m_folder->filePath("tessaly")});
-    m_window->showAsBuilt();
+    m_window = startWindow();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     setReadProgressSink([this](qint64 position) {
         m_window->ShowReadProgress(position);
@@ -121,10 +117,7 @@ void DocumentFilesTest::init()
 
 void DocumentFilesTest::cleanup()
 {
-    m_window->RichEdit1->setModified(false);
-    m_window.reset();
-    Dialogs::setResponder(nullptr);
-    FileDialogs::setResponder(nullptr);
+    closeWindow();
     PrintDialogs::setResponder(nullptr);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/IniFile.h"
 #include "platform/rtf/Rtf.h"
 #include "shell/MainWindow.h"
+#include "shell/tests/MainWindowHarness.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,7 +34,7 @@
 
 #include <memory>
 
-class FormattingCommandsTest : public QObject {
+class FormattingCommandsTest : public MainWindowHarness {
     Q_OBJECT
 
 private slots:
@@ -79,19 +80,7 @@ private slots:
     void readOnlyMarkFollowsEveryPath();
 
 private:
-    void focusOn(QWidget* focus);
-    void press(QWidget* focus, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    QAction* item(const char* name) const { return m_window->menuItem(QString::fromLatin1(name)); }
     QToolButton* button(int number) const { return m_window->SpeedButton(number); }
-    template <class T = QWidget>
-    T* part(const char* name) const
-    {
-        T* found = m_window->findChild<T*>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no component %s", name);
-        return found;
-    }
-    DocumentControl* document() const { return m_window->RichEdit1; }
     // The character format of the character at an editor position.
     QTextCharFormat formatAt(int position) const
     {
@@ -101,51 +90,20 @@ private:
     }
     // Runs one command the way a row names it: "menu:Name", "button:N", "key:Ctrl+X".
     void run(const QString& how);
-
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<TForm1> m_window;
-    QStringList m_dialogsShown;
 };
 
 void FormattingCommandsTest::init()
 {
-    m_folder = std::make_unique<QTemporaryDir>();
-    setSettingsFilePathForTesting(m_folder->filePath("tessaly.ini"));
-    m_dialogsShown.clear();
-    Dialogs::setResponder([this](const Dialogs::Request& request) {
-        m_dialogsShown << request.text;
-        return Dialogs::Answer::No;
-    });
+    makeProgramFolder();
+    answerMessageBoxes(Dialogs::Answer::No);
     FileDialogs::setResponder([](const FileDialogs::Request&) { return FileDialogs::Result{}; });
-    m_window = std::make_unique<TForm1>(QStringList{m_folder->filePath("tessaly")});
-    m_window->showAsBuilt();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    openWindow();
 }
 
 void FormattingCommandsTest::cleanup()
 {
-    m_window->RichEdit1->setModified(false);
-    m_window.reset();
-    Dialogs::setResponder(nullptr);
-    FileDialogs::setResponder(nullptr);
+    closeWindow();
     FontDialog::setResponder(nullptr);
-}
-
-void FormattingCommandsTest::focusOn(QWidget* focus)
-{
-    QWidget* window = focus->window();
-    if (!window->isActiveWindow()) {
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-    }
-    focus->setFocus();
-    QTRY_VERIFY(focus->hasFocus());
-}
-
-void FormattingCommandsTest::press(QWidget* focus, int key, Qt::KeyboardModifiers modifiers)
-{
-    focusOn(focus);
-    QTest::keyClick(focus, Qt::Key(key), modifiers);
 }
 
 void FormattingCommandsTest::run(const QString& how)

@@ -6,6 +6,7 @@
 #include "platform/IniFile.h"
 #include "platform/docio/FileDialogs.h"
 #include "shell/MainWindow.h"
+#include "shell/tests/MainWindowHarness.h"
 #include "testing/TestSupport.h"
 
 #include <QLabel>
@@ -33,7 +34,7 @@ bool textFits(const QLabel* label)
 
 }  // namespace
 
-class MainWindowLayoutTest : public QObject {
+class MainWindowLayoutTest : public MainWindowHarness {
     Q_OBJECT
 
 private slots:
@@ -46,25 +47,12 @@ private slots:
     void findPanelLabelsStandClearOfTheirBoxes();
 
 private:
-    std::unique_ptr<TForm1> start(const QStringList& extra = {});
-    template <class T = QWidget>
-    T* part(const char* name) const
-    {
-        T* found = m_window->findChild<T*>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no component %s", name);
-        return found;
-    }
-
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<TForm1> m_window;
     QString m_chosenFile;
 };
 
 void MainWindowLayoutTest::init()
 {
-    m_folder = std::make_unique<QTemporaryDir>();
-    setSettingsFilePathForTesting(m_folder->filePath("tessaly.ini"));
+    makeProgramFolder();
     m_chosenFile.clear();
     Dialogs::setResponder([](const Dialogs::Request&) { return Dialogs::Answer::No; });
     FileDialogs::setResponder([this](const FileDialogs::Request&) {
@@ -77,18 +65,7 @@ void MainWindowLayoutTest::init()
 
 void MainWindowLayoutTest::cleanup()
 {
-    if (m_window)
-        m_window->RichEdit1->setModified(false);
-    m_window.reset();
-    Dialogs::setResponder(nullptr);
-    FileDialogs::setResponder(nullptr);
-}
-
-std::unique_ptr<TForm1> MainWindowLayoutTest::start(const QStringList& extra)
-{
-    auto window = std::make_unique<TForm1>(QStringList{m_folder->filePath("tessaly")} + extra);
-    window->showAsBuilt();
-    return window;
+    closeWindow();
 }
 
 void MainWindowLayoutTest::caretPanelFitsItsNumbers_data()
@@ -114,7 +91,7 @@ void MainWindowLayoutTest::caretPanelFitsItsNumbers()
     QFETCH(QString, name);
     QFETCH(QString, shown);
 
-    m_window = start();
+    m_window = startWindow();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_chosenFile = m_folder->filePath(name);
     QVERIFY(TestSupport::writeFile(m_chosenFile, bytes));
@@ -147,7 +124,7 @@ void MainWindowLayoutTest::smallestWindowShowsEveryPart()
 {
     // No settings file and one argument: every size reads as 1, so the window
     // is as small as it goes.
-    m_window = start({m_folder->filePath("none")});
+    m_window = startWindow({m_folder->filePath("none")});
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QTRY_COMPARE(m_window->size(), m_window->minimumSize());
     m_window->RichEdit1->setText("one\r\ntwo\r\nthree\r\nfour\r\nfive");
@@ -197,7 +174,7 @@ void MainWindowLayoutTest::smallestWindowShowsEveryPart()
 
 void MainWindowLayoutTest::findPanelLabelsStandClearOfTheirBoxes()
 {
-    m_window = start();
+    m_window = startWindow();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     struct Label {
         const char* label;

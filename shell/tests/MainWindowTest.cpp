@@ -8,6 +8,7 @@
 #include "platform/docio/FileDialogs.h"
 #include "platform/IniFile.h"
 #include "shell/MainWindow.h"
+#include "shell/tests/MainWindowHarness.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,7 +30,7 @@
 
 #include <memory>
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public MainWindowHarness {
     Q_OBJECT
 
 private slots:
@@ -62,68 +63,22 @@ private slots:
     void findPanelButtonsWorkTheDocument();
     void toolbarButtonsRunTheirCommands_data();
     void toolbarButtonsRunTheirCommands();
-
-private:
-    void focusOn(QWidget* focus);
-    void press(QWidget* focus, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    QAction* item(const char* name) const { return m_window->menuItem(QString::fromLatin1(name)); }
-    // A component of the window by its object name.
-    template <class T = QWidget>
-    T* part(const char* name) const
-    {
-        T* found = m_window->findChild<T*>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no component %s", name);
-        return found;
-    }
-    QLineEdit* findBox() const { return part<QLineEdit>("Fedit"); }
-
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<TForm1> m_window;
-    QStringList m_dialogsShown;
 };
 
 void MainWindowTest::init()
 {
-    m_folder = std::make_unique<QTemporaryDir>();
-    setSettingsFilePathForTesting(m_folder->filePath("tessaly.ini"));
-    m_dialogsShown.clear();
-    Dialogs::setResponder([this](const Dialogs::Request& request) {
-        m_dialogsShown << request.text;
-        return Dialogs::Answer::Cancel;
-    });
+    makeProgramFolder();
+    answerMessageBoxes(Dialogs::Answer::Cancel);
     FileDialogs::setResponder([this](const FileDialogs::Request& request) {
         m_dialogsShown << (request.mode == FileDialogs::Mode::Open ? "open dialog" : "save dialog");
         return FileDialogs::Result{};
     });
-    m_window = std::make_unique<TForm1>(QStringList{m_folder->filePath("tessaly")});
-    m_window->showAsBuilt();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    openWindow();
 }
 
 void MainWindowTest::cleanup()
 {
-    m_window->RichEdit1->setModified(false);
-    m_window.reset();
-    Dialogs::setResponder(nullptr);
-    FileDialogs::setResponder(nullptr);
-}
-
-void MainWindowTest::focusOn(QWidget* focus)
-{
-    QWidget* window = focus->window();
-    if (!window->isActiveWindow()) {
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-    }
-    focus->setFocus();
-    QTRY_VERIFY(focus->hasFocus());
-}
-
-void MainWindowTest::press(QWidget* focus, int key, Qt::KeyboardModifiers modifiers)
-{
-    focusOn(focus);
-    QTest::keyClick(focus, Qt::Key(key), modifiers);
+    closeWindow();
 }
 
 void MainWindowTest::layoutAsDesigned_data()

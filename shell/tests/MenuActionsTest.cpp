@@ -10,6 +10,7 @@
 #include "platform/IniFile.h"
 #include "platform/docio/FileDialogs.h"
 #include "shell/MainWindow.h"
+#include "shell/tests/MainWindowHarness.h"
 #include "shell/ProgramOptions.h"
 #include "shell/RecentFiles.h"
 
@@ -43,7 +44,7 @@ enum class Via { Item, KeyInDocument, KeyInFindBox };
 
 Q_DECLARE_METATYPE(Via)
 
-class MenuActionsTest : public QObject {
+class MenuActionsTest : public MainWindowHarness {
     Q_OBJECT
 
 private slots:
@@ -78,21 +79,13 @@ private slots:
     void textColourWithoutSelectionColoursTyping();
 
 private:
-    void newWindow();
-    void focusOn(QWidget* focus);
     // Runs the command of `name` as `via` says, with `key` for the key rows.
     void run(const char* name, Via via, const QKeySequence& key = {});
     // Acts on the modal dialog that the next command opens, once it runs.
     void onModal(std::function<void(QWidget*)> act);
-    QAction* item(const char* name) const { return m_window->menuItem(QString::fromLatin1(name)); }
-    QLineEdit* findBox() const { return m_window->findChild<QLineEdit*>(QStringLiteral("Fedit")); }
-    DocumentControl* document() const { return m_window->RichEdit1; }
-    QString settings() const { return m_folder->filePath("tessaly.ini"); }
     QString writeFixture(const QString& name, const QByteArray& bytes);
     QStringList reopenMenuFiles();
 
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<TForm1> m_window;
     QStringList m_messages;
     Dialogs::Answer m_questionAnswer = Dialogs::Answer::Ok;
     std::deque<FileDialogs::Result> m_chosenFiles;
@@ -101,8 +94,7 @@ private:
 
 void MenuActionsTest::init()
 {
-    m_folder = std::make_unique<QTemporaryDir>();
-    setSettingsFilePathForTesting(settings());
+    makeProgramFolder();
     m_messages.clear();
     m_chosenFiles.clear();
     m_questionAnswer = Dialogs::Answer::Ok;
@@ -125,35 +117,13 @@ void MenuActionsTest::init()
         m_chosenFiles.pop_front();
         return chosen;
     });
-    newWindow();
+    openWindow();
 }
 
 void MenuActionsTest::cleanup()
 {
-    if (m_window)
-        m_window->RichEdit1->setModified(false);
-    m_window.reset();
+    closeWindow();
     qputenv("PATH", m_path);
-    Dialogs::setResponder(nullptr);
-    FileDialogs::setResponder(nullptr);
-}
-
-void MenuActionsTest::newWindow()
-{
-    m_window = std::make_unique<TForm1>(QStringList{m_folder->filePath("tessaly")});
-    m_window->showAsBuilt();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-}
-
-void MenuActionsTest::focusOn(QWidget* focus)
-{
-    QWidget* window = focus->window();
-    if (!window->isActiveWindow()) {
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-    }
-    focus->setFocus();
-    QTRY_VERIFY(focus->hasFocus());
 }
 
 void MenuActionsTest::run(const char* name, Via via, const QKeySequence& key)
@@ -467,7 +437,7 @@ void MenuActionsTest::reopenListSurvivesARestart()
     QCOMPARE(reopenMenuFiles(), expected);
 
     m_window.reset();
-    newWindow();
+    openWindow();
     QCOMPARE(reopenMenuFiles(), expected);
     QCOMPARE(RecentFiles::read(settings()), expected);
     QCOMPARE(IniFile(settings()).readString("Reopen", "File2", QString()), saved);
@@ -540,7 +510,7 @@ void MenuActionsTest::optionsDialogWritesAndAppliesTheBars()
     QCOMPARE(ini.readString("Appearance", "Hints", "?"), QStringLiteral("1"));
     QCOMPARE(ini.readString("Viewer", "Text", "?"), QStringLiteral(".TXT.MD"));
     QCOMPARE(ini.readString("Viewer", "Pictures", "?"), QStringLiteral(".PNG.BMP"));
-    QCOMPARE(ini.readString("Viewer", "Filter", "?"), ViewerOptions::defaults().filter);
+    QCOMPARE(ini.readString("Viewer", "Filter", "?"), ViewerSettings::defaults().filter);
 
     // The viewer opened afterwards works with what the dialog wrote.
     TForm9 viewer;
@@ -586,8 +556,8 @@ void MenuActionsTest::defaultOptionsRestoreAndKeepForeignSettings()
     QVERIFY(m_window->isVisible());
 
     const IniFile ini(settings());
-    QCOMPARE(ini.readString("Viewer", "Text", "?"), ViewerOptions::defaults().text);
-    QCOMPARE(readViewerOptions(settings()), ViewerOptions::defaults());
+    QCOMPARE(ini.readString("Viewer", "Text", "?"), ViewerSettings::defaults().text);
+    QCOMPARE(readViewerSettings(settings()), ViewerSettings::defaults());
     QCOMPARE(ini.readString("Viewer", "Foreign", "?"), QStringLiteral("kept"));
     QCOMPARE(ini.readString("Mine", "key", "?"), QStringLiteral("value"));
     QCOMPARE(ini.readString("FormSize", "Top", "?"), QStringLiteral("42"));
@@ -610,7 +580,7 @@ void MenuActionsTest::viewerDefaultsAreTheViewersOwn()
 {
     QVERIFY(!QFile::exists(settings()));
     TForm9 viewer;
-    const ViewerOptions defaults = ViewerOptions::defaults();
+    const ViewerSettings defaults = ViewerSettings::defaults();
     QCOMPARE(viewer.Filter, defaults.filter);
     QCOMPARE(viewer.TextExtensions, defaults.text);
     QCOMPARE(viewer.PictureExtensions, defaults.pictures);

@@ -101,17 +101,17 @@ void RecentFilesTest::viewerOptionsNormaliseLikeTheViewer()
 {
     QTemporaryDir folder;
     const QString ini = folder.filePath("t.ini");
-    QCOMPARE(readViewerOptions(ini), ViewerOptions::defaults());
+    QCOMPARE(readViewerSettings(ini), ViewerSettings::defaults());
     const QString longList = QString(".abc").repeated(25);  // 100 characters
     write(ini, "[Viewer]\nText=" + longList.toUtf8() + "\nFilter=Mine|*.mine\nOther=1\n");
-    const ViewerOptions read = readViewerOptions(ini);
+    const ViewerSettings read = readViewerSettings(ini);
     QCOMPARE(read.text, longList.toUpper().left(80));
     QCOMPARE(read.filter, QStringLiteral("Mine|*.mine"));
-    QCOMPARE(read.pictures, ViewerOptions::defaults().pictures);
+    QCOMPARE(read.pictures, ViewerSettings::defaults().pictures);
 
-    ViewerOptions written = ViewerOptions::defaults();
+    ViewerSettings written = ViewerSettings::defaults();
     written.dBees = ".dbf.db.äx";
-    writeViewerOptions(ini, written);
+    writeViewerSettings(ini, written);
     // Only the ASCII letters change case.
     QCOMPARE(IniFile(ini).readString("Viewer", "DBees", "?"), QStringLiteral(".DBF.DB.äX"));
     QCOMPARE(IniFile(ini).readString("Viewer", "Other", "?"), QStringLiteral("1"));

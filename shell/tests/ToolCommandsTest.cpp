@@ -8,6 +8,7 @@
 #include "platform/ProgramStarter.h"
 #include "platform/IniFile.h"
 #include "shell/MainWindow.h"
+#include "shell/tests/MainWindowHarness.h"
 #include "tools/LaunchTable.h"
 
 #include <QAction>
@@ -54,7 +55,7 @@ public slots:
     void open(const QUrl& url) { opened << url.toString(); }
 };
 
-class ToolCommandsTest : public QObject {
+class ToolCommandsTest : public MainWindowHarness {
     Q_OBJECT
 
 private slots:
@@ -69,18 +70,13 @@ private slots:
     void helpLinksOpenTheBuiltInAddresses();
 
 private:
-    QAction* item(const char* name) const { return m_window->menuItem(QString::fromLatin1(name)); }
-
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<TForm1> m_window;
     RecordingStarter m_starter;
     QStringList m_messages;
 };
 
 void ToolCommandsTest::init()
 {
-    m_folder = std::make_unique<QTemporaryDir>();
-    setSettingsFilePathForTesting(m_folder->filePath("tessaly.ini"));
+    makeProgramFolder();
     m_starter = RecordingStarter();
     setProgramStarter(&m_starter);
     m_messages.clear();
@@ -88,18 +84,14 @@ void ToolCommandsTest::init()
         m_messages << request.text;
         return Dialogs::Answer::Ok;
     });
-    m_window = std::make_unique<TForm1>(QStringList{m_folder->filePath("tessaly")});
-    m_window->showAsBuilt();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    openWindow();
 }
 
 void ToolCommandsTest::cleanup()
 {
-    m_window->RichEdit1->setModified(false);
-    m_window.reset();
+    closeWindow();
     setProgramStarter(nullptr);
     setNameService(nullptr);
-    Dialogs::setResponder(nullptr);
 }
 
 void ToolCommandsTest::executeItemsCarryTheTablesCaptions()
