@@ -8,6 +8,7 @@
 #include "platform/PrintDialogs.h"
 #include "platform/docio/DocumentIO.h"
 #include "platform/docio/FileDialogs.h"
+#include "platform/text/Text.h"
 #include "editing/EditCommands.h"
 #include "platform/rtf/Rtf.h"
 #include "shell/RecentFiles.h"
@@ -29,11 +30,9 @@ namespace {
 
 // The text after the last dot of the file name, dot included, in lower case:
 // files come in every case here.
-QString extensionOf(const QString& path)
+QString lowerExtensionOf(const QString& path)
 {
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot < 0 ? QString() : name.mid(dot).toLower();
+    return Text::extensionOf(path).toLower();
 }
 
 bool opensAsHexDump(const QString& extension)
@@ -118,7 +117,7 @@ void DocumentFiles::open()
 void DocumentFiles::openChosenFile(const QString& path, bool applyReadOnly, bool readOnly)
 {
     m_openDialogFileName = path;
-    const QString extension = extensionOf(path);
+    const QString extension = lowerExtensionOf(path);
     if (extension == QLatin1String(".doc"))
         Dialogs::notice(c.dialogParent, QStringLiteral("Tessaly isn't compitable with .doc files, yet.."));
     if (opensAsHexDump(extension))
