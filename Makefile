@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench fuzz-rtf deps-run deps-test deps-bench clean
+.PHONY: run test bench fuzz fuzz-rtf deps-run deps-test deps-bench clean
 
 run: deps-run
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DTESSALY_TESTS=OFF
@@ -20,9 +20,13 @@ bench: deps-bench
 	cmake --build $(BUILD) -j $(JOBS)
 	cmake --build $(BUILD) --target run-benchmarks
 
-# The RTF reader's fuzz target under AddressSanitizer and UBSan; FUZZ_SECONDS sets the time.
+# Every reader's fuzz target (the fuzz/ folders) under AddressSanitizer and UBSan,
+# side by side for FUZZ_SECONDS each; FUZZ_TARGETS="ini rtf" runs only those.
+fuzz: deps-test
+	bash scripts/fuzz.sh $(or $(FUZZ_SECONDS),600) $(FUZZ_TARGETS)
+
 fuzz-rtf: deps-test
-	bash platform/rtf/fuzz/run-fuzz.sh $(or $(FUZZ_SECONDS),600)
+	bash scripts/fuzz.sh $(or $(FUZZ_SECONDS),600) rtf
 
 deps-run:
 	bash scripts/setup-deps.sh run

@@ -7,12 +7,15 @@
 #include "accessories/FileViewer.h"
 #include "accessories/TableGridModel.h"
 #include "platform/MediaClips.h"
+#include "platform/Metafiles.h"
 #include "platform/TableFiles.h"
 #include "platform/IniFile.h"
 
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
+#include <QtEndian>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
@@ -35,6 +38,8 @@ private slots:
     void brokenFilesEndInTheError();
     void dbaseTableShowsLiveRecordsWithMemos();
     void paradoxTableShowsItsFieldTypes();
+    void filesThatWouldHangTheLibrariesAreRefused_data();
+    void filesThatWouldHangTheLibrariesAreRefused();
     void refillTurnsTheHintOffAndChangesNothingElse();
     void pagesKeepTheLastFileOfEachKind();
     void reopeningStartsOnTheTextPage();
@@ -190,6 +195,58 @@ void FileViewerTest::paradoxTableShowsItsFieldTypes()
     QCOMPARE(table->records[0][3].typeId(), QMetaType::QDate);
     QCOMPARE(table->records[0][4].toBool(), true);
     QCOMPARE(table->records[1][4].toBool(), false);
+}
+
+// Each row spoils a good fixture in one place the way a fuzzed input did: pxlib
+// and libwmf, handed such a file, spin for minutes (the test then times out).
+// The readers refuse them at once.
+void FileViewerTest::filesThatWouldHangTheLibrariesAreRefused_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("spoil");
+
+    QTest::newRow("Paradox data block chain loops") << "people.db" << 0;
+    QTest::newRow("Paradox table marked encrypted") << "people.db" << 1;
+    QTest::newRow("metafile record of no known kind") << "drawing.wmf" << 2;
+}
+
+void FileViewerTest::filesThatWouldHangTheLibrariesAreRefused()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, spoil);
+
+    QFile good(m_fixtures.filePath(fixture));
+    QVERIFY(good.open(QIODevice::ReadOnly));
+    QByteArray bytes = good.readAll();
+    auto* data = reinterpret_cast<uchar*>(bytes.data());
+    if (fixture.endsWith(".db")) {
+        // The fixture's data begins with block 1 right after the header.
+        const quint16 headerSize = qFromLittleEndian<quint16>(data + 0x02);
+        QCOMPARE(qFromLittleEndian<quint16>(data + 0x0E), quint16(1));
+        QVERIFY(bytes.size() > headerSize + 6);
+        if (spoil == 0)
+            qToLittleEndian<quint16>(1, data + headerSize);  // block 1 goes on to block 1
+        else
+            qToLittleEndian<quint32>(0xA7A7A7A7u, data + 0x5C);
+    } else {
+        // The first font record becomes a record of a number no metafile uses.
+        qsizetype at = qFromLittleEndian<quint32>(data) == 0x9AC6CDD7u ? 22 : 0;
+        at += 2 * qFromLittleEndian<quint16>(data + at + 2);
+        while (at + 6 <= bytes.size() && qFromLittleEndian<quint16>(data + at + 4) != 0x02FB)
+            at += 2 * qsizetype(qFromLittleEndian<quint32>(data + at));
+        QVERIFY(at + 6 <= bytes.size());
+        qToLittleEndian<quint16>(0x02D6, data + at + 4);
+    }
+    const QString spoilt = m_settings.filePath("spoilt." + QFileInfo(fixture).suffix());
+    QFile out(spoilt);
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(out.write(bytes), bytes.size());
+    out.close();
+
+    if (fixture.endsWith(".db"))
+        QVERIFY(!TableFiles::readParadox(spoilt));
+    else
+        QVERIFY(!Metafiles::render(spoilt));
 }
 
 void FileViewerTest::refillTurnsTheHintOffAndChangesNothingElse()
