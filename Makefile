@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench fuzz fuzz-rtf deps-run deps-test deps-bench clean
+.PHONY: run test test-sanitize bench fuzz fuzz-rtf deps-run deps-test deps-bench clean
 
 run: deps-run
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DTESSALY_TESTS=OFF
@@ -14,6 +14,19 @@ test: deps-test
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DTESSALY_TESTS=ON -DTESSALY_BENCH=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The suite once more, built with AddressSanitizer and UBSan, leak detection on,
+# in a build folder of its own. The memcheck entries stay with `make test`:
+# valgrind cannot run sanitized programs. Suppressions (system libraries only)
+# are in tests/sanitizers/lsan.supp.
+SANITIZE_BUILD ?= build-sanitize
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+test-sanitize: deps-test
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja $(CMAKE_FLAGS) -DTESSALY_TESTS=ON -DTESSALY_BENCH=OFF -DTESSALY_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS) --timeout 900 -LE memcheck
 
 bench: deps-bench
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DTESSALY_TESTS=OFF -DTESSALY_BENCH=ON

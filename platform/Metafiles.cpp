@@ -60,11 +60,15 @@ quint32 le32(const QByteArray& bytes, qsizetype at)
 }
 
 // Whether the file is a chain of records of known kinds, each inside the file,
-// up to the end record: only such a file is handed to libwmf.
+// up to the end record, and declares no record larger than itself: only such
+// a file is handed to libwmf.
 bool recordsHoldTogether(const QByteArray& bytes)
 {
     qsizetype at = le32(bytes, 0) == 0x9AC6CDD7u ? 22 : 0;  // the placeable header
     if (at + 18 > bytes.size())
+        return false;
+    // libwmf allocates room for the largest record the header declares.
+    if (qint64(le32(bytes, at + 12)) * 2 > bytes.size())
         return false;
     at += qsizetype(le32(bytes, at + 2) & 0xFFFF) * 2;      // the header's own size
     while (at + 6 <= bytes.size()) {

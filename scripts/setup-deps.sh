@@ -19,7 +19,7 @@ run_pkgs=(
   libshp-dev pxlib-dev libwmf-dev fonts-urw-base35
 )
 test_pkgs=(
-  libgtest-dev xvfb xauth xdotool openbox valgrind poppler-utils
+  libgtest-dev xvfb xauth xdotool openbox valgrind poppler-utils desktop-file-utils
   clang libclang-rt-14-dev
   # peers that make and check the fixtures
   libreoffice-writer-nogui libreoffice-draw-nogui

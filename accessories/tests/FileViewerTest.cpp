@@ -198,8 +198,8 @@ void FileViewerTest::paradoxTableShowsItsFieldTypes()
 }
 
 // Each row spoils a good fixture in one place the way a fuzzed input did: pxlib
-// and libwmf, handed such a file, spin for minutes (the test then times out).
-// The readers refuse them at once.
+// and libwmf, handed such a file, spin for minutes (the test then times out) or
+// allocate gigabytes. The readers refuse them at once.
 void FileViewerTest::filesThatWouldHangTheLibrariesAreRefused_data()
 {
     QTest::addColumn<QString>("fixture");
@@ -208,6 +208,8 @@ void FileViewerTest::filesThatWouldHangTheLibrariesAreRefused_data()
     QTest::newRow("Paradox data block chain loops") << "people.db" << 0;
     QTest::newRow("Paradox table marked encrypted") << "people.db" << 1;
     QTest::newRow("metafile record of no known kind") << "drawing.wmf" << 2;
+    // libwmf would allocate 3 GB for it.
+    QTest::newRow("metafile declares a record larger than itself") << "drawing.wmf" << 3;
 }
 
 void FileViewerTest::filesThatWouldHangTheLibrariesAreRefused()
@@ -228,6 +230,9 @@ void FileViewerTest::filesThatWouldHangTheLibrariesAreRefused()
             qToLittleEndian<quint16>(1, data + headerSize);  // block 1 goes on to block 1
         else
             qToLittleEndian<quint32>(0xA7A7A7A7u, data + 0x5C);
+    } else if (spoil == 3) {
+        const qsizetype header = qFromLittleEndian<quint32>(data) == 0x9AC6CDD7u ? 22 : 0;
+        qToLittleEndian<quint32>(0x64646464u, data + header + 12);
     } else {
         // The first font record becomes a record of a number no metafile uses.
         qsizetype at = qFromLittleEndian<quint32>(data) == 0x9AC6CDD7u ? 22 : 0;

@@ -9,11 +9,15 @@
 
 #include <QCoreApplication>
 
+#include <cdio/logging.h>
+
 #include <cstdint>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     static QCoreApplication app(*argc, *argv);
+    // libcdio warns on every open of a sheet; the log would fill the disc.
+    cdio_loglevel_default = CDIO_LOG_ASSERT;
     // Two seconds of silence for the sheets that name "t.bin".
     FuzzFiles::put(QStringLiteral("t.bin"), QByteArray(2 * 75 * 2352, '\0'));
     return 0;
