@@ -393,8 +393,12 @@ bool paradoxBlocksChainUp(const QString& path, qint64 size)
     if (headerSize < 0x58 || blockSize == 0)
         return false;
     // An encrypted table's blocks are decrypted on the way in, chain included, so
-    // the chain cannot be checked here: such tables are not shown.
-    if (static_cast<unsigned char>(head[0x39]) >= 5 && (head.size() < 0x60 || le32(head, 0x5C) != 0))
+    // the chain cannot be checked here: such tables are not shown. The key is in
+    // the header, or in its second part when the first holds FF00FF00.
+    quint32 key = le32(head, 0x25);
+    if (key == 0xFF00FF00u)
+        key = head.size() < 0x60 ? 1 : le32(head, 0x5C);
+    if (key != 0)
         return false;
     QList<bool> seen(fileBlocks + 1, false);
     for (qint64 block = le16(head, 0x0E); block != 0;) {

@@ -207,6 +207,7 @@ void FileViewerTest::filesThatWouldHangTheLibrariesAreRefused_data()
 
     QTest::newRow("Paradox data block chain loops") << "people.db" << 0;
     QTest::newRow("Paradox table marked encrypted") << "people.db" << 1;
+    QTest::newRow("Paradox table with the key in the first part of the header") << "people.db" << 4;
     QTest::newRow("metafile record of no known kind") << "drawing.wmf" << 2;
     // libwmf would allocate 3 GB for it.
     QTest::newRow("metafile declares a record larger than itself") << "drawing.wmf" << 3;
@@ -228,8 +229,10 @@ void FileViewerTest::filesThatWouldHangTheLibrariesAreRefused()
         QVERIFY(bytes.size() > headerSize + 6);
         if (spoil == 0)
             qToLittleEndian<quint16>(1, data + headerSize);  // block 1 goes on to block 1
-        else
+        else if (spoil == 1)
             qToLittleEndian<quint32>(0xA7A7A7A7u, data + 0x5C);
+        else
+            bytes.replace(0x25, 9, QByteArray("\x01\x14\x04\x04\x06\x08\x02\x04\x09", 9));
     } else if (spoil == 3) {
         const qsizetype header = qFromLittleEndian<quint32>(data) == 0x9AC6CDD7u ? 22 : 0;
         qToLittleEndian<quint32>(0x64646464u, data + header + 12);
