@@ -78,8 +78,10 @@ bool recordsHoldTogether(const QByteArray& bytes)
             return false;
         if (std::find(std::begin(knownRecords), std::end(knownRecords), kind) == std::end(knownRecords))
             return false;
+        // The end record is three words long; libwmf plays on past a "record 0" of
+        // another length.
         if (kind == 0x0000)
-            return true;
+            return words == 3;
         at += qsizetype(words) * 2;
     }
     return false;

@@ -209,6 +209,7 @@ void FileViewerTest::filesThatWouldHangTheLibrariesAreRefused_data()
     QTest::newRow("Paradox table marked encrypted") << "people.db" << 1;
     QTest::newRow("Paradox table with the key in the first part of the header") << "people.db" << 4;
     QTest::newRow("metafile record of no known kind") << "drawing.wmf" << 2;
+    QTest::newRow("metafile record of no known kind after a false end") << "drawing.wmf" << 5;
     // libwmf would allocate 3 GB for it.
     QTest::newRow("metafile declares a record larger than itself") << "drawing.wmf" << 3;
 }
@@ -237,13 +238,24 @@ void FileViewerTest::filesThatWouldHangTheLibrariesAreRefused()
         const qsizetype header = qFromLittleEndian<quint32>(data) == 0x9AC6CDD7u ? 22 : 0;
         qToLittleEndian<quint32>(0x64646464u, data + header + 12);
     } else {
-        // The first font record becomes a record of a number no metafile uses.
-        qsizetype at = qFromLittleEndian<quint32>(data) == 0x9AC6CDD7u ? 22 : 0;
-        at += 2 * qFromLittleEndian<quint16>(data + at + 2);
-        while (at + 6 <= bytes.size() && qFromLittleEndian<quint16>(data + at + 4) != 0x02FB)
+        // The font record of the text becomes a record of a number no metafile
+        // uses; for row 4 the first record also turns into an end record of the
+        // wrong length, which must not hide what follows.
+        const qsizetype first = (qFromLittleEndian<quint32>(data) == 0x9AC6CDD7u ? 22 : 0)
+            + 2 * qFromLittleEndian<quint16>(data + (qFromLittleEndian<quint32>(data) == 0x9AC6CDD7u ? 24 : 2));
+        qsizetype font = -1;
+        for (qsizetype at = first; at + 6 <= bytes.size();) {
+            const quint16 kind = qFromLittleEndian<quint16>(data + at + 4);
+            if (kind == 0x0521 || kind == 0x0A32 || kind == 0x0000)
+                break;
+            if (kind == 0x02FB)
+                font = at;
             at += 2 * qsizetype(qFromLittleEndian<quint32>(data + at));
-        QVERIFY(at + 6 <= bytes.size());
-        qToLittleEndian<quint16>(0x02D6, data + at + 4);
+        }
+        QVERIFY(font > first);
+        qToLittleEndian<quint16>(0x02D6, data + font + 4);
+        if (spoil == 5)
+            qToLittleEndian<quint16>(0x0000, data + first + 4);
     }
     const QString spoilt = m_settings.filePath("spoilt." + QFileInfo(fixture).suffix());
     QFile out(spoilt);
