@@ -121,7 +121,10 @@ for n in "${names[@]}"; do
   runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$out/log.txt" | tail -1 | grep -o '[0-9]*$' || true)
   secs=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$out/log.txt" | tail -1 | awk '{print $5}' || true)
   units=$(find "$out/corpus" -type f | wc -l)
-  mapfile -t found < <(find "$out/artifacts" -type f -newer "$out/$n" | sort)
+  # slow-unit- inputs only took long (over 10 s, under the timeout): listed, not failures.
+  mapfile -t found < <(find "$out/artifacts" -type f -newer "$out/$n" ! -name 'slow-unit-*' | sort)
+  mapfile -t slow < <(find "$out/artifacts" -type f -newer "$out/$n" -name 'slow-unit-*' | sort)
+  ((${#slow[@]} == 0)) || echo "$n: slow inputs: ${slow[*]}"
   ((${#found[@]} == 0)) || status=1
   printf '%-10s %14s %8s %8s  %s\n' "$n" "${runs:-?}" "${secs:-?}" "$units" "${found[*]:-none}"
 done
