@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench fuzz-rtf deps-run deps-test deps-bench clean
+.PHONY: run test test-sanitize bench fuzz fuzz-rtf deps-run deps-test deps-bench clean
 
 run: deps-run
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DTESSALY_TESTS=OFF
@@ -15,14 +15,31 @@ test: deps-test
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# The suite once more, built with AddressSanitizer and UBSan, leak detection on,
+# in a build folder of its own. The memcheck entries stay with `make test`:
+# valgrind cannot run sanitized programs. Suppressions (system libraries only)
+# are in tests/sanitizers/lsan.supp.
+SANITIZE_BUILD ?= build-sanitize
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+test-sanitize: deps-test
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja $(CMAKE_FLAGS) -DTESSALY_TESTS=ON -DTESSALY_BENCH=OFF -DTESSALY_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS) --timeout 900 -LE memcheck
+
 bench: deps-bench
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DTESSALY_TESTS=OFF -DTESSALY_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cmake --build $(BUILD) --target run-benchmarks
 
-# The RTF reader's fuzz target under AddressSanitizer and UBSan; FUZZ_SECONDS sets the time.
+# Every reader's fuzz target (the fuzz/ folders) under AddressSanitizer and UBSan,
+# side by side for FUZZ_SECONDS each; FUZZ_TARGETS="ini rtf" runs only those.
+fuzz: deps-test
+	bash scripts/fuzz.sh $(or $(FUZZ_SECONDS),600) $(FUZZ_TARGETS)
+
 fuzz-rtf: deps-test
-	bash platform/rtf/fuzz/run-fuzz.sh $(or $(FUZZ_SECONDS),600)
+	bash scripts/fuzz.sh $(or $(FUZZ_SECONDS),600) rtf
 
 deps-run:
 	bash scripts/setup-deps.sh run

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTemporaryFile>
 
 // C++
@@ -71,8 +72,12 @@ Codec otherCodec(Codec codec)
 
 QString decode(Codec codec, QByteArrayView bytes)
 {
-    if (codec == Codec::Utf8)
-        return QString::fromUtf8(bytes);
+    if (codec == Codec::Utf8) {
+        // QString::fromUtf8 would drop a U+FEFF that starts the slice (a name or a value).
+        QStringDecoder utf8(QStringConverter::Utf8,
+                            QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+        return utf8(bytes);
+    }
     return Text::decodedWindows1252<QString>(bytes);
 }
 

@@ -390,10 +390,53 @@ QVariant paradoxValue(pxdoc_t* doc, const pxfield_t& field, char* data)
 
 }  // namespace
 
+// pxlib follows the chain of data blocks from the header without looking where
+// it leads: a chain that loops keeps it reading for ever. The head of each
+// block of the chain must lie inside the file, and no block may come twice,
+// before pxlib is handed the file.
+bool paradoxBlocksChainUp(const QString& path, qint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(0x60);
+    if (head.size() < 0x58)
+        return false;
+    const qint64 headerSize = le16(head, 0x02);
+    const qint64 blockSize = qint64(static_cast<unsigned char>(head[0x05])) * 1024;
+    const qint64 fileBlocks = le16(head, 0x0C);
+    if (headerSize < 0x58 || blockSize == 0)
+        return false;
+    // The library reads every block the header counts when it opens the
+    // table, each far beyond the end of a short file if the count is wrong.
+    if (headerSize + fileBlocks * blockSize > size)
+        return false;
+    // An encrypted table's blocks are decrypted on the way in, chain included, so
+    // the chain cannot be checked here: such tables are not shown. The key is in
+    // the header, or in its second part when the first holds FF00FF00.
+    quint32 key = le32(head, 0x25);
+    if (key == 0xFF00FF00u)
+        key = head.size() < 0x60 ? 1 : le32(head, 0x5C);
+    if (key != 0)
+        return false;
+    QList<bool> seen(fileBlocks + 1, false);
+    for (qint64 block = le16(head, 0x0E); block != 0;) {
+        const qint64 at = headerSize + (block - 1) * blockSize;
+        if (block > fileBlocks || seen[block] || at + 6 > size || !file.seek(at))
+            return false;
+        seen[block] = true;
+        const QByteArray blockHead = file.read(2);
+        if (blockHead.size() < 2)
+            return false;
+        block = le16(blockHead, 0);
+    }
+    return true;
+}
+
 std::optional<Table> readParadox(const QString& path)
 {
     const qint64 size = QFileInfo(path).size();
-    if (!QFileInfo(path).isFile() || size < 0x58)
+    if (!QFileInfo(path).isFile() || size < 0x58 || !paradoxBlocksChainUp(path, size))
         return std::nullopt;
     ParadoxDocument paradox;
     if (!paradox.doc)

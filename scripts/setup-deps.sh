@@ -21,7 +21,7 @@ run_pkgs=(
   xdg-utils
 )
 test_pkgs=(
-  xvfb xauth xdotool openbox x11-utils valgrind poppler-utils
+  xvfb xauth xdotool openbox x11-utils valgrind poppler-utils desktop-file-utils
   clang libclang-rt-14-dev
   # peers that make and check the fixtures
   libreoffice-writer-nogui libreoffice-draw-nogui

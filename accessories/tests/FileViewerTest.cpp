@@ -8,12 +8,15 @@
 #include "accessories/MediaPlayerBar.h"
 #include "accessories/TableGridModel.h"
 #include "platform/MediaClips.h"
+#include "platform/Metafiles.h"
 #include "platform/TableFiles.h"
 #include "platform/IniFile.h"
 
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
+#include <QtEndian>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
@@ -41,6 +44,8 @@ private slots:
     void typingAFolderNameFindsIt();
     void statusLabelStaysAtTheBottomWhenThePictureHides();
     void paradoxTableShowsItsFieldTypes();
+    void filesThatWouldHangTheLibrariesAreRefused_data();
+    void filesThatWouldHangTheLibrariesAreRefused();
     void refillTurnsTheHintOffAndChangesNothingElse();
     void pagesKeepTheLastFileOfEachKind();
     void reopeningStartsOnTheTextPage();
@@ -292,6 +297,82 @@ void FileViewerTest::paradoxTableShowsItsFieldTypes()
     QCOMPARE(table->records[0][3].typeId(), QMetaType::QDate);
     QCOMPARE(table->records[0][4].toBool(), true);
     QCOMPARE(table->records[1][4].toBool(), false);
+}
+
+// Each row spoils a good fixture in one place the way a fuzzed input did: pxlib
+// and libwmf, handed such a file, spin for minutes (the test then times out) or
+// allocate gigabytes. The readers refuse them at once.
+void FileViewerTest::filesThatWouldHangTheLibrariesAreRefused_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("spoil");
+
+    QTest::newRow("Paradox data block chain loops") << "people.db" << 0;
+    QTest::newRow("Paradox table marked encrypted") << "people.db" << 1;
+    QTest::newRow("Paradox table with the key in the first part of the header") << "people.db" << 4;
+    // The library reads every block the header counts, far past the file's end.
+    QTest::newRow("Paradox header counting more blocks than the file holds") << "people.db" << 6;
+    QTest::newRow("metafile record of no known kind") << "drawing.wmf" << 2;
+    QTest::newRow("metafile record of no known kind after a false end") << "drawing.wmf" << 5;
+    // libwmf would allocate 3 GB for it.
+    QTest::newRow("metafile declares a record larger than itself") << "drawing.wmf" << 3;
+}
+
+void FileViewerTest::filesThatWouldHangTheLibrariesAreRefused()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, spoil);
+
+    QFile good(m_fixtures.filePath(fixture));
+    QVERIFY(good.open(QIODevice::ReadOnly));
+    QByteArray bytes = good.readAll();
+    auto* data = reinterpret_cast<uchar*>(bytes.data());
+    if (fixture.endsWith(".db")) {
+        // The fixture's data begins with block 1 right after the header.
+        const quint16 headerSize = qFromLittleEndian<quint16>(data + 0x02);
+        QCOMPARE(qFromLittleEndian<quint16>(data + 0x0E), quint16(1));
+        QVERIFY(bytes.size() > headerSize + 6);
+        if (spoil == 0)
+            qToLittleEndian<quint16>(1, data + headerSize);  // block 1 goes on to block 1
+        else if (spoil == 1)
+            qToLittleEndian<quint32>(0xA7A7A7A7u, data + 0x5C);
+        else if (spoil == 6)
+            qToLittleEndian<quint16>(0xF000, data + 0x0C);
+        else
+            bytes.replace(0x25, 9, QByteArray("\x01\x14\x04\x04\x06\x08\x02\x04\x09", 9));
+    } else if (spoil == 3) {
+        const qsizetype header = qFromLittleEndian<quint32>(data) == 0x9AC6CDD7u ? 22 : 0;
+        qToLittleEndian<quint32>(0x64646464u, data + header + 12);
+    } else {
+        // The font record of the text becomes a record of a number no metafile
+        // uses; for row 4 the first record also turns into an end record of the
+        // wrong length, which must not hide what follows.
+        const qsizetype first = (qFromLittleEndian<quint32>(data) == 0x9AC6CDD7u ? 22 : 0)
+            + 2 * qFromLittleEndian<quint16>(data + (qFromLittleEndian<quint32>(data) == 0x9AC6CDD7u ? 24 : 2));
+        qsizetype font = -1;
+        for (qsizetype at = first; at + 6 <= bytes.size();) {
+            const quint16 kind = qFromLittleEndian<quint16>(data + at + 4);
+            if (kind == 0x0521 || kind == 0x0A32 || kind == 0x0000)
+                break;
+            if (kind == 0x02FB)
+                font = at;
+            at += 2 * qsizetype(qFromLittleEndian<quint32>(data + at));
+        }
+        QVERIFY(font > first);
+        qToLittleEndian<quint16>(0x02D6, data + font + 4);
+        if (spoil == 5)
+            qToLittleEndian<quint16>(0x0000, data + first + 4);
+    }
+    const QString spoilt = m_settings.filePath("spoilt." + QFileInfo(fixture).suffix());
+    QFile out(spoilt);
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(out.write(bytes), bytes.size());
+    out.close();
+
+    if (fixture.endsWith(".db"))
+        QVERIFY(!TableFiles::readParadox(spoilt));
+    else
+        QVERIFY(!Metafiles::render(spoilt));
 }
 
 void FileViewerTest::refillTurnsTheHintOffAndChangesNothingElse()

@@ -292,6 +292,13 @@ void IniFileTest::writes_data()
     QTest::newRow("line breaks become spaces")
         << QByteArray() << "A" << "x" << "a\r\nb\nc" << QByteArray("[A]\nx=a  b c\n");
     QTest::newRow("empty value") << QByteArray("[A]\nx=1\n") << "A" << "x" << "" << QByteArray("[A]\nx=\n");
+    // U+FEFF is a character like any other inside a line; only the file's first bytes are a mark.
+    QTest::newRow("key that starts with U+FEFF")
+        << QByteArray("[A]\n") << "A" << QStringLiteral("\uFEFFk") << "0" << QByteArray("[A]\n\xEF\xBB\xBFk=0\n");
+    QTest::newRow("value that starts with U+FEFF")
+        << QByteArray("[A]\nx=1\n") << "A" << "x" << QStringLiteral("\uFEFFv") << QByteArray("[A]\nx=\xEF\xBB\xBFv\n");
+    QTest::newRow("section that starts with U+FEFF")
+        << QByteArray() << QStringLiteral("\uFEFFS") << "x" << "1" << QByteArray("[\xEF\xBB\xBFS]\nx=1\n");
 }
 
 void IniFileTest::writes()

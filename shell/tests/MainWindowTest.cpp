@@ -389,7 +389,14 @@ void MainWindowTest::typingMarksChangedAndEnablesSave()
 
 void MainWindowTest::clockShowsLocalTime()
 {
-    QCOMPARE(part<QLabel>("Label2")->text(), QStringLiteral("00:00:00"));
+    // Until the clock's first tick the panel shows its design text; a window
+    // made here has not been through the event loop yet. (The fixture's own
+    // window may already have ticked on a slow machine.)
+    {
+        const std::unique_ptr<TForm1> fresh = startWindow();
+        QCOMPARE(fresh->findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("00:00:00"));
+        fresh->RichEdit1->setModified(false);
+    }
     QTRY_VERIFY_WITH_TIMEOUT(part<QLabel>("Label2")->text() != QStringLiteral("00:00:00"), 2500);
     const QString shown = part<QLabel>("Label2")->text();
     QVERIFY2(!shown.contains("UTC"), qPrintable(shown));
