@@ -1,9 +1,72 @@
 #include "platform/MediaClips.h"
 
+#include "platform/text/Text.h"
+
 #include <QAudioOutput>
+#include <QFile>
+#include <QtEndian>
 #include <QMediaPlayer>
+#include <QTimer>
 #include <QUrl>
 #include <QVideoWidget>
+
+namespace {
+
+quint32 bigEndian32(const QByteArray& bytes, qsizetype at)
+{
+    const auto b = [&](qsizetype i) { return quint32(static_cast<unsigned char>(bytes[at + i])); };
+    return b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3);
+}
+
+// GStreamer's MIDI parser reads past its buffer when a chunk claims more
+// bytes than the file holds, or when a track goes on after its end event (seen
+// with cut and random files and with a stray byte after the end), so a MIDI
+// file reaches it only when its header and every chunk lie within the file, it
+// has a track, and every track ends exactly with its end event (FF 2F 00).
+bool midiFileHoldsTogether(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024 * 1024)
+        return false;
+    QByteArray bytes = file.readAll();
+    // A RIFF MIDI file (.rmi) carries the standard file in its "data" chunk,
+    // whose length is little-endian as every RIFF length is.
+    if (bytes.startsWith("RIFF")) {
+        const qsizetype data = bytes.indexOf("data", 12);
+        if (data < 0 || data + 8 > bytes.size())
+            return false;
+        const quint32 length = qFromLittleEndian<quint32>(bytes.constData() + data + 4);
+        if (data + 8 + qint64(length) > bytes.size())
+            return false;
+        bytes = bytes.mid(data + 8, qsizetype(length));
+    }
+    if (!bytes.startsWith("MThd") || bytes.size() < 14 || bigEndian32(bytes, 4) < 6)
+        return false;
+    bool track = false;
+    for (qsizetype at = 8 + qsizetype(bigEndian32(bytes, 4)); at < bytes.size();) {
+        if (at + 8 > bytes.size())
+            return false;
+        const qint64 length = bigEndian32(bytes, at + 4);
+        if (at + 8 + length > bytes.size())
+            return false;
+        if (bytes.mid(at, 4) == "MTrk") {
+            if (length < 3 || bytes.mid(at + 8 + qsizetype(length) - 3, 3) != QByteArray("\xff\x2f\x00", 3))
+                return false;
+            track = true;
+        }
+        at += 8 + qsizetype(length);
+    }
+    return track;
+}
+
+bool isMidiFile(const QString& path)
+{
+    const QString extension = Text::extensionOf(path).toLower();
+    return extension == QLatin1String(".mid") || extension == QLatin1String(".midi") ||
+           extension == QLatin1String(".rmi");
+}
+
+}  // namespace
 
 MediaClip::MediaClip(QObject* parent) : QObject(parent)
 {
@@ -42,6 +105,15 @@ void MediaClip::open(const QString& path)
 {
     close();
     m_path = path;
+    if (isMidiFile(path) && !midiFileHoldsTogether(path)) {
+        // Fails as a broken clip does: after the opening, not inside it.
+        QTimer::singleShot(0, this, [this, path] {
+            if (m_path == path)
+                failOpen();
+        });
+        emit stateChanged();
+        return;
+    }
     m_player->setSource(QUrl::fromLocalFile(path));
     emit stateChanged();
 }

@@ -152,6 +152,7 @@ void FileViewerTest::brokenFilesEndInTheError_data()
         for (const char* ext : {"dbf", "db"})
             QTest::addRow("%s.%s", kind, ext) << QString("%1.%2").arg(kind, ext) << 3;
     }
+    QTest::newRow("MIDI track going on after its end") << "stray.mid" << 2;
     QTest::newRow("x.w has no picture format") << "x.w" << 1;
     QTest::newRow("x.i goes to the pictures") << "x.i" << 1;
     QTest::newRow("x.m goes to the media") << "x.m" << 2;

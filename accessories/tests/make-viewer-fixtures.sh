@@ -32,7 +32,7 @@ ffmpeg -loglevel error -y -f lavfi -i testsrc=size=64x48:rate=10 -t 0.6 -c:v mjp
 
 # A MIDI file: one track, one note.
 printf 'MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x60' > tune.mid
-printf 'MTrk\x00\x00\x00\x0d\x00\x90\x3c\x40\x60\x80\x3c\x40\x00\xff\x2f\x00\x00' >> tune.mid
+printf 'MTrk\x00\x00\x00\x0c\x00\x90\x3c\x40\x60\x80\x3c\x40\x00\xff\x2f\x00' >> tune.mid
 
 /usr/bin/python3 - <<'PY'
 import datetime, dbf
@@ -58,6 +58,9 @@ for good in utf8.txt picture.bmp icon.ico drawing.wmf sound.wav clip.avi tune.mi
   head -c "$cut" "$good" > "cut.$ext"
   head -c 3000 /dev/urandom > "random.$ext"
 done
+# A track that goes on after its end event: the MIDI parser would read past it.
+printf 'MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x60' > stray.mid
+printf 'MTrk\x00\x00\x00\x0d\x00\x90\x3c\x40\x60\x80\x3c\x40\x00\xff\x2f\x00\x00' >> stray.mid
 printf 'x' > x.w
 printf 'x' > x.i
 printf 'x' > x.m
