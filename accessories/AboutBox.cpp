@@ -2,10 +2,10 @@
 
 #include "accessories/MemoryFigures.h"
 #include "platform/Dialogs.h"
+#include "platform/IniFile.h"
 #include "platform/KeyboardLocks.h"
 #include "platform/MemoryStatus.h"
 #include "resources/ButtonPictures.h"
-#include "platform/IniFile.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -76,8 +76,10 @@ TForm6::TForm6(QWidget* owner) : QDialog(owner)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(16, 16, 96, 95);
     Image1->setPixmap(Pictures::productPicture());
-    ProductName = makeLabel(Panel1, "ProductName", QStringLiteral("Product Name:") + QString(14, u' ') + QStringLiteral("Tessaly"), 144, 24);
-    Version = makeLabel(Panel1, "Version", QStringLiteral("Version:") + QString(25, u' ') + QStringLiteral("1.0"), 144, 48);
+    ProductName = makeLabel(Panel1, "ProductName",
+                            QStringLiteral("Product Name:") + QString(14, u' ') + QStringLiteral("Tessaly"), 144, 24);
+    Version =
+        makeLabel(Panel1, "Version", QStringLiteral("Version:") + QString(25, u' ') + QStringLiteral("1.0"), 144, 48);
     Label3 = makeLabel(Panel1, "Label3", QStringLiteral("Physical Memory Available:"), 32, 160);
     Label1 = makeLabel(Panel1, "Label1", QStringLiteral("#1"), 224, 160);
     Label2 = makeLabel(Panel1, "Label2", QStringLiteral("#2"), 224, 184);
@@ -95,7 +97,8 @@ TForm6::TForm6(QWidget* owner) : QDialog(owner)
         auto* timer = new QTimer(this);
         timer->setObjectName(QLatin1String(name));
         timer->setInterval(10);
-        connect(timer, &QTimer::timeout, this, [this, tick] { Dialogs::reportingErrors(this, [&] { (this->*tick)(); }); });
+        connect(timer, &QTimer::timeout, this,
+                [this, tick] { Dialogs::reportingErrors(this, [&] { (this->*tick)(); }); });
         return timer;
     };
     Timer1 = makeTimer("Timer1", &TForm6::Timer1Timer);

@@ -49,8 +49,7 @@ protected:
                 if (isEmptyCell(m_view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint())))
                     return true;
                 break;
-            default:
-                break;
+            default: break;
             }
         }
         return QCalendarWidget::eventFilter(watched, event);
@@ -78,8 +77,8 @@ constexpr int ButtonGap = 7;
 }  // namespace
 
 TForm8::TForm8(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                         | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                         Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("TForm8"));
     setWindowTitle(QStringLiteral("Tessaly Calendar"));

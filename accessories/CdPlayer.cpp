@@ -34,9 +34,8 @@ QFrame* makeBevel(QWidget* parent, const char* name, QRect geometry, QFrame::Sha
 }  // namespace
 
 TForm4::TForm4(QWidget* owner, std::unique_ptr<CdAudio::Device> device)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                         | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_device(std::move(device))
 {
     setObjectName(QStringLiteral("TForm4"));
@@ -128,9 +127,8 @@ TForm4::TForm4(QWidget* owner, std::unique_ptr<CdAudio::Device> device)
     connect(mnuOptionsRepeat, &QAction::triggered, this, guarded(&TForm4::mnuOptionsRepeatClick));
     connect(StopOnClose1, &QAction::triggered, this, guarded(&TForm4::StopOnClose1Click));
     connect(Timer1, &QTimer::timeout, this, guarded(&TForm4::Timer1Timer));
-    connect(CD, &CdPlayerBar::postClick, this, [this](CdPlayerBar::Button b) {
-        Dialogs::reportingErrors(this, [&] { CDPostClick(b); });
-    });
+    connect(CD, &CdPlayerBar::postClick, this,
+            [this](CdPlayerBar::Button b) { Dialogs::reportingErrors(this, [&] { CDPostClick(b); }); });
     bindDevice();
 
     Dialogs::reportingErrors(this, [this] { FormCreate(); });
@@ -146,9 +144,8 @@ void TForm4::bindDevice()
 {
     CD->setDevice(m_device.get());
     if (m_device)
-        connect(m_device.get(), &CdAudio::Device::notify, this, [this] {
-            Dialogs::reportingErrors(this, [this] { CDNotify(); });
-        });
+        connect(m_device.get(), &CdAudio::Device::notify, this,
+                [this] { Dialogs::reportingErrors(this, [this] { CDNotify(); }); });
 }
 
 void TForm4::FormCreate()
@@ -235,8 +232,8 @@ void TForm4::Timer1Timer()
         if (Playing && !Paused && mnuOptionsContinuous->isChecked()) {
             m_device->setStartPosition(trackStart(1));
             m_device->play();
-            CD->setEnabledButtons(CdPlayerBar::Pause | CdPlayerBar::Stop | CdPlayerBar::Next
-                                  | CdPlayerBar::Previous | CdPlayerBar::Eject);
+            CD->setEnabledButtons(CdPlayerBar::Pause | CdPlayerBar::Stop | CdPlayerBar::Next | CdPlayerBar::Previous |
+                                  CdPlayerBar::Eject);
         }
         break;
     case CdAudio::Mode::Playing: {
@@ -258,8 +255,7 @@ void TForm4::Timer1Timer()
         TracksLoaded = false;
         ResetCD();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -277,16 +273,13 @@ void TForm4::CDPostClick(CdPlayerBar::Button button)
         Playing = false;
         Paused = true;
         break;
-    case CdPlayerBar::Stop:
-        ResetCD();
-        break;
+    case CdPlayerBar::Stop: ResetCD(); break;
     case CdPlayerBar::Eject:
         TracksLoaded = false;
         ResetCD();
         break;
     case CdPlayerBar::Next:
-    case CdPlayerBar::Previous:
-        break;
+    case CdPlayerBar::Previous: break;
     }
     Timer1Timer();
 }

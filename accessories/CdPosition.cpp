@@ -43,8 +43,7 @@ std::string statusText(Mode mode, bool paused)
 {
     if (paused)
         return " Paused";
-    static const char* const names[] = {"Not ready", "Stopped", "Playing", "Recording",
-                                        "Seeking",   "Paused",  "Open"};
+    static const char* const names[] = {"Not ready", "Stopped", "Playing", "Recording", "Seeking", "Paused", "Open"};
     const int index = int(mode);
     return std::string(" ") + (index >= 0 && index < 7 ? names[index] : "");
 }

@@ -21,24 +21,48 @@ using TrackLengths = std::array<Packed, MaxTracks + 1>;
 
 constexpr Packed packPosition(int track, int minutes, int seconds, int frames = 0)
 {
-    return Packed(track & 0xFF) | Packed(minutes & 0xFF) << 8 | Packed(seconds & 0xFF) << 16
-        | Packed(frames & 0xFF) << 24;
+    return Packed(track & 0xFF) | Packed(minutes & 0xFF) << 8 | Packed(seconds & 0xFF) << 16 |
+           Packed(frames & 0xFF) << 24;
 }
-constexpr int positionTrack(Packed p) { return int(p & 0xFF); }
-constexpr int positionMinutes(Packed p) { return int(p >> 8 & 0xFF); }
-constexpr int positionSeconds(Packed p) { return int(p >> 16 & 0xFF); }
-constexpr int positionFrames(Packed p) { return int(p >> 24 & 0xFF); }
+constexpr int positionTrack(Packed p)
+{
+    return int(p & 0xFF);
+}
+constexpr int positionMinutes(Packed p)
+{
+    return int(p >> 8 & 0xFF);
+}
+constexpr int positionSeconds(Packed p)
+{
+    return int(p >> 16 & 0xFF);
+}
+constexpr int positionFrames(Packed p)
+{
+    return int(p >> 24 & 0xFF);
+}
 
 constexpr Packed packLength(int minutes, int seconds, int frames = 0)
 {
     return Packed(minutes & 0xFF) | Packed(seconds & 0xFF) << 8 | Packed(frames & 0xFF) << 16;
 }
-constexpr int lengthMinutes(Packed l) { return int(l & 0xFF); }
-constexpr int lengthSeconds(Packed l) { return int(l >> 8 & 0xFF); }
-constexpr int lengthFrames(Packed l) { return int(l >> 16 & 0xFF); }
+constexpr int lengthMinutes(Packed l)
+{
+    return int(l & 0xFF);
+}
+constexpr int lengthSeconds(Packed l)
+{
+    return int(l >> 8 & 0xFF);
+}
+constexpr int lengthFrames(Packed l)
+{
+    return int(l >> 16 & 0xFF);
+}
 
 // The start of track n: track n, every other byte 0.
-constexpr Packed trackStart(int track) { return packPosition(track, 0, 0, 0); }
+constexpr Packed trackStart(int track)
+{
+    return packPosition(track, 0, 0, 0);
+}
 
 // Seconds from the start of the disc: the whole-second lengths of the tracks
 // before track, plus minutes and seconds into it. Tracks out of the table's

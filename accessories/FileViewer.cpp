@@ -8,8 +8,8 @@
 #include "accessories/TextFileLoader.h"
 #include "accessories/ViewerSettings.h"
 #include "platform/Dialogs.h"
-#include "platform/MediaClips.h"
 #include "platform/IniFile.h"
+#include "platform/MediaClips.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -186,12 +186,10 @@ void TForm9::buildWindow()
     Label4 = finishPage(TabNB, tablePage, tableLayout, "Label4", QStringLiteral("DB Files"));
 
     connect(bbClose, &QPushButton::clicked, this, &QDialog::close);
-    connect(DriveComboBox1, &QComboBox::activated, this, [this](int index) {
-        setDirectory(DriveComboBox1->itemData(index).toString());
-    });
-    connect(DirectoryListBox1, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        setDirectory(item->data(Qt::UserRole).toString());
-    });
+    connect(DriveComboBox1, &QComboBox::activated, this,
+            [this](int index) { setDirectory(DriveComboBox1->itemData(index).toString()); });
+    connect(DirectoryListBox1, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { setDirectory(item->data(Qt::UserRole).toString()); });
     connect(FilterComboBox1, &QComboBox::currentIndexChanged, this, [this] { refillFiles(); });
     connect(FileListBox1, &QListWidget::itemSelectionChanged, this, [this] { FileListBox1Change(); });
     connect(FileListBox1, &QListWidget::itemDoubleClicked, this, [this] { FileListBox1DblClick(); });
@@ -201,8 +199,8 @@ void TForm9::FormCreate()
 {
     const QString program = QCoreApplication::applicationFilePath();
     m_programFileName = QFileInfo(program).fileName();
-    setWindowTitle(QDir::toNativeSeparators(program) + QStringLiteral("  (")
-                   + QFileInfo(program).completeBaseName() + QStringLiteral(".INI)"));
+    setWindowTitle(QDir::toNativeSeparators(program) + QStringLiteral("  (") + QFileInfo(program).completeBaseName() +
+                   QStringLiteral(".INI)"));
     for (QLabel* label : {Label1, Label2, Label3, Label4})
         label->clear();
     const ViewerSettings settings = readViewerSettings(settingsFilePath());
@@ -273,7 +271,7 @@ void TForm9::fillDirectories()
     DirectoryListBox1->clear();
     // The chain from the root down to the folder, then its subfolders.
     QStringList chain;
-    for (QDir dir(m_directory);; ) {
+    for (QDir dir(m_directory);;) {
         chain.prepend(dir.absolutePath());
         if (dir.isRoot() || !dir.cdUp())
             break;
@@ -362,9 +360,8 @@ void TForm9::playClip(const QString& path)
         m_video = new QVideoWidget(Panel1);
         m_clip->setVideoOutput(m_video);
         MediaPlayer1->setClip(m_clip);
-        connect(m_clip, &MediaClip::completed, this, [this](MediaClip::Completion completion) {
-            MediaPlayer1Notify(int(completion));
-        });
+        connect(m_clip, &MediaClip::completed, this,
+                [this](MediaClip::Completion completion) { MediaPlayer1Notify(int(completion)); });
         connect(m_clip, &MediaClip::openFailed, this, [this] { Label3->setText(CannotOpen); });
     }
     m_clip->close();

@@ -37,8 +37,8 @@ QImage standardSizeImage(const QString& iconPath)
         // The reader gives every entry as 32-bit pixels; the entry's own depth
         // only breaks ties between images of one size.
         const int depth = image.text(QStringLiteral("_q_icoOrigDepth")).toInt();
-        if (best.isNull() || rank(image.size()) < rank(best.size())
-            || (rank(image.size()) == rank(best.size()) && depth > bestDepth)) {
+        if (best.isNull() || rank(image.size()) < rank(best.size()) ||
+            (rank(image.size()) == rank(best.size()) && depth > bestDepth)) {
             best = image;
             bestDepth = depth;
         }

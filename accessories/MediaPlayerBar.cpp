@@ -36,12 +36,27 @@ QIcon drawnIcon(Symbol symbol, const QColor& colour)
     painter.setBrush(colour);
     switch (symbol) {
     case Symbol::Play: painter.drawPath(triangle(4, 13, 2, 14)); break;
-    case Symbol::Pause: painter.drawRect(QRectF(3, 2, 3.5, 12)); painter.drawRect(QRectF(9.5, 2, 3.5, 12)); break;
+    case Symbol::Pause:
+        painter.drawRect(QRectF(3, 2, 3.5, 12));
+        painter.drawRect(QRectF(9.5, 2, 3.5, 12));
+        break;
     case Symbol::Stop: painter.drawRect(QRectF(3, 3, 10, 10)); break;
-    case Symbol::Next: painter.drawPath(triangle(3, 11, 3, 13)); painter.drawRect(QRectF(11, 3, 2.5, 10)); break;
-    case Symbol::Previous: painter.drawRect(QRectF(2.5, 3, 2.5, 10)); painter.drawPath(triangle(13, 5, 3, 13)); break;
-    case Symbol::Step: painter.drawPath(triangle(1, 8, 4, 12)); painter.drawPath(triangle(8, 15, 4, 12)); break;
-    case Symbol::Back: painter.drawPath(triangle(15, 8, 4, 12)); painter.drawPath(triangle(8, 1, 4, 12)); break;
+    case Symbol::Next:
+        painter.drawPath(triangle(3, 11, 3, 13));
+        painter.drawRect(QRectF(11, 3, 2.5, 10));
+        break;
+    case Symbol::Previous:
+        painter.drawRect(QRectF(2.5, 3, 2.5, 10));
+        painter.drawPath(triangle(13, 5, 3, 13));
+        break;
+    case Symbol::Step:
+        painter.drawPath(triangle(1, 8, 4, 12));
+        painter.drawPath(triangle(8, 15, 4, 12));
+        break;
+    case Symbol::Back:
+        painter.drawPath(triangle(15, 8, 4, 12));
+        painter.drawPath(triangle(8, 1, 4, 12));
+        break;
     case Symbol::Record: painter.drawEllipse(QRectF(3, 3, 10, 10)); break;
     case Symbol::Eject:
         painter.drawPath([] {

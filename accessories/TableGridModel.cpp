@@ -28,16 +28,11 @@ void TableGridModel::closeTable()
 QString TableGridModel::displayText(const QVariant& value)
 {
     switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("T") : QStringLiteral("F");
-    case QMetaType::QDate:
-        return QLocale().toString(value.toDate(), QLocale::ShortFormat);
-    case QMetaType::QTime:
-        return QLocale().toString(value.toTime(), QLocale::LongFormat);
-    case QMetaType::QDateTime:
-        return QLocale().toString(value.toDateTime(), QLocale::ShortFormat);
-    default:
-        return value.toString();
+    case QMetaType::Bool: return value.toBool() ? QStringLiteral("T") : QStringLiteral("F");
+    case QMetaType::QDate: return QLocale().toString(value.toDate(), QLocale::ShortFormat);
+    case QMetaType::QTime: return QLocale().toString(value.toTime(), QLocale::LongFormat);
+    case QMetaType::QDateTime: return QLocale().toString(value.toDateTime(), QLocale::ShortFormat);
+    default: return value.toString();
     }
 }
 

@@ -19,8 +19,8 @@ ViewerSettings ViewerSettings::defaults()
 
 ViewerSettings ViewerSettings::normalised() const
 {
-    return {filter, normalisedExtensionList(text), normalisedExtensionList(pictures),
-            normalisedExtensionList(multiMed), normalisedExtensionList(dBees)};
+    return {filter, normalisedExtensionList(text), normalisedExtensionList(pictures), normalisedExtensionList(multiMed),
+            normalisedExtensionList(dBees)};
 }
 
 ViewerSettings readViewerSettings(const QString& settingsPath)

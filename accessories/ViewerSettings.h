@@ -7,8 +7,8 @@
 #include <QString>
 
 struct ViewerSettings {
-    QString filter;    // description and masks, all separated by vertical bars
-    QString text;      // ".TXT.PAS..." as the viewer keeps them: upper case, at most 80 characters
+    QString filter;  // description and masks, all separated by vertical bars
+    QString text;    // ".TXT.PAS..." as the viewer keeps them: upper case, at most 80 characters
     QString pictures;
     QString multiMed;
     QString dBees;

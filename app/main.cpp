@@ -3,8 +3,8 @@
 
 #include "accessories/FileViewer.h"
 #include "accessories/IconConverter.h"
-#include "app/TessalyApplication.h"
 #include "app/SplashWindow.h"
+#include "app/TessalyApplication.h"
 #include "platform/Dialogs.h"
 #include "shell/MainWindow.h"
 

@@ -99,24 +99,21 @@ bool typesNoCharacter(const QKeyEvent& event)
     case Qt::Key_Backtab:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        return true;
-    default:
-        return event.key() != Qt::Key_Backspace && event.text().isEmpty();
+    case Qt::Key_Escape: return true;
+    default: return event.key() != Qt::Key_Backspace && event.text().isEmpty();
     }
 }
 
 bool passesKeyFilter(QChar key)
 {
-    return key == QChar(8) || key == u'*' || key == u'+' || key == u'-' || key == u'/'
-        || (key >= u'0' && key <= u'9');
+    return key == QChar(8) || key == u'*' || key == u'+' || key == u'-' || key == u'/' || (key >= u'0' && key <= u'9');
 }
 
 }  // namespace
 
 TForm5::TForm5(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                         | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                         Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("TForm5"));
     setWindowTitle(QStringLiteral("Tessaly Calculator"));
@@ -175,25 +172,40 @@ TForm5::TForm5(QWidget* owner)
         control->setPalette(black);
     }
 
-    for (QPushButton* button : {btn0, btn1, btn2, btn3, btn4, btn5, btn6, btn7, btn8, btn9, btnDecimal,
-                                btnDivide, btnMultiply, btnMinus, btnPlus, btnLeftBracket,
-                                btnRightBracket})
+    for (QPushButton* button : {btn0, btn1, btn2, btn3, btn4, btn5, btn6, btn7, btn8, btn9, btnDecimal, btnDivide,
+                                btnMultiply, btnMinus, btnPlus, btnLeftBracket, btnRightBracket})
         connect(button, &QPushButton::clicked, this, [this, button] { BtnClick(button); });
     connect(btnClear, &QPushButton::clicked, this, [this] { btnClearClick(btnClear); });
     connect(btnEquals, &QPushButton::clicked, this, [this] { btnEqualsClick(btnEquals); });
 
     btnEquals->setDefault(true);
-    QWidget* const tabOrder[] = {btn3, btn1, btn4, btn7, btn2, btn5, btn8, btn9, btn6, btn0,
-                                 btnDecimal, btnEquals, btnDivide, btnMultiply, btnMinus, btnPlus,
-                                 btnClear, btnLeftBracket, btnRightBracket, edtExpression};
+    QWidget* const tabOrder[] = {btn3,
+                                 btn1,
+                                 btn4,
+                                 btn7,
+                                 btn2,
+                                 btn5,
+                                 btn8,
+                                 btn9,
+                                 btn6,
+                                 btn0,
+                                 btnDecimal,
+                                 btnEquals,
+                                 btnDivide,
+                                 btnMultiply,
+                                 btnMinus,
+                                 btnPlus,
+                                 btnClear,
+                                 btnLeftBracket,
+                                 btnRightBracket,
+                                 edtExpression};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     // The first in tab order has the focus when the window opens.
     btn3->setFocus();
 }
 
-QPushButton* TForm5::makeButton(const char* name, const QString& caption, int left, int top, int width,
-                                int height)
+QPushButton* TForm5::makeButton(const char* name, const QString& caption, int left, int top, int width, int height)
 {
     auto* button = new QPushButton(caption, this);
     button->setObjectName(QString::fromLatin1(name));
@@ -282,8 +294,7 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event)
 
     // The limit holds for typing only; what replaces a selection takes its room.
     const bool lengthens = key != QChar(8);
-    if (lengthens
-        && edtExpression->text().size() - edtExpression->selectedText().size() >= TypedLengthLimit)
+    if (lengthens && edtExpression->text().size() - edtExpression->selectedText().size() >= TypedLengthLimit)
         return true;
     return false;
 }

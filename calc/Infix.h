@@ -15,7 +15,7 @@ namespace Infix {
 inline constexpr int MaxScanLength = 255;
 
 struct Evaluation {
-    Real6 value;            // also after an error: what was computed up to it
+    Real6 value;  // also after an error: what was computed up to it
     // 0 when the whole text was read without error; otherwise the 1-based index
     // of the error or of unread trailing text, in its low 8 bits only: an error
     // just past a full 255-character text reads as 0.

@@ -9,9 +9,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColor>
-#include <QPalette>
 #include <QDateTime>
 #include <QLineEdit>
+#include <QPalette>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -27,8 +27,7 @@ void undoInFocus(const QWidget* window)
     if (auto* document = qobject_cast<QTextEdit*>(focused)) {
         if (!document->isReadOnly())
             document->undo();
-    }
-    else if (auto* edit = qobject_cast<QLineEdit*>(focused))
+    } else if (auto* edit = qobject_cast<QLineEdit*>(focused))
         edit->undo();
 }
 

@@ -30,14 +30,15 @@ QString toQString(std::u16string_view text)
 // search input only views them.
 struct DocumentState {
     explicit DocumentState(const DocumentControl* control)
-        : text(control->text()), selected(control->selectedText()),
+        : text(control->text()),
+          selected(control->selectedText()),
           selection{std::size_t(control->selectionStart()), std::size_t(control->selectionLength())},
-          readOnly(control->isReadOnly()), textLimit(std::size_t(std::max(0, control->textLimit())))
+          readOnly(control->isReadOnly()),
+          textLimit(std::size_t(std::max(0, control->textLimit())))
     {
     }
 
-    Search::StepInput input(const Search::Options& options, const QString& findText,
-                            const QString& replaceText) const
+    Search::StepInput input(const Search::Options& options, const QString& findText, const QString& replaceText) const
     {
         Search::StepInput in;
         in.text = view(text);

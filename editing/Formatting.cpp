@@ -118,16 +118,15 @@ Formatting::Attributes Formatting::resolved(const QTextCharFormat& format) const
     Attributes a;
     const QString face = faceOf(format);
     a.face = face.isEmpty() ? m_controlFont.face : face;
-    a.size = format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0
-                 ? int(format.fontPointSize())
-                 : m_controlFont.size;
+    a.size = format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0 ? int(format.fontPointSize())
+                                                                                          : m_controlFont.size;
     a.colour = format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush
                    ? format.foreground().color()
                    : m_controlFont.colour;
     a.style = styleOf(format);
     a.pitch = !format.hasProperty(QTextFormat::FontFixedPitch) ? Pitch::Default
-              : format.fontFixedPitch()                         ? Pitch::Fixed
-                                                                : Pitch::Variable;
+              : format.fontFixedPitch()                        ? Pitch::Fixed
+                                                               : Pitch::Variable;
     return a;
 }
 
@@ -214,10 +213,22 @@ void Formatting::toggleStyle(QToolButton* button, Style style)
     write(target, a, StyleBits);
 }
 
-void Formatting::toggleBold() { toggleStyle(c.bold, Bold); }
-void Formatting::toggleItalic() { toggleStyle(c.italic, Italic); }
-void Formatting::toggleUnderline() { toggleStyle(c.underline, Underline); }
-void Formatting::toggleStrikeOut() { toggleStyle(c.strikeOut, StrikeOut); }
+void Formatting::toggleBold()
+{
+    toggleStyle(c.bold, Bold);
+}
+void Formatting::toggleItalic()
+{
+    toggleStyle(c.italic, Italic);
+}
+void Formatting::toggleUnderline()
+{
+    toggleStyle(c.underline, Underline);
+}
+void Formatting::toggleStrikeOut()
+{
+    toggleStyle(c.strikeOut, StrikeOut);
+}
 
 void Formatting::toggleBullets()
 {
@@ -369,8 +380,14 @@ void Formatting::stepControlSize(int points)
     c.fontSize->setText(QString::number(m_controlFont.size));
 }
 
-void Formatting::largerFont() { stepControlSize(2); }
-void Formatting::smallerFont() { stepControlSize(-2); }
+void Formatting::largerFont()
+{
+    stepControlSize(2);
+}
+void Formatting::smallerFont()
+{
+    stepControlSize(-2);
+}
 
 void Formatting::scheme(const QColor& background, const QColor& text)
 {
@@ -382,9 +399,18 @@ void Formatting::scheme(const QColor& background, const QColor& text)
     setControlFont(font);
 }
 
-void Formatting::normalColors() { scheme(QColor(255, 255, 255), QColor(0, 0, 0)); }
-void Formatting::blackOnGray() { scheme(QColor(128, 128, 128), QColor(0, 0, 0)); }
-void Formatting::whiteOnBlue() { scheme(QColor(0, 0, 255), QColor(255, 255, 255)); }
+void Formatting::normalColors()
+{
+    scheme(QColor(255, 255, 255), QColor(0, 0, 0));
+}
+void Formatting::blackOnGray()
+{
+    scheme(QColor(128, 128, 128), QColor(0, 0, 0));
+}
+void Formatting::whiteOnBlue()
+{
+    scheme(QColor(0, 0, 255), QColor(255, 255, 255));
+}
 
 // ---------------------------------------------------------------- toolbar
 

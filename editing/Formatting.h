@@ -55,7 +55,7 @@ public:
     struct Attributes {
         QColor colour;
         QString face;
-        int size = 0;  // whole points
+        int size = 0;   // whole points
         int style = 0;  // Style bits
         Pitch pitch = Pitch::Default;
         bool operator==(const Attributes&) const = default;

@@ -126,8 +126,7 @@ public:
         const Track& t = m_tracks[track - 1];
         const int sectors = t.last - t.first + 1;
         const int seconds = sectors / SectorsPerSecond;
-        return Packed(seconds / 60) | Packed(seconds % 60) << 8
-            | Packed(sectors % SectorsPerSecond) << 16;
+        return Packed(seconds / 60) | Packed(seconds % 60) << 8 | Packed(sectors % SectorsPerSecond) << 16;
     }
 
     void setStartPosition(Packed position) override
@@ -213,7 +212,8 @@ public:
 private:
     void report()
     {
-        QMetaObject::invokeMethod(this, [this] { emit notify(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { emit notify(); }, Qt::QueuedConnection);
     }
 
     void readTable()
@@ -268,8 +268,8 @@ private:
         const Track& t = m_tracks[trackIndex(sector)];
         const int into = std::max(0, int(sector - t.first));
         const int seconds = into / SectorsPerSecond;
-        return Packed(t.number) | Packed(seconds / 60) << 8 | Packed(seconds % 60) << 16
-            | Packed(into % SectorsPerSecond) << 24;
+        return Packed(t.number) | Packed(seconds / 60) << 8 | Packed(seconds % 60) << 16 |
+               Packed(into % SectorsPerSecond) << 24;
     }
 
     lsn_t sectorOf(Packed position) const
@@ -335,28 +335,33 @@ private:
 
     void soundStateChanged(QAudio::State state)
     {
-        if (state == QAudio::StoppedState && m_sink && m_sink->error() != QAudio::NoError
-            && m_mode == Mode::Playing) {
+        if (state == QAudio::StoppedState && m_sink && m_sink->error() != QAudio::NoError && m_mode == Mode::Playing) {
             // The output went away under the sound (the sound server ended):
             // the player stops in the track it was playing instead of
             // pretending to play on.
             m_here = currentSector();
-            QMetaObject::invokeMethod(this, [this] {
-                stopSound();
-                m_mode = Mode::Stopped;
-                emit notify();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    stopSound();
+                    m_mode = Mode::Stopped;
+                    emit notify();
+                },
+                Qt::QueuedConnection);
             return;
         }
         if (state != QAudio::IdleState || m_mode != Mode::Playing || !m_source.atEnd())
             return;
         // Played to the end of the disc.
         m_here = discEnd() - 1;
-        QMetaObject::invokeMethod(this, [this] {
-            stopSound();
-            m_mode = Mode::Stopped;
-            emit notify();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                stopSound();
+                m_mode = Mode::Stopped;
+                emit notify();
+            },
+            Qt::QueuedConnection);
     }
 
     CdIo_t* m_cdio = nullptr;

@@ -18,12 +18,9 @@ struct ButtonLook {
 };
 
 const ButtonLook Looks[] = {
-    {CdPlayerBar::Play, "btnPlay", "Play"},
-    {CdPlayerBar::Pause, "btnPause", "Pause"},
-    {CdPlayerBar::Stop, "btnStop", "Stop"},
-    {CdPlayerBar::Next, "btnNext", "Next"},
-    {CdPlayerBar::Previous, "btnPrev", "Previous"},
-    {CdPlayerBar::Eject, "btnEject", "Eject"},
+    {CdPlayerBar::Play, "btnPlay", "Play"},         {CdPlayerBar::Pause, "btnPause", "Pause"},
+    {CdPlayerBar::Stop, "btnStop", "Stop"},         {CdPlayerBar::Next, "btnNext", "Next"},
+    {CdPlayerBar::Previous, "btnPrev", "Previous"}, {CdPlayerBar::Eject, "btnEject", "Eject"},
 };
 
 // The buttons' symbols, drawn here rather than taken from an icon theme: the

@@ -8,6 +8,11 @@
 // The plain text editors: those of the large desktops first, then the lighter ones.
 inline QStringList textEditorPrograms()
 {
-    return {QStringLiteral("gnome-text-editor"), QStringLiteral("gedit"), QStringLiteral("mousepad"),
-            QStringLiteral("kate"), QStringLiteral("kwrite"), QStringLiteral("xed"), QStringLiteral("pluma")};
+    return {QStringLiteral("gnome-text-editor"),
+            QStringLiteral("gedit"),
+            QStringLiteral("mousepad"),
+            QStringLiteral("kate"),
+            QStringLiteral("kwrite"),
+            QStringLiteral("xed"),
+            QStringLiteral("pluma")};
 }

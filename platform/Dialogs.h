@@ -57,7 +57,7 @@ public:
     Guarded(QWidget* parent, Handler handler) : m_parent(parent), m_handler(std::move(handler)) {}
 
     template <typename... Args>
-        requires std::invocable<Handler&, Args...>
+    requires std::invocable<Handler&, Args...>
     void operator()(Args&&... args)
     {
         reportingErrors(m_parent, [&] { std::invoke(m_handler, std::forward<Args>(args)...); });

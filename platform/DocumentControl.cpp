@@ -83,10 +83,9 @@ void DocumentControl::trackDocument() const
     auto* self = const_cast<DocumentControl*>(this);
     QObject::disconnect(m_changeConnection);
     m_trackedDocument = doc;
-    m_changeConnection = connect(doc, &QTextDocument::contentsChange, self,
-                                 [self](int from, int removed, int added) {
-                                     self->noteContentsChange(from, removed, added);
-                                 });
+    m_changeConnection = connect(doc, &QTextDocument::contentsChange, self, [self](int from, int removed, int added) {
+        self->noteContentsChange(from, removed, added);
+    });
     self->markAllLinesStale();
 }
 

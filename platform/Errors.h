@@ -8,8 +8,7 @@
 
 class TessalyError : public std::runtime_error {
 public:
-    explicit TessalyError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit TessalyError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
     const QString& message() const noexcept { return m_message; }
 
 private:

@@ -62,7 +62,7 @@ QByteArray withoutSection(QByteArrayView file, QStringView section);
 // digits. Empty text, any other character or an overflow gives the default.
 int toInteger(QStringView text, int defaultValue);
 
-} // namespace IniText
+}  // namespace IniText
 
 // One settings file, created on the file's full path for each use and released after it.
 // Nothing is kept between calls: every read and write opens the file anew, so a writer
@@ -91,7 +91,8 @@ public:
 
 private:
     std::optional<QString> readValue(const QString& section, const QString& key) const;
-    template <typename Edit> void rewrite(Edit edit);
+    template <typename Edit>
+    void rewrite(Edit edit);
 
     QString m_path;
 };

@@ -4,11 +4,11 @@
 
 #include <QAudioOutput>
 #include <QFile>
-#include <QtEndian>
 #include <QMediaPlayer>
 #include <QTimer>
 #include <QUrl>
 #include <QVideoWidget>
+#include <QtEndian>
 
 namespace {
 
@@ -137,8 +137,14 @@ bool MediaClip::isPlaying() const
     return m_player->playbackState() == QMediaPlayer::PlayingState;
 }
 
-qint64 MediaClip::position() const { return m_player->position(); }
-qint64 MediaClip::duration() const { return m_player->duration(); }
+qint64 MediaClip::position() const
+{
+    return m_player->position();
+}
+qint64 MediaClip::duration() const
+{
+    return m_player->duration();
+}
 
 void MediaClip::play()
 {

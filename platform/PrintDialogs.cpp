@@ -31,8 +31,8 @@ Responder& responder()
 
 // The paper sizes offered when printing to a file.
 constexpr QPageSize::PageSizeId kFilePapers[] = {
-    QPageSize::A3,     QPageSize::A4,    QPageSize::A5,        QPageSize::B5,     QPageSize::Letter,
-    QPageSize::Legal,  QPageSize::Executive, QPageSize::Tabloid, QPageSize::EnvelopeDL, QPageSize::Envelope10,
+    QPageSize::A3,    QPageSize::A4,        QPageSize::A5,      QPageSize::B5,         QPageSize::Letter,
+    QPageSize::Legal, QPageSize::Executive, QPageSize::Tabloid, QPageSize::EnvelopeDL, QPageSize::Envelope10,
 };
 
 // Printer, paper and orientation, as the print dialog's own setup offers

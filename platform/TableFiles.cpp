@@ -353,21 +353,17 @@ QVariant paradoxValue(pxdoc_t* doc, const pxfield_t& field, char* data)
         return text;
     }
     case pxfDate:
-        return fixedField<long>(PX_get_data_long, doc, field, data, [](long value) -> QVariant {
-            return paradoxDate(value);
-        });
+        return fixedField<long>(PX_get_data_long, doc, field, data,
+                                [](long value) -> QVariant { return paradoxDate(value); });
     case pxfShort: return fixedField<short>(PX_get_data_short, doc, field, data, number);
     case pxfLong:
     case pxfAutoInc: return fixedField<long>(PX_get_data_long, doc, field, data, number);
     case pxfNumber:
     case pxfCurrency:
-        return fixedField<double>(PX_get_data_double, doc, field, data, [](double value) -> QVariant {
-            return QString::number(value, 'g', 15);
-        });
+        return fixedField<double>(PX_get_data_double, doc, field, data,
+                                  [](double value) -> QVariant { return QString::number(value, 'g', 15); });
     case pxfLogical:
-        return fixedField<char>(PX_get_data_byte, doc, field, data, [](char value) -> QVariant {
-            return value != 0;
-        });
+        return fixedField<char>(PX_get_data_byte, doc, field, data, [](char value) -> QVariant { return value != 0; });
     case pxfTime:
         return fixedField<long>(PX_get_data_long, doc, field, data, [](long value) -> QVariant {
             return QTime::fromMSecsSinceStartOfDay(static_cast<int>(value % 86'400'000L));

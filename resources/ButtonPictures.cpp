@@ -107,11 +107,10 @@ void page(const Grid& g, double x, double y, double w, double h, double fold, bo
     const double f = g.px(fold);
     g.p.setPen(QPen(Colour::ink, lw, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     g.p.setBrush(Colour::paper);
-    g.p.drawPolygon(QPolygonF({o.topLeft(), {o.right() - f, o.top()}, {o.right(), o.top() + f},
-                               o.bottomRight(), o.bottomLeft()}));
+    g.p.drawPolygon(
+        QPolygonF({o.topLeft(), {o.right() - f, o.top()}, {o.right(), o.top() + f}, o.bottomRight(), o.bottomLeft()}));
     g.p.setBrush(Colour::paperShade);
-    g.p.drawPolygon(QPolygonF({{o.right() - f, o.top()}, {o.right() - f, o.top() + f},
-                               {o.right(), o.top() + f}}));
+    g.p.drawPolygon(QPolygonF({{o.right() - f, o.top()}, {o.right() - f, o.top() + f}, {o.right(), o.top() + f}}));
     if (!written)
         return;
     for (double row = y + fold + 1.5; row + 1 <= y + h - 1.5; row += 2)
@@ -119,8 +118,8 @@ void page(const Grid& g, double x, double y, double w, double h, double fold, bo
 }
 
 // A letter drawn from a font outline, fitted into a box and standing on its bottom.
-void letter(const Grid& g, const QString& text, const QString& family, bool bold, bool italic,
-            const QRectF& boxInUnits, const QColor& colour)
+void letter(const Grid& g, const QString& text, const QString& family, bool bold, bool italic, const QRectF& boxInUnits,
+            const QColor& colour)
 {
     QFont font(family);
     font.setStyleHint(family.contains(QLatin1String("Serif")) ? QFont::Serif : QFont::SansSerif);
@@ -154,10 +153,9 @@ void documentNew(const Grid& g)
 
 void documentOpen(const Grid& g)
 {
-    g.shape(polygon({{1.5, 2.5}, {6, 2.5}, {7.5, 4}, {13.5, 4}, {13.5, 13.5}, {1.5, 13.5}}),
-            Colour::amber, Colour::amberDark);
-    g.shape(polygon({{4, 7.5}, {15.5, 7.5}, {13, 13.5}, {1.5, 13.5}}), Colour::amberLight,
+    g.shape(polygon({{1.5, 2.5}, {6, 2.5}, {7.5, 4}, {13.5, 4}, {13.5, 13.5}, {1.5, 13.5}}), Colour::amber,
             Colour::amberDark);
+    g.shape(polygon({{4, 7.5}, {15.5, 7.5}, {13, 13.5}, {1.5, 13.5}}), Colour::amberLight, Colour::amberDark);
 }
 
 void documentSave(const Grid& g)
@@ -368,8 +366,7 @@ void paintMotif(QPainter& p, const QRectF& area)
     QLinearGradient paperLight(0, 3, 0, 45);
     paperLight.setColorAt(0, Colour::paper);
     paperLight.setColorAt(1, QColor(0xea, 0xf0, 0xf6));
-    p.setPen(QPen(QColor(0x55, 0x65, 0x75), std::max(1.2, 1.0 / s), Qt::SolidLine, Qt::RoundCap,
-                  Qt::RoundJoin));
+    p.setPen(QPen(QColor(0x55, 0x65, 0x75), std::max(1.2, 1.0 / s), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(paperLight);
     p.drawPolygon(sheet);
     p.setBrush(Colour::paperShade);

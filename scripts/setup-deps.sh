@@ -22,7 +22,7 @@ run_pkgs=(
 )
 test_pkgs=(
   xvfb xauth xdotool openbox x11-utils valgrind poppler-utils desktop-file-utils
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   # peers that make and check the fixtures
   libreoffice-writer-nogui libreoffice-draw-nogui
   imagemagick icoutils sox ffmpeg python3-dbf

@@ -39,7 +39,6 @@ void TForm1::About1Click(QObject*)
     runAboutBox(this);
 }
 
-
 void TForm1::CdPlayer2Click(QObject*)
 {
     runCdPlayer(this);

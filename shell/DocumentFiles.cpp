@@ -1,16 +1,16 @@
 #include "shell/DocumentFiles.h"
 
+#include "editing/EditCommands.h"
 #include "platform/Dialogs.h"
 #include "platform/DocumentControl.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
-#include "platform/ProgramStarter.h"
 #include "platform/PrintDialogs.h"
+#include "platform/ProgramStarter.h"
 #include "platform/docio/DocumentIO.h"
 #include "platform/docio/FileDialogs.h"
-#include "platform/text/Text.h"
-#include "editing/EditCommands.h"
 #include "platform/rtf/Rtf.h"
+#include "platform/text/Text.h"
 #include "shell/RecentFiles.h"
 #include "shell/hex/HexConversion.h"
 
@@ -43,8 +43,7 @@ bool opensAsHexDump(const QString& extension)
 
 // The Open dialog as Open and Insert show it: every readable kind, from the
 // start folder, with the name and the read-only box they remember.
-FileDialogs::Result chooseFileToRead(QWidget* parent, const QString& folder, const QString& fileName,
-                                     bool readOnly)
+FileDialogs::Result chooseFileToRead(QWidget* parent, const QString& folder, const QString& fileName, bool readOnly)
 {
     FileDialogs::Request request;
     request.mode = FileDialogs::Mode::Open;
@@ -87,10 +86,8 @@ bool DocumentFiles::mayDiscardChanges()
     case Dialogs::Answer::Yes:
         // A save that did not write the file keeps the changes and stops the command.
         return saveDocument(false);
-    case Dialogs::Answer::No:
-        return true;
-    default:
-        return false;
+    case Dialogs::Answer::No: return true;
+    default: return false;
     }
 }
 
@@ -148,8 +145,7 @@ bool DocumentFiles::saveDocument(bool /*askForName*/)
     m_saveDialogReadOnly = chosen.readOnly;
 
     if (QFileInfo::exists(chosen.path) &&
-        Dialogs::confirm(c.dialogParent,
-                         QStringLiteral("File %1 already exists. Ok to Overwrite?").arg(chosen.path)) !=
+        Dialogs::confirm(c.dialogParent, QStringLiteral("File %1 already exists. Ok to Overwrite?").arg(chosen.path)) !=
             Dialogs::Answer::Yes)
         return false;
 

@@ -21,8 +21,8 @@ class DocumentFiles {
 public:
     struct Controls {
         DocumentControl* document = nullptr;
-        QLabel* hintArea = nullptr;        // shows "Reading..." and the read progress
-        QWidget* dialogParent = nullptr;   // owner of the dialogs and message boxes
+        QLabel* hintArea = nullptr;       // shows "Reading..." and the read progress
+        QWidget* dialogParent = nullptr;  // owner of the dialogs and message boxes
     };
 
     explicit DocumentFiles(const Controls& controls);

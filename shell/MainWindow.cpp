@@ -7,12 +7,12 @@
 #include "platform/DocumentControl.h"
 #include "platform/Errors.h"
 #include "platform/HintTracker.h"
+#include "platform/IniFile.h"
 #include "platform/LocaleFormats.h"
 #include "platform/UpDown.h"
 #include "resources/ButtonPictures.h"
-#include "platform/IniFile.h"
-#include "shell/CommandMap.h"
 #include "shell/ColorDialog.h"
+#include "shell/CommandMap.h"
 #include "shell/DocumentFiles.h"
 #include "shell/OptionsDialog.h"
 #include "shell/ShortcutRouter.h"
@@ -107,10 +107,10 @@ std::optional<bool> flippedMark(QObject* sender)
 void connectHandler(TForm1* window, QAction* action, void (TForm1::*handler)(QObject*))
 {
     QObject::connect(action, &QAction::triggered, window, Dialogs::guarded(window, [window, action, handler] {
-        if (action->isCheckable())
-            action->setChecked(!action->isChecked());
-        (window->*handler)(action);
-    }));
+                         if (action->isCheckable())
+                             action->setChecked(!action->isChecked());
+                         (window->*handler)(action);
+                     }));
 }
 
 }  // namespace
@@ -209,9 +209,9 @@ void TForm1::buildLayout()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, Dialogs::guarded(this, [this] {
-        Timer1Timer();
-        scheduleClock();
-    }));
+                Timer1Timer();
+                scheduleClock();
+            }));
 
     Timer12 = new QTimer(this);
     Timer12->setObjectName(QStringLiteral("Timer12"));
@@ -430,7 +430,8 @@ void TForm1::buildMenus()
                 action->setChecked(entry.mark == MenuEntry::Marked);
             }
             if (*entry.shortcut)
-                setDisplayShortcut(action, QKeySequence(QString::fromLatin1(entry.shortcut), QKeySequence::PortableText));
+                setDisplayShortcut(action,
+                                   QKeySequence(QString::fromLatin1(entry.shortcut), QKeySequence::PortableText));
         }
     };
 
@@ -808,21 +809,63 @@ void TForm1::ShowHint(const QString& hint)
 
 // ---------------------------------------------------------------- document files
 
-QString TForm1::documentName() const { return m_files->documentName(); }
-void TForm1::SetDocumentName(const QString& name) { m_files->setDocumentName(name); }
-QString TForm1::openDialogFileName() const { return m_files->openDialogFileName(); }
+QString TForm1::documentName() const
+{
+    return m_files->documentName();
+}
+void TForm1::SetDocumentName(const QString& name)
+{
+    m_files->setDocumentName(name);
+}
+QString TForm1::openDialogFileName() const
+{
+    return m_files->openDialogFileName();
+}
 
-void TForm1::New1Click(QObject*) { m_files->newDocument(); }
-void TForm1::Open1Click(QObject*) { m_files->open(); }
-void TForm1::Save1Click(QObject*) { m_files->save(); }
-void TForm1::SaveAs1Click(QObject*) { m_files->saveAs(); }
-void TForm1::Print1Click(QObject*) { m_files->print(); }
-void TForm1::PrinterSetup1Click(QObject*) { m_files->printerSetup(); }
-void TForm1::Insert1Click(QObject*) { m_files->insertFile(); }
-void TForm1::SendFile1Click(QObject*) { m_files->sendFile(); }
-void TForm1::FormCloseQuery(bool& canClose) { canClose = m_files->mayDiscardChanges(); }
-void TForm1::WMDropFiles(const QStringList& files) { m_files->openDropped(files); }
-void TForm1::ShowReadProgress(qint64 position) { m_files->showReadProgress(position); }
+void TForm1::New1Click(QObject*)
+{
+    m_files->newDocument();
+}
+void TForm1::Open1Click(QObject*)
+{
+    m_files->open();
+}
+void TForm1::Save1Click(QObject*)
+{
+    m_files->save();
+}
+void TForm1::SaveAs1Click(QObject*)
+{
+    m_files->saveAs();
+}
+void TForm1::Print1Click(QObject*)
+{
+    m_files->print();
+}
+void TForm1::PrinterSetup1Click(QObject*)
+{
+    m_files->printerSetup();
+}
+void TForm1::Insert1Click(QObject*)
+{
+    m_files->insertFile();
+}
+void TForm1::SendFile1Click(QObject*)
+{
+    m_files->sendFile();
+}
+void TForm1::FormCloseQuery(bool& canClose)
+{
+    canClose = m_files->mayDiscardChanges();
+}
+void TForm1::WMDropFiles(const QStringList& files)
+{
+    m_files->openDropped(files);
+}
+void TForm1::ShowReadProgress(qint64 position)
+{
+    m_files->showReadProgress(position);
+}
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)
 {
@@ -841,34 +884,79 @@ void TForm1::dropEvent(QDropEvent* event)
 
 // ---------------------------------------------------------------- find panel
 
-void TForm1::SpeedButton23Click(QObject*) { m_findReplace->findNext(); }
-void TForm1::SpeedButton25Click(QObject*) { m_findReplace->replaceAndFindNext(); }
-void TForm1::SpeedButton6Click(QObject*) { m_findReplace->replaceRemaining(); }
-void TForm1::SpeedButton20Click(QObject*) { m_findReplace->focusFindBox(); }
+void TForm1::SpeedButton23Click(QObject*)
+{
+    m_findReplace->findNext();
+}
+void TForm1::SpeedButton25Click(QObject*)
+{
+    m_findReplace->replaceAndFindNext();
+}
+void TForm1::SpeedButton6Click(QObject*)
+{
+    m_findReplace->replaceRemaining();
+}
+void TForm1::SpeedButton20Click(QObject*)
+{
+    m_findReplace->focusFindBox();
+}
 
 // ---------------------------------------------------------------- editing
 
 using EditCommands::LetterCase;
 
-void TForm1::Undo1Click(QObject*) { EditCommands::undoInFocus(this); }
-void TForm1::Cut1Click(QObject*) { EditCommands::cut(*RichEdit1); }
-void TForm1::Copy1Click(QObject*) { EditCommands::copy(*RichEdit1); }
-void TForm1::Paste1Click(QObject*) { EditCommands::paste(*RichEdit1); }
-void TForm1::Delete1Click(QObject*) { EditCommands::deleteSelection(*RichEdit1); }
-void TForm1::SelectAll1Click(QObject*) { EditCommands::selectAll(*RichEdit1); }
-void TForm1::Date1Click(QObject*) { EditCommands::insertAsTyped(*RichEdit1, EditCommands::shortDateText()); }
-void TForm1::Time1Click(QObject*) { EditCommands::insertAsTyped(*RichEdit1, EditCommands::timeText()); }
-void TForm1::DateAndTime1Click(QObject*) { EditCommands::insertAsTyped(*RichEdit1, EditCommands::dateAndTimeText()); }
+void TForm1::Undo1Click(QObject*)
+{
+    EditCommands::undoInFocus(this);
+}
+void TForm1::Cut1Click(QObject*)
+{
+    EditCommands::cut(*RichEdit1);
+}
+void TForm1::Copy1Click(QObject*)
+{
+    EditCommands::copy(*RichEdit1);
+}
+void TForm1::Paste1Click(QObject*)
+{
+    EditCommands::paste(*RichEdit1);
+}
+void TForm1::Delete1Click(QObject*)
+{
+    EditCommands::deleteSelection(*RichEdit1);
+}
+void TForm1::SelectAll1Click(QObject*)
+{
+    EditCommands::selectAll(*RichEdit1);
+}
+void TForm1::Date1Click(QObject*)
+{
+    EditCommands::insertAsTyped(*RichEdit1, EditCommands::shortDateText());
+}
+void TForm1::Time1Click(QObject*)
+{
+    EditCommands::insertAsTyped(*RichEdit1, EditCommands::timeText());
+}
+void TForm1::DateAndTime1Click(QObject*)
+{
+    EditCommands::insertAsTyped(*RichEdit1, EditCommands::dateAndTimeText());
+}
 
 // Each menu keeps its own marks, and the toolbar its pressed button.
 void TForm1::Align(QObject* sender)
 {
-    EditCommands::alignFromMenu(*RichEdit1, {menuItem(QStringLiteral("Left1")), menuItem(QStringLiteral("Right1")), menuItem(QStringLiteral("Center1"))}, sender);
+    EditCommands::alignFromMenu(
+        *RichEdit1,
+        {menuItem(QStringLiteral("Left1")), menuItem(QStringLiteral("Right1")), menuItem(QStringLiteral("Center1"))},
+        sender);
 }
 
 void TForm1::Align3(QObject* sender)
 {
-    EditCommands::alignFromMenu(*RichEdit1, {menuItem(QStringLiteral("Left2")), menuItem(QStringLiteral("Right2")), menuItem(QStringLiteral("Center2"))}, sender);
+    EditCommands::alignFromMenu(
+        *RichEdit1,
+        {menuItem(QStringLiteral("Left2")), menuItem(QStringLiteral("Right2")), menuItem(QStringLiteral("Center2"))},
+        sender);
 }
 
 void TForm1::Align2(QObject* sender)
@@ -876,7 +964,10 @@ void TForm1::Align2(QObject* sender)
     EditCommands::alignFromButtons(*RichEdit1, {SpeedButton(12), SpeedButton(13), SpeedButton(14)}, sender);
 }
 
-void TForm1::WordWrap1Click(QObject*) { menuItem(QStringLiteral("WordWrap1"))->setChecked(EditCommands::toggleWordWrap(*RichEdit1)); }
+void TForm1::WordWrap1Click(QObject*)
+{
+    menuItem(QStringLiteral("WordWrap1"))->setChecked(EditCommands::toggleWordWrap(*RichEdit1));
+}
 
 void TForm1::ReadOnly1Click(QObject* sender)
 {
@@ -884,17 +975,36 @@ void TForm1::ReadOnly1Click(QObject* sender)
         RichEdit1->setReadOnly(*readOnly);
 }
 
-void TForm1::AllLowercase1Click(QObject*) { EditCommands::convertDocument(*RichEdit1, LetterCase::Lower); }
-void TForm1::AllUppercase1Click(QObject*) { EditCommands::convertDocument(*RichEdit1, LetterCase::Upper); }
-void TForm1::SelectedLowerCase1Click(QObject*) { EditCommands::convertSelection(*RichEdit1, LetterCase::Lower); }
-void TForm1::SelectedUppercase1Click(QObject*) { EditCommands::convertSelection(*RichEdit1, LetterCase::Upper); }
+void TForm1::AllLowercase1Click(QObject*)
+{
+    EditCommands::convertDocument(*RichEdit1, LetterCase::Lower);
+}
+void TForm1::AllUppercase1Click(QObject*)
+{
+    EditCommands::convertDocument(*RichEdit1, LetterCase::Upper);
+}
+void TForm1::SelectedLowerCase1Click(QObject*)
+{
+    EditCommands::convertSelection(*RichEdit1, LetterCase::Lower);
+}
+void TForm1::SelectedUppercase1Click(QObject*)
+{
+    EditCommands::convertSelection(*RichEdit1, LetterCase::Upper);
+}
 
-void TForm1::Clipboard1Click(QObject*) { EditCommands::clearClipboard(); }
-void TForm1::Document1Click(QObject*) { EditCommands::clearDocument(*RichEdit1); }
+void TForm1::Clipboard1Click(QObject*)
+{
+    EditCommands::clearClipboard();
+}
+void TForm1::Document1Click(QObject*)
+{
+    EditCommands::clearDocument(*RichEdit1);
+}
 
 void TForm1::BackgroundColor1Click(QObject*)
 {
-    if (const auto color = chooseColor(this, EditCommands::backgroundColor(*RichEdit1), QStringLiteral("Background Color")))
+    if (const auto color =
+            chooseColor(this, EditCommands::backgroundColor(*RichEdit1), QStringLiteral("Background Color")))
         EditCommands::setBackgroundColor(*RichEdit1, *color);
 }
 
@@ -907,18 +1017,63 @@ void TForm1::TextColor1Click(QObject*)
 
 // ---------------------------------------------------------------- formatting
 
-void TForm1::Font1Click(QObject*) { m_formatting->chooseFont(); }
-void TForm1::LargerFont1Click(QObject*) { m_formatting->largerFont(); }
-void TForm1::SmallerFont1Click(QObject*) { m_formatting->smallerFont(); }
-void TForm1::NormalColors1Click(QObject*) { m_formatting->normalColors(); }
-void TForm1::BlackOnGray1Click(QObject*) { m_formatting->blackOnGray(); }
-void TForm1::WhiteOnBlue1Click(QObject*) { m_formatting->whiteOnBlue(); }
-void TForm1::SpeedButton15Click(QObject*) { m_formatting->toggleBold(); }
-void TForm1::SpeedButton16Click(QObject*) { m_formatting->toggleItalic(); }
-void TForm1::SpeedButton17Click(QObject*) { m_formatting->toggleUnderline(); }
-void TForm1::SpeedButton18Click(QObject*) { m_formatting->toggleStrikeOut(); }
-void TForm1::SpeedButton19Click(QObject*) { m_formatting->toggleBullets(); }
-void TForm1::FontSizeChange() { m_formatting->fontSizeChanged(); }
-void TForm1::FontNameChange() { m_formatting->fontNameChanged(); }
-void TForm1::SelectionChange() { m_formatting->showSelectionFormat(); }
-void TForm1::SetTextColor(const QColor& colour) { m_formatting->setTextColor(colour); }
+void TForm1::Font1Click(QObject*)
+{
+    m_formatting->chooseFont();
+}
+void TForm1::LargerFont1Click(QObject*)
+{
+    m_formatting->largerFont();
+}
+void TForm1::SmallerFont1Click(QObject*)
+{
+    m_formatting->smallerFont();
+}
+void TForm1::NormalColors1Click(QObject*)
+{
+    m_formatting->normalColors();
+}
+void TForm1::BlackOnGray1Click(QObject*)
+{
+    m_formatting->blackOnGray();
+}
+void TForm1::WhiteOnBlue1Click(QObject*)
+{
+    m_formatting->whiteOnBlue();
+}
+void TForm1::SpeedButton15Click(QObject*)
+{
+    m_formatting->toggleBold();
+}
+void TForm1::SpeedButton16Click(QObject*)
+{
+    m_formatting->toggleItalic();
+}
+void TForm1::SpeedButton17Click(QObject*)
+{
+    m_formatting->toggleUnderline();
+}
+void TForm1::SpeedButton18Click(QObject*)
+{
+    m_formatting->toggleStrikeOut();
+}
+void TForm1::SpeedButton19Click(QObject*)
+{
+    m_formatting->toggleBullets();
+}
+void TForm1::FontSizeChange()
+{
+    m_formatting->fontSizeChanged();
+}
+void TForm1::FontNameChange()
+{
+    m_formatting->fontNameChanged();
+}
+void TForm1::SelectionChange()
+{
+    m_formatting->showSelectionFormat();
+}
+void TForm1::SetTextColor(const QColor& colour)
+{
+    m_formatting->setTextColor(colour);
+}

@@ -44,7 +44,7 @@ public:
 
     // ---- components, named as everywhere in the program; the others are
     // found by their object names ----
-    QFrame* Panel1 = nullptr;  // toolbar
+    QFrame* Panel1 = nullptr;                // toolbar
     std::vector<QToolButton*> speedButtons;  // all 25, in the order of their numbers
     QToolButton* SpeedButton(int number) const;
     QLineEdit* FontSize = nullptr;
@@ -236,7 +236,7 @@ private:
     QStringList m_arguments;
     QString m_programFolder;
     Qt::WindowStates m_initialState = Qt::WindowMaximized;
-    QSize m_restoreOuterSize;  // outer size asked for by the settings, applied once the frame is known
+    QSize m_restoreOuterSize;         // outer size asked for by the settings, applied once the frame is known
     bool m_outerSizePending = false;  // shown, and the window manager's frame not seen yet
     bool m_firstShow = true;
     QHash<QString, QAction*> m_menuItems;

@@ -60,8 +60,7 @@ ProgramOptions OptionsDialog::options() const
     o.toolbar = m_toolbar->isChecked();
     o.statusBar = m_statusBar->isChecked();
     o.hints = m_hints->isChecked();
-    o.viewer = ViewerSettings{m_filter->text(), m_text->text(), m_pictures->text(), m_multiMed->text(),
-                              m_dBees->text()}
+    o.viewer = ViewerSettings{m_filter->text(), m_text->text(), m_pictures->text(), m_multiMed->text(), m_dBees->text()}
                    .normalised();
     return o;
 }

@@ -18,10 +18,7 @@ public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        return event->type() == QEvent::Shortcut;
-    }
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Shortcut; }
 };
 
 QObject* shortcutEventSink()
@@ -34,8 +31,8 @@ QObject* shortcutEventSink()
 
 QKeyCombination normalised(QKeyCombination key)
 {
-    Qt::KeyboardModifiers modifiers = key.keyboardModifiers() &
-        (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    Qt::KeyboardModifiers modifiers =
+        key.keyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     Qt::Key code = key.key();
     if (code == Qt::Key_Backtab) {
         code = Qt::Key_Tab;
@@ -83,10 +80,8 @@ QKeyCombination shortcutKeyOf(const QKeyEvent& event)
     case Qt::Key_Mode_switch:
     case Qt::Key_CapsLock:
     case Qt::Key_NumLock:
-    case Qt::Key_ScrollLock:
-        return Qt::Key_unknown;
-    default:
-        return normalised(QKeyCombination(event.modifiers(), Qt::Key(event.key())));
+    case Qt::Key_ScrollLock: return Qt::Key_unknown;
+    default: return normalised(QKeyCombination(event.modifiers(), Qt::Key(event.key())));
     }
 }
 
@@ -100,11 +95,10 @@ bool shortcutMatches(const QKeySequence& shortcut, QKeyCombination key)
         return true;
     const Qt::KeyboardModifiers modifiers = key.keyboardModifiers();
     return (modifiers & Qt::ShiftModifier) && isSymbol(key.key()) &&
-        wanted == QKeyCombination(modifiers & ~Qt::ShiftModifier, key.key());
+           wanted == QKeyCombination(modifiers & ~Qt::ShiftModifier, key.key());
 }
 
-ShortcutRouter::ShortcutRouter(QWidget* window)
-    : QObject(window), m_window(window->window())
+ShortcutRouter::ShortcutRouter(QWidget* window) : QObject(window), m_window(window->window())
 {
     qApp->installEventFilter(this);
 }
@@ -117,9 +111,7 @@ ShortcutRouter::~ShortcutRouter()
 
 void ShortcutRouter::setContextMenu(QWidget* control, QMenu* menu)
 {
-    m_contextMenus.removeIf([control](const ContextMenu& entry) {
-        return !entry.control || entry.control == control;
-    });
+    m_contextMenus.removeIf([control](const ContextMenu& entry) { return !entry.control || entry.control == control; });
     if (menu)
         m_contextMenus.append({control, menu});
 }

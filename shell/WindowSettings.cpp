@@ -42,7 +42,7 @@ void writeWindowSettings(const QString& path, const WindowSettings& s)
         {minimized, maximized, normal},  // State::Minimized
         {normal, minimized, maximized},  // State::Normal
     };
-    const QString (&keys)[3] = order[int(s.state)];
+    const QString(&keys)[3] = order[int(s.state)];
     for (int i = 0; i < 3; ++i)
         IniFile(path).writeBool(kFormState, keys[i], i == 0);
 

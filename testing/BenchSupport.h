@@ -8,11 +8,11 @@
 #include <QTemporaryDir>
 #include <QtGlobal>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <functional>
-#include <unistd.h>
 #include <vector>
 
 namespace bench {

@@ -15,7 +15,7 @@ QString attributes(const QTextCharFormat& format)
     QStringList parts;
     parts << (families.isEmpty() ? QStringLiteral("-") : families.first());
     parts << (format.hasProperty(QTextFormat::FontPointSize) ? QString::number(format.fontPointSize())
-                                                               : QStringLiteral("-"));
+                                                             : QStringLiteral("-"));
     if (format.hasProperty(QTextFormat::ForegroundBrush))
         parts << format.foreground().color().name();
     QString styles;
@@ -37,10 +37,10 @@ QString dump(const QTextDocument& document)
     QStringList lines;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const Qt::Alignment align = block.blockFormat().alignment();
-        QString line = (align & Qt::AlignHCenter) ? QStringLiteral("C")
-            : (align & Qt::AlignRight)            ? QStringLiteral("R")
-            : (align & Qt::AlignJustify)          ? QStringLiteral("J")
-                                                  : QStringLiteral("L");
+        QString line = (align & Qt::AlignHCenter)   ? QStringLiteral("C")
+                       : (align & Qt::AlignRight)   ? QStringLiteral("R")
+                       : (align & Qt::AlignJustify) ? QStringLiteral("J")
+                                                    : QStringLiteral("L");
         if (QTextList* list = block.textList()) {
             line += list->format().style() == QTextListFormat::ListDisc ? u'•' : u'#';
             line += QString::number(block.blockFormat().property(Rtf::HangingIndentProperty).toReal());

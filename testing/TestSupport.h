@@ -25,13 +25,13 @@ inline bool writeFile(const QString& path, const QByteArray& bytes)
 
 // main() of a widget test: headless unless a platform is asked for, with the
 // application's title set as the program sets it.
-#define TESSALY_WIDGET_TEST_MAIN(TestClass, ApplicationClass)   \
-    int main(int argc, char** argv)                             \
-    {                                                           \
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))     \
-            qputenv("QT_QPA_PLATFORM", "offscreen");            \
-        ApplicationClass app(argc, argv);                       \
-        QCoreApplication::setApplicationName("Tessaly");        \
-        TestClass test;                                         \
-        return QTest::qExec(&test, argc, argv);                 \
+#define TESSALY_WIDGET_TEST_MAIN(TestClass, ApplicationClass) \
+    int main(int argc, char** argv)                           \
+    {                                                         \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))   \
+            qputenv("QT_QPA_PLATFORM", "offscreen");          \
+        ApplicationClass app(argc, argv);                     \
+        QCoreApplication::setApplicationName("Tessaly");      \
+        TestClass test;                                       \
+        return QTest::qExec(&test, argc, argv);               \
     }

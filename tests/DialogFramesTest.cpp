@@ -1,13 +1,13 @@
 // The fixed dialogs under a window manager: they ask for a title and a close
 // box only, and the manager offers neither resizing nor a maximise box.
 
-#include "testing/TestSupport.h"
-#include "testing/WindowManager.h"
 #include "accessories/Calendar.h"
 #include "accessories/IconConverter.h"
 #include "app/TessalyApplication.h"
 #include "calc/CalculatorWindow.h"
 #include "platform/Dialogs.h"
+#include "testing/TestSupport.h"
+#include "testing/WindowManager.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -94,15 +94,12 @@ void DialogFramesTest::fixedDialogsHaveOnlyATitleAndACloseBox_data()
     QTest::newRow("calculator") << window([] { return new TForm5(nullptr); });
     QTest::newRow("calendar") << window([] { return new TForm8(nullptr); });
     QTest::newRow("icon converter") << window([] { return new TForm10(nullptr); });
-    QTest::newRow("notice") << std::function<Frame()>([] {
-        return frameOfMessageBox([] { Dialogs::notice(nullptr, QStringLiteral("Done")); });
-    });
-    QTest::newRow("confirmation") << std::function<Frame()>([] {
-        return frameOfMessageBox([] { (void)Dialogs::confirm(nullptr, QStringLiteral("Save the changes?")); });
-    });
-    QTest::newRow("error") << std::function<Frame()>([] {
-        return frameOfMessageBox([] { Dialogs::error(nullptr, QStringLiteral("Unable to read")); });
-    });
+    QTest::newRow("notice") << std::function<Frame()>(
+        [] { return frameOfMessageBox([] { Dialogs::notice(nullptr, QStringLiteral("Done")); }); });
+    QTest::newRow("confirmation") << std::function<Frame()>(
+        [] { return frameOfMessageBox([] { (void)Dialogs::confirm(nullptr, QStringLiteral("Save the changes?")); }); });
+    QTest::newRow("error") << std::function<Frame()>(
+        [] { return frameOfMessageBox([] { Dialogs::error(nullptr, QStringLiteral("Unable to read")); }); });
     QTest::newRow("question") << std::function<Frame()>([] {
         return frameOfMessageBox(
             [] { (void)Dialogs::question(nullptr, QStringLiteral("Print"), QStringLiteral("Go on?")); });

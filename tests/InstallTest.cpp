@@ -99,9 +99,9 @@ void InstallTest::installsAndStartsFromItsEntry()
     QTemporaryDir root;
     QVERIFY(root.isValid());
     // Others may look inside, as into /usr.
-    QVERIFY(QFile::setPermissions(root.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                  | QFileDevice::ReadGroup | QFileDevice::ExeGroup
-                                                  | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    QVERIFY(QFile::setPermissions(
+        root.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                         QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther));
     const QString prefix = root.filePath("prefix");
     const Run install = run(QStringLiteral(TESSALY_CMAKE_COMMAND),
                             {"--install", qEnvironmentVariable("TESSALY_BINARY_DIR"), "--prefix", prefix});
@@ -163,8 +163,8 @@ void InstallTest::installsAndStartsFromItsEntry()
                    QStringLiteral("--regid=%1").arg(nobody->pw_gid), "--clear-groups", "--"};
     } else {
         // Not root: a read-only prefix does the same.
-        QVERIFY(QFile::setPermissions(prefix + "/bin", QFileDevice::ReadOwner | QFileDevice::ExeOwner
-                                                          | QFileDevice::ReadOther | QFileDevice::ExeOther));
+        QVERIFY(QFile::setPermissions(prefix + "/bin", QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                           QFileDevice::ReadOther | QFileDevice::ExeOther));
     }
     starter += command;
 

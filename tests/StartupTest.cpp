@@ -1,16 +1,16 @@
 // Start-up and shutdown: the splash, which settings are read and when, what
 // the way out writes, the application's error box, and the real program.
 
-#include "testing/TestSupport.h"
-#include "testing/WindowManager.h"
-#include "app/TessalyApplication.h"
 #include "app/SplashWindow.h"
+#include "app/TessalyApplication.h"
 #include "platform/Dialogs.h"
 #include "platform/DocumentControl.h"
 #include "platform/Errors.h"
-#include "platform/docio/FileDialogs.h"
 #include "platform/IniFile.h"
+#include "platform/docio/FileDialogs.h"
 #include "shell/MainWindow.h"
+#include "testing/TestSupport.h"
+#include "testing/WindowManager.h"
 
 #include <QFile>
 #include <QLabel>
@@ -170,17 +170,20 @@ void StartupTest::argumentAppliesSettings_data()
     QTest::addColumn<int>("state");
 
     QTest::newRow("maximized run")
-        << QByteArray("[Appearance]\nToolbar=1\nStatusBar=1\nHints=1\n[FormState]\nMaximized=1\nMinimized=0\nNormal=0\n"
-                      "[FormSize]\nTop=-4\nWidth=808\nHeight=608\n")
+        << QByteArray(
+               "[Appearance]\nToolbar=1\nStatusBar=1\nHints=1\n[FormState]\nMaximized=1\nMinimized=0\nNormal=0\n"
+               "[FormSize]\nTop=-4\nWidth=808\nHeight=608\n")
         << true << true << true << int(Qt::WindowMaximized);
     QTest::newRow("minimized run, bars hidden")
-        << QByteArray("[Appearance]\nToolbar=0\nStatusBar=0\nHints=0\n[FormState]\nMaximized=0\nMinimized=1\nNormal=0\n")
+        << QByteArray(
+               "[Appearance]\nToolbar=0\nStatusBar=0\nHints=0\n[FormState]\nMaximized=0\nMinimized=1\nNormal=0\n")
         << false << false << false << int(Qt::WindowMinimized);
     QTest::newRow("all three states set: the last wins")
         << QByteArray("[FormState]\nMaximized=1\nMinimized=1\nNormal=1\n") << true << true << true
         << int(Qt::WindowNoState);
     QTest::newRow("a flag written as a word reads true")
-        << QByteArray("[appearance]\nTOOLBAR=yes\nstatusbar=2\nHints=0\n[FormState]\nMaximized=1\nMinimized=0\nNormal=0\n")
+        << QByteArray(
+               "[appearance]\nTOOLBAR=yes\nstatusbar=2\nHints=0\n[FormState]\nMaximized=1\nMinimized=0\nNormal=0\n")
         << true << true << false << int(Qt::WindowMaximized);
 }
 
@@ -251,14 +254,13 @@ void StartupTest::storedBoundsStayOnScreen()
     if (kept.isValid()) {
         QTRY_COMPARE(window->frameGeometry(), kept);
     } else {
-        QTRY_VERIFY2(area.contains(window->frameGeometry()),
-                     qPrintable(QStringLiteral("%1,%2 %3x%4 outside %5x%6")
-                                    .arg(window->frameGeometry().x())
-                                    .arg(window->frameGeometry().y())
-                                    .arg(window->frameGeometry().width())
-                                    .arg(window->frameGeometry().height())
-                                    .arg(area.width())
-                                    .arg(area.height())));
+        QTRY_VERIFY2(area.contains(window->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4 outside %5x%6")
+                                                                            .arg(window->frameGeometry().x())
+                                                                            .arg(window->frameGeometry().y())
+                                                                            .arg(window->frameGeometry().width())
+                                                                            .arg(window->frameGeometry().height())
+                                                                            .arg(area.width())
+                                                                            .arg(area.height())));
     }
     QVERIFY(window->width() >= 200 && window->height() >= 100);
 }

@@ -4,8 +4,8 @@
 // holds is read back through the clipboard. TESSALY_PROGRAM_WRAPPER, when
 // set, is a command line the program runs under (memcheck, for one).
 
-#include "testing/TestSupport.h"
 #include "platform/rtf/Rtf.h"
+#include "testing/TestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -68,7 +68,8 @@ const std::vector<Mapping>& mappings()
         m.push_back({"notepad.exe", "text editor", plain(textEditorPrograms())});
         m.push_back({"command.com", "terminal",
                      plain({"x-terminal-emulator", "gnome-terminal", "konsole", "xfce4-terminal", "xterm"})});
-        m.push_back({"Write.exe", "word processor",
+        m.push_back({"Write.exe",
+                     "word processor",
                      {{QStringLiteral("abiword"), {}}, {QStringLiteral("libreoffice"), {QStringLiteral("--writer")}}}});
         // The root folder stands in for drive C; the user's own file manager comes first.
         m.push_back({"explorer.exe C:\\", "file manager",
@@ -77,7 +78,8 @@ const std::vector<Mapping>& mappings()
                      plain({"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"})});
         m.push_back({"mspaint.exe", "paint program", plain({"kolourpaint", "pinta", "mtpaint", "drawing", "gimp"})});
         m.push_back({"sndvol32.exe", "mixer", plain({"pavucontrol", "pavucontrol-qt", "kmix", "xfce4-mixer"})});
-        m.push_back({"cdplayer.exe", "CD player",
+        m.push_back({"cdplayer.exe",
+                     "CD player",
                      {{QStringLiteral("vlc"), {QStringLiteral("cdda://")}},
                       {QStringLiteral("rhythmbox"), {}},
                       {QStringLiteral("audacious"), {}}}});
@@ -87,7 +89,8 @@ const std::vector<Mapping>& mappings()
         m.push_back({"control.exe desk.cpl", "settings program", settingsPage("display", "kcm_kscreen")});
         m.push_back({"control.exe intl.cpl", "settings program", settingsPage("region", "kcm_regionandlang")});
         // GNOME has no page for game controllers: its overview it is.
-        m.push_back({"control.exe joy.cpl", "settings program",
+        m.push_back({"control.exe joy.cpl",
+                     "settings program",
                      {{QStringLiteral("gnome-control-center"), {}},
                       {QStringLiteral("systemsettings"), {QStringLiteral("kcm_gamecontroller")}}}});
         m.push_back({"control.exe main.cpl", "settings program", settingsPage("mouse", "kcm_mouse")});
@@ -96,7 +99,8 @@ const std::vector<Mapping>& mappings()
         m.push_back({"control.exe sysdm.cpl", "settings program", settingsPage("info-overview", "kcm_about-distro")});
         m.push_back({"control.exe timedate.cpl", "settings program", settingsPage("datetime", "kcm_clock")});
         m.push_back({"scandskw.exe", "disk utility", plain({"gnome-disks", "partitionmanager", "gparted"})});
-        m.push_back({"drvspace.exe", "disk utility", plain({"baobab", "filelight", "gnome-disks", "partitionmanager"})});
+        m.push_back(
+            {"drvspace.exe", "disk utility", plain({"baobab", "filelight", "gnome-disks", "partitionmanager"})});
         m.push_back({"mem.exe", "system monitor",
                      plain({"gnome-system-monitor", "plasma-systemmonitor", "ksysguard", "xfce4-taskmanager",
                             "mate-system-monitor", "lxtask"})});

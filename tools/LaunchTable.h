@@ -45,7 +45,7 @@ struct Row {
     const char* item;       // the main menu's item
     const char* popupItem;  // its repeat in the document's context menu, or nullptr
     const char* caption;
-    const char* handler;    // the main window's handler, which the popup item calls too
+    const char* handler;  // the main window's handler, which the popup item calls too
     const char* commandLine;
 };
 
@@ -61,7 +61,7 @@ struct Candidate {
 };
 
 struct Equivalent {
-    QString kind;  // what the user is told is missing: "text editor"
+    QString kind;                       // what the user is told is missing: "text editor"
     std::vector<Candidate> candidates;  // the first one installed is started
 };
 

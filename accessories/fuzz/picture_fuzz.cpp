@@ -24,12 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     const bool icon = data[0] & 1;
-    const QString path = FuzzFiles::put(icon ? QStringLiteral("t.ico") : QStringLiteral("t.bmp"),
-                                        FuzzFiles::bytes(data + 1, size - 1));
+    const QString path =
+        FuzzFiles::put(icon ? QStringLiteral("t.ico") : QStringLiteral("t.bmp"), FuzzFiles::bytes(data + 1, size - 1));
     (void)loadPicture(path);
     if (icon) {
         const QImage image = IconPicture::standardSizeImage(path);
-        if (!image.isNull() && (image.width() != IconPicture::StandardSize || image.height() != IconPicture::StandardSize))
+        if (!image.isNull() &&
+            (image.width() != IconPicture::StandardSize || image.height() != IconPicture::StandardSize))
             std::abort();
         if (!image.isNull())
             (void)IconPicture::picture(image, data[0] & 2, Qt::white, Qt::darkGray);

@@ -5,9 +5,9 @@
 #include "accessories/AboutBox.h"
 #include "accessories/MemoryFigures.h"
 #include "platform/Dialogs.h"
+#include "platform/IniFile.h"
 #include "platform/KeyboardLocks.h"
 #include "platform/MemoryStatus.h"
-#include "platform/IniFile.h"
 #include "testing/TestSupport.h"
 
 #include <QLabel>
@@ -35,7 +35,13 @@ public:
         OwnKeyboardLocks::set(LockKey::CapsLock, caps);
         OwnKeyboardLocks::set(LockKey::ScrollLock, scroll);
     }
-    QString states() { return QStringLiteral("num %1 caps %2 scroll %3").arg(isOn(LockKey::NumLock)).arg(isOn(LockKey::CapsLock)).arg(isOn(LockKey::ScrollLock)); }
+    QString states()
+    {
+        return QStringLiteral("num %1 caps %2 scroll %3")
+            .arg(isOn(LockKey::NumLock))
+            .arg(isOn(LockKey::CapsLock))
+            .arg(isOn(LockKey::ScrollLock));
+    }
 };
 
 }  // namespace
@@ -203,7 +209,10 @@ void AboutBoxTest::everyWayOfClosingGivesTheKeyboardBack()
     });
     QTimer guard;
     guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, [] { if (QWidget* w = QApplication::activeModalWidget()) w->close(); });
+    connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
     guard.start(10000);
     runAboutBox(&owner);
     QVERIFY(closed);
@@ -228,7 +237,10 @@ void AboutBoxTest::unwritableSettingsAreReported()
 {
     setSettingsFilePathForTesting(m_folder->filePath("no/such/folder/tessaly.ini"));
     QList<Dialogs::Request> shown;
-    Dialogs::setResponder([&shown](const Dialogs::Request& r) { shown << r; return Dialogs::Answer::Ok; });
+    Dialogs::setResponder([&shown](const Dialogs::Request& r) {
+        shown << r;
+        return Dialogs::Answer::Ok;
+    });
     m_locks.put(true, true, false);
     TForm6 form(nullptr);  // still made
     QCOMPARE(shown.size(), 1);

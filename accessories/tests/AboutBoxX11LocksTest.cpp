@@ -3,8 +3,8 @@
 // closing.
 
 #include "accessories/AboutBox.h"
-#include "platform/KeyboardLocks.h"
 #include "platform/IniFile.h"
+#include "platform/KeyboardLocks.h"
 #include "testing/TestSupport.h"
 
 #include <QPushButton>
@@ -25,14 +25,19 @@ struct States {
 
 char* toString(const States& s)
 {
-    return qstrdup(QStringLiteral("num %1 caps %2 scroll %3").arg(s.num).arg(s.caps).arg(s.scroll).toLatin1().constData());
+    return qstrdup(
+        QStringLiteral("num %1 caps %2 scroll %3").arg(s.num).arg(s.caps).arg(s.scroll).toLatin1().constData());
 }
 
 // The server's states, straight from XKB.
 class Server {
 public:
     Server() : display(XOpenDisplay(nullptr)) {}
-    ~Server() { if (display) XCloseDisplay(display); }
+    ~Server()
+    {
+        if (display)
+            XCloseDisplay(display);
+    }
 
     States read()
     {
@@ -48,8 +53,8 @@ public:
     {
         const unsigned num = XkbKeysymToModifiers(display, XK_Num_Lock);
         XkbLockModifiers(display, XkbUseCoreKbd, num | LockMask, (s.num ? num : 0) | (s.caps ? LockMask : 0));
-        XkbSetNamedIndicator(display, XInternAtom(display, "Scroll Lock", False), True, s.scroll ? True : False,
-                             False, nullptr);
+        XkbSetNamedIndicator(display, XInternAtom(display, "Scroll Lock", False), True, s.scroll ? True : False, False,
+                             nullptr);
         XSync(display, False);
     }
 
@@ -111,7 +116,8 @@ void AboutBoxX11LocksTest::ticksFlipTheServersLocksInTurn()
     QList<States> seen;
     {
         TForm6 form(nullptr);
-        QCOMPARE(IniFile(m_folder->filePath("tessaly.ini")).readString("KeyState", "Num_Lock", "?"), QStringLiteral("1"));
+        QCOMPARE(IniFile(m_folder->filePath("tessaly.ini")).readString("KeyState", "Num_Lock", "?"),
+                 QStringLiteral("1"));
         QCOMPARE(m_server.read(), (States{true, false, false}));  // no tick yet
         // Connected after the window's own handlers: runs right after each tick.
         for (QTimer* t : {form.Timer1, form.Timer2, form.Timer3})
@@ -121,7 +127,7 @@ void AboutBoxX11LocksTest::ticksFlipTheServersLocksInTurn()
         QTest::mouseClick(form.Button1, Qt::LeftButton);
     }
     const QList<States> expected = {
-        {false, false, false}, {false, true, false}, {false, true, true}, {true, true, true},
+        {false, false, false}, {false, true, false}, {false, true, true},   {true, true, true},
         {true, false, true},   {true, false, false}, {false, false, false},
     };
     QCOMPARE(seen.mid(0, 7), expected);
@@ -173,7 +179,10 @@ void AboutBoxX11LocksTest::everyWayOfClosingGivesTheKeyboardBack()
     });
     QTimer guard;
     guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, [] { if (QWidget* w = QApplication::activeModalWidget()) w->close(); });
+    connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
     guard.start(10000);
     runAboutBox(&owner);
     QVERIFY(seenTicks >= ticks);

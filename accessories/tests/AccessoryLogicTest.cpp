@@ -88,8 +88,8 @@ void AccessoryLogicTest::moves()
 
 void AccessoryLogicTest::sevenStartDaysComeBackToMonday()
 {
-    const Qt::DayOfWeek expected[] = {Qt::Tuesday, Qt::Wednesday, Qt::Thursday, Qt::Friday,
-                                      Qt::Saturday, Qt::Sunday,   Qt::Monday};
+    const Qt::DayOfWeek expected[] = {Qt::Tuesday,  Qt::Wednesday, Qt::Thursday, Qt::Friday,
+                                      Qt::Saturday, Qt::Sunday,    Qt::Monday};
     Qt::DayOfWeek day = Qt::Monday;
     for (Qt::DayOfWeek next : expected) {
         day = CalendarDates::nextFirstWeekday(day);
@@ -101,17 +101,28 @@ void AccessoryLogicTest::bitmapName_data()
 {
     QTest::addColumn<QString>("icon");
     QTest::addColumn<QString>("bitmap");
-    QTest::newRow("lower case") << "/home/u/icons/app.ico" << "/home/u/icons/app.bmp";
-    QTest::newRow("upper case") << "/home/u/ICONS/APP.ICO" << "/home/u/ICONS/APP.BMP";
-    QTest::newRow("mixed case letter by letter") << "/x/Game.Ico" << "/x/Game.Bmp";
-    QTest::newRow("folder keeps its case") << "/Users/Me/Pics/app.ico" << "/Users/Me/Pics/app.bmp";
-    QTest::newRow(".ico in a folder name") << "/my.icons/app.ico" << "/my.icons/app.bmp";
-    QTest::newRow(".ICO in a folder, none on the name") << "/MY.ICO/app" << "/MY.ICO/app.bmp";
-    QTest::newRow("only the last .ico goes") << "/x/a.ico.ico" << "/x/a.ico.bmp";
-    QTest::newRow(".ico inside the name") << "/x/a.icon" << "/x/a.icon.bmp";
-    QTest::newRow("other extension") << "/x/picture.png" << "/x/picture.png.bmp";
-    QTest::newRow("no extension") << "/x/icon" << "/x/icon.bmp";
-    QTest::newRow("a name that is only .ico") << "/x/.ico" << "/x/.ico.bmp";
+    QTest::newRow("lower case") << "/home/u/icons/app.ico"
+                                << "/home/u/icons/app.bmp";
+    QTest::newRow("upper case") << "/home/u/ICONS/APP.ICO"
+                                << "/home/u/ICONS/APP.BMP";
+    QTest::newRow("mixed case letter by letter") << "/x/Game.Ico"
+                                                 << "/x/Game.Bmp";
+    QTest::newRow("folder keeps its case") << "/Users/Me/Pics/app.ico"
+                                           << "/Users/Me/Pics/app.bmp";
+    QTest::newRow(".ico in a folder name") << "/my.icons/app.ico"
+                                           << "/my.icons/app.bmp";
+    QTest::newRow(".ICO in a folder, none on the name") << "/MY.ICO/app"
+                                                        << "/MY.ICO/app.bmp";
+    QTest::newRow("only the last .ico goes") << "/x/a.ico.ico"
+                                             << "/x/a.ico.bmp";
+    QTest::newRow(".ico inside the name") << "/x/a.icon"
+                                          << "/x/a.icon.bmp";
+    QTest::newRow("other extension") << "/x/picture.png"
+                                     << "/x/picture.png.bmp";
+    QTest::newRow("no extension") << "/x/icon"
+                                  << "/x/icon.bmp";
+    QTest::newRow("a name that is only .ico") << "/x/.ico"
+                                              << "/x/.ico.bmp";
 }
 
 void AccessoryLogicTest::bitmapName()
@@ -129,14 +140,22 @@ void AccessoryLogicTest::memoryTexts_data()
     QTest::addColumn<QString>("megabytes");
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     const QLocale german(QLocale::German, QLocale::Germany);
-    QTest::newRow("128 MB") << english << 134217728ULL << "131,072 KB" << "128 MB";
-    QTest::newRow("C locale still groups") << QLocale::c() << 134217728ULL << "131,072 KB" << "128 MB";
-    QTest::newRow("German separators") << german << 134217728ULL << "131.072 KB" << "128 MB";
-    QTest::newRow("4 GB, beyond 32 bits") << english << 4294967296ULL << "4,194,304 KB" << "4,096 MB";
-    QTest::newRow("64 GB") << english << 68719476736ULL << "67,108,864 KB" << "65,536 MB";
-    QTest::newRow("rounds half up") << english << (1536ULL * 1024 * 1024 + 512) << "1,572,865 KB" << "1,536 MB";
-    QTest::newRow("rounds down below half") << english << (1024ULL * 1024 * 3 / 2 - 1) << "1,536 KB" << "1 MB";
-    QTest::newRow("megabytes round up at half") << english << (1024ULL * 1024 * 3 / 2) << "1,536 KB" << "2 MB";
+    QTest::newRow("128 MB") << english << 134217728ULL << "131,072 KB"
+                            << "128 MB";
+    QTest::newRow("C locale still groups") << QLocale::c() << 134217728ULL << "131,072 KB"
+                                           << "128 MB";
+    QTest::newRow("German separators") << german << 134217728ULL << "131.072 KB"
+                                       << "128 MB";
+    QTest::newRow("4 GB, beyond 32 bits") << english << 4294967296ULL << "4,194,304 KB"
+                                          << "4,096 MB";
+    QTest::newRow("64 GB") << english << 68719476736ULL << "67,108,864 KB"
+                           << "65,536 MB";
+    QTest::newRow("rounds half up") << english << (1536ULL * 1024 * 1024 + 512) << "1,572,865 KB"
+                                    << "1,536 MB";
+    QTest::newRow("rounds down below half") << english << (1024ULL * 1024 * 3 / 2 - 1) << "1,536 KB"
+                                            << "1 MB";
+    QTest::newRow("megabytes round up at half") << english << (1024ULL * 1024 * 3 / 2) << "1,536 KB"
+                                                << "2 MB";
 }
 
 void AccessoryLogicTest::memoryTexts()
@@ -159,9 +178,10 @@ void AccessoryLogicTest::memoryLoadText()
 void AccessoryLogicTest::meminfo()
 {
     MemoryStatus status;
-    QVERIFY(parseMeminfo("MemTotal:       16777216 kB\nMemFree:         1000000 kB\n"
-                         "MemAvailable:    4194304 kB\nBuffers: 1 kB\n",
-                         status));
+    QVERIFY(
+        parseMeminfo("MemTotal:       16777216 kB\nMemFree:         1000000 kB\n"
+                     "MemAvailable:    4194304 kB\nBuffers: 1 kB\n",
+                     status));
     QCOMPARE(status.totalPhysicalBytes, 16777216ULL * 1024);  // 16 GB: more than 32 bits hold
     QCOMPARE(status.loadPercent, 75);
 

@@ -100,9 +100,14 @@ void CalendarWindowTest::buttonsFitTheirCaptions()
     TForm8 form(nullptr);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    struct Design { QToolButton* button; int left; int width; };
-    const Design designs[] = {{form.SpeedButton1, 8, 73}, {form.SpeedButton4, 88, 73}, {form.SpeedButton2, 168, 73},
-                              {form.SpeedButton5, 248, 73}, {form.SpeedButton3, 328, 73}, {form.SpeedButton6, 128, 153}};
+    struct Design {
+        QToolButton* button;
+        int left;
+        int width;
+    };
+    const Design designs[] = {{form.SpeedButton1, 8, 73},   {form.SpeedButton4, 88, 73},
+                              {form.SpeedButton2, 168, 73}, {form.SpeedButton5, 248, 73},
+                              {form.SpeedButton3, 328, 73}, {form.SpeedButton6, 128, 153}};
     for (const Design& design : designs) {
         QToolButton* b = design.button;
         // The caption in the font actually used fits, and the design size is the least.
@@ -168,8 +173,8 @@ void CalendarWindowTest::startDayCyclesWithoutTouchingTheDate()
     QCOMPARE(form.Week->text(), QStringLiteral("53"));
     auto* grid = form.Calendar1->findChild<QTableView*>();
     QVERIFY(grid);
-    const Qt::DayOfWeek order[] = {Qt::Tuesday, Qt::Wednesday, Qt::Thursday, Qt::Friday,
-                                   Qt::Saturday, Qt::Sunday,   Qt::Monday};
+    const Qt::DayOfWeek order[] = {Qt::Tuesday,  Qt::Wednesday, Qt::Thursday, Qt::Friday,
+                                   Qt::Saturday, Qt::Sunday,    Qt::Monday};
     for (Qt::DayOfWeek expected : order) {
         QTest::mouseClick(form.SpeedButton6, Qt::LeftButton);
         QCOMPARE(form.Calendar1->firstDayOfWeek(), expected);
@@ -196,7 +201,10 @@ void CalendarWindowTest::runCalendarOpensModallyAndFrees()
     });
     QTimer guard;
     guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, [] { if (QWidget* w = QApplication::activeModalWidget()) w->close(); });
+    connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
     guard.start(10000);
     runCalendar(&owner);
     QVERIFY(weeksFromMonday);

@@ -27,7 +27,10 @@ constexpr CdAudio::Packed position(int track, int minutes, int seconds)
 {
     return CdAudio::Packed(track) | CdAudio::Packed(minutes) << 8 | CdAudio::Packed(seconds) << 16;
 }
-int trackOf(CdAudio::Packed p) { return int(p & 0xFF); }
+int trackOf(CdAudio::Packed p)
+{
+    return int(p & 0xFF);
+}
 // Seconds into the track, with frames as fractions.
 double secondsOf(CdAudio::Packed p)
 {
@@ -69,8 +72,9 @@ qint64 sinkLatency()
     QProcess pactl;
     pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sinks")});
     pactl.waitForFinished();
-    const auto match = QRegularExpression(QStringLiteral("^\\s*Latency: (\\d+) usec"), QRegularExpression::MultilineOption)
-                           .match(QString::fromLocal8Bit(pactl.readAllStandardOutput()));
+    const auto match =
+        QRegularExpression(QStringLiteral("^\\s*Latency: (\\d+) usec"), QRegularExpression::MultilineOption)
+            .match(QString::fromLocal8Bit(pactl.readAllStandardOutput()));
     return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
@@ -105,16 +109,18 @@ class CdAudioEngineTest : public QObject {
 private slots:
     void initTestCase()
     {
-        const QString script = qEnvironmentVariable("TESSALY_SOURCE_DIR") + QStringLiteral("/scripts/make-test-disc.sh");
+        const QString script =
+            qEnvironmentVariable("TESSALY_SOURCE_DIR") + QStringLiteral("/scripts/make-test-disc.sh");
         QCOMPARE(QProcess::execute(script, {folder.path()}), 0);
         cue = folder.filePath(QStringLiteral("disc.cue"));
         // A sound server of the test's own, in the private runtime folder.
         QVERIFY(!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"));
-        const int rc = QProcess::execute(QStringLiteral("pulseaudio"),
+        const int rc = QProcess::execute(
+            QStringLiteral("pulseaudio"),
             {QStringLiteral("--daemonize=yes"), QStringLiteral("--system=false"), QStringLiteral("-n"),
-             QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--log-target=stderr"),
-             QStringLiteral("-L"), QStringLiteral("module-native-protocol-unix"),
-             QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=") + SinkName});
+             QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--log-target=stderr"), QStringLiteral("-L"),
+             QStringLiteral("module-native-protocol-unix"), QStringLiteral("-L"),
+             QStringLiteral("module-null-sink sink_name=") + SinkName});
         QCOMPARE(rc, 0);
         soundServer = true;
         QCOMPARE(QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("set-default-sink"), SinkName}), 0);
@@ -122,7 +128,8 @@ private slots:
         // One recorder of the sink's monitor for the whole run. Asking for a
         // short latency also makes the null sink, which idles in blocks of two
         // seconds, play what it is given at once.
-        connect(&monitor, &QProcess::readyReadStandardOutput, this, [this] { heard += monitor.readAllStandardOutput(); });
+        connect(&monitor, &QProcess::readyReadStandardOutput, this,
+                [this] { heard += monitor.readAllStandardOutput(); });
         monitor.start(QStringLiteral("parec"),
                       {QStringLiteral("--device=") + SinkName + QStringLiteral(".monitor"), QStringLiteral("--raw"),
                        QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"),

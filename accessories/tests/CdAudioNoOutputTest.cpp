@@ -27,7 +27,8 @@ private slots:
         // Set by the test's environment: a server address where nothing listens,
         // which also keeps the sound library from starting a server itself.
         QVERIFY(qEnvironmentVariable("PULSE_SERVER").contains(QStringLiteral("nothing-listens")));
-        const QString script = qEnvironmentVariable("TESSALY_SOURCE_DIR") + QStringLiteral("/scripts/make-test-disc.sh");
+        const QString script =
+            qEnvironmentVariable("TESSALY_SOURCE_DIR") + QStringLiteral("/scripts/make-test-disc.sh");
         QCOMPARE(QProcess::execute(script, {folder.path()}), 0);
         cue = folder.filePath(QStringLiteral("disc.cue"));
     }
@@ -49,7 +50,10 @@ private slots:
     void thePlayButtonShowsTheErrorAndTheDisplayStaysStopped()
     {
         std::vector<Dialogs::Request> boxes;
-        Dialogs::setResponder([&](const Dialogs::Request& r) { boxes.push_back(r); return Dialogs::Answer::Ok; });
+        Dialogs::setResponder([&](const Dialogs::Request& r) {
+            boxes.push_back(r);
+            return Dialogs::Answer::Ok;
+        });
         TForm4 form(nullptr, CdAudio::openImage(cue));
         form.CD->click(CdPlayerBar::Play);
         Dialogs::setResponder(nullptr);

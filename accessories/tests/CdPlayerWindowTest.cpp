@@ -34,12 +34,17 @@ public:
 
     Mode mode() override { return currentMode; }
     CdAudio::Packed position() override { return currentPosition; }
-    int trackCount() override { ++trackCountReads; return int(lengths.size()); }
-    CdAudio::Packed trackLength(int n) override
+    int trackCount() override
     {
-        return n >= 1 && n <= int(lengths.size()) ? lengths[n - 1] : 0;
+        ++trackCountReads;
+        return int(lengths.size());
     }
-    void setStartPosition(CdAudio::Packed p) override { start = p; calls.push_back(QStringLiteral("start %1").arg(p)); }
+    CdAudio::Packed trackLength(int n) override { return n >= 1 && n <= int(lengths.size()) ? lengths[n - 1] : 0; }
+    void setStartPosition(CdAudio::Packed p) override
+    {
+        start = p;
+        calls.push_back(QStringLiteral("start %1").arg(p));
+    }
     void play() override
     {
         calls.push_back(QStringLiteral("play"));
@@ -47,15 +52,25 @@ public:
             currentPosition = start, start = 0;
         currentMode = Mode::Playing;
     }
-    void pause() override { calls.push_back(QStringLiteral("pause")); currentMode = Mode::Paused; }
-    void stop() override { calls.push_back(QStringLiteral("stop")); if (currentMode != Mode::Open) currentMode = Mode::Stopped; }
+    void pause() override
+    {
+        calls.push_back(QStringLiteral("pause"));
+        currentMode = Mode::Paused;
+    }
+    void stop() override
+    {
+        calls.push_back(QStringLiteral("stop"));
+        if (currentMode != Mode::Open)
+            currentMode = Mode::Stopped;
+    }
     void next() override { calls.push_back(QStringLiteral("next")); }
     void previous() override { calls.push_back(QStringLiteral("previous")); }
-    void eject() override { calls.push_back(QStringLiteral("eject")); currentMode = Mode::Open; }
-    bool called(const QString& what) const
+    void eject() override
     {
-        return std::find(calls.begin(), calls.end(), what) != calls.end();
+        calls.push_back(QStringLiteral("eject"));
+        currentMode = Mode::Open;
     }
+    bool called(const QString& what) const { return std::find(calls.begin(), calls.end(), what) != calls.end(); }
 };
 
 QColor colourOf(QLabel* label)
@@ -129,8 +144,8 @@ private slots:
         QCOMPARE(form->lblTrack->text(), QStringLiteral("3"));
         QCOMPARE(form->lblTime->text(), QStringLiteral("04:07"));
         QCOMPARE(form->pnlStatus->text(), QStringLiteral(" Playing"));
-        QCOMPARE(form->CD->enabledButtons(), CdPlayerBar::Pause | CdPlayerBar::Stop | CdPlayerBar::Next
-                                                 | CdPlayerBar::Previous | CdPlayerBar::Eject);
+        QCOMPARE(form->CD->enabledButtons(), CdPlayerBar::Pause | CdPlayerBar::Stop | CdPlayerBar::Next |
+                                                 CdPlayerBar::Previous | CdPlayerBar::Eject);
 
         form->CD->click(CdPlayerBar::Pause);
         QVERIFY(device->called("pause"));
@@ -175,8 +190,8 @@ private slots:
         device->calls.clear();
         form->CDNotify();
         QCOMPARE(device->calls, (std::vector<QString>{QStringLiteral("start 1"), QStringLiteral("play")}));
-        QCOMPARE(form->CD->enabledButtons(), CdPlayerBar::Pause | CdPlayerBar::Stop | CdPlayerBar::Next
-                                                 | CdPlayerBar::Previous | CdPlayerBar::Eject);
+        QCOMPARE(form->CD->enabledButtons(), CdPlayerBar::Pause | CdPlayerBar::Stop | CdPlayerBar::Next |
+                                                 CdPlayerBar::Previous | CdPlayerBar::Eject);
         // Stopped by the user: no restart.
         form->CD->click(CdPlayerBar::Stop);
         device->calls.clear();
@@ -287,8 +302,8 @@ private slots:
         QVERIFY2(room >= form->pnlStatus->fontMetrics().height(),
                  qPrintable(QStringLiteral("%1 < %2").arg(room).arg(form->pnlStatus->fontMetrics().height())));
         // Each caption ends before the value beside it begins.
-        for (auto [caption, value] : {std::pair{form->lblTrackLabel, form->lblTrack},
-                                      std::pair{form->lblPositionLabel, form->lblTime}})
+        for (auto [caption, value] :
+             {std::pair{form->lblTrackLabel, form->lblTrack}, std::pair{form->lblPositionLabel, form->lblTime}})
             QVERIFY2(caption->x() + caption->fontMetrics().horizontalAdvance(caption->text()) <= value->x(),
                      qPrintable(caption->text()));
         // The narrow buttons show symbols, not words cut short, and keep the
@@ -306,7 +321,10 @@ private slots:
     void noDriveAndNoImageOpensNoWindowAndSaysWhy()
     {
         std::vector<Dialogs::Request> boxes;
-        Dialogs::setResponder([&](const Dialogs::Request& r) { boxes.push_back(r); return Dialogs::Answer::Ok; });
+        Dialogs::setResponder([&](const Dialogs::Request& r) {
+            boxes.push_back(r);
+            return Dialogs::Answer::Ok;
+        });
         int dialogs = 0;
         QString filter;
         FileDialogs::setResponder([&](const FileDialogs::Request& r) {

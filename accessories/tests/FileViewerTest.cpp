@@ -2,21 +2,20 @@
 // files made by their usual producers, each loading branch's error, the hints,
 // and the editor started on a double click.
 
-#include "testing/TestSupport.h"
 #include "accessories/EditorLauncher.h"
 #include "accessories/FileViewer.h"
 #include "accessories/MediaPlayerBar.h"
 #include "accessories/TableGridModel.h"
+#include "platform/IniFile.h"
 #include "platform/MediaClips.h"
 #include "platform/Metafiles.h"
 #include "platform/TableFiles.h"
-#include "platform/IniFile.h"
+#include "testing/TestSupport.h"
 
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QtEndian>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
@@ -27,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QtEndian>
 
 class FileViewerTest : public QObject {
     Q_OBJECT
@@ -196,9 +196,12 @@ void FileViewerTest::extensionsInAnyCaseThroughTheirFilter_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("filter");
     QTest::addColumn<int>("page");
-    QTest::newRow("X.TXT") << "X.TXT" << "Text Files" << 0;
-    QTest::newRow("x.Bmp") << "x.Bmp" << "Pictures" << 1;
-    QTest::newRow("people.DBF") << "people.DBF" << "DB Files" << 3;
+    QTest::newRow("X.TXT") << "X.TXT"
+                           << "Text Files" << 0;
+    QTest::newRow("x.Bmp") << "x.Bmp"
+                           << "Pictures" << 1;
+    QTest::newRow("people.DBF") << "people.DBF"
+                                << "DB Files" << 3;
 }
 
 void FileViewerTest::extensionsInAnyCaseThroughTheirFilter()
@@ -280,7 +283,8 @@ void FileViewerTest::dbaseTableShowsLiveRecordsWithMemos()
     QCOMPARE(table->records[0][4].toString(), QStringLiteral("memo of Anna\nsecond line"));
     QCOMPARE(table->records[1][0].toString(), QString::fromUtf8("B\xc3\xa9la"));
     QCOMPARE(table->records[1][4].toString(), QString::fromUtf8("caf\xc3\xa9 memo"));
-    QCOMPARE(TableGridModel::displayText(table->records[0][1]), QLocale().toString(QDate(2001, 2, 3), QLocale::ShortFormat));
+    QCOMPARE(TableGridModel::displayText(table->records[0][1]),
+             QLocale().toString(QDate(2001, 2, 3), QLocale::ShortFormat));
     QCOMPARE(TableGridModel::displayText(table->records[0][2]), QStringLiteral("T"));
     QCOMPARE(TableGridModel::displayText(table->records[1][2]), QStringLiteral("F"));
     QCOMPARE(table->records[0][3].toString(), QStringLiteral("12.50"));
@@ -348,8 +352,9 @@ void FileViewerTest::filesThatWouldHangTheLibrariesAreRefused()
         // The font record of the text becomes a record of a number no metafile
         // uses; for row 4 the first record also turns into an end record of the
         // wrong length, which must not hide what follows.
-        const qsizetype first = (qFromLittleEndian<quint32>(data) == 0x9AC6CDD7u ? 22 : 0)
-            + 2 * qFromLittleEndian<quint16>(data + (qFromLittleEndian<quint32>(data) == 0x9AC6CDD7u ? 24 : 2));
+        const qsizetype first =
+            (qFromLittleEndian<quint32>(data) == 0x9AC6CDD7u ? 22 : 0) +
+            2 * qFromLittleEndian<quint16>(data + (qFromLittleEndian<quint32>(data) == 0x9AC6CDD7u ? 24 : 2));
         qsizetype font = -1;
         for (qsizetype at = first; at + 6 <= bytes.size();) {
             const quint16 kind = qFromLittleEndian<quint16>(data + at + 4);
@@ -433,7 +438,8 @@ void FileViewerTest::doubleClickStartsTheEditorWithThePathAsOneArgument()
     QTemporaryDir bin;
     const QString record = bin.filePath("arguments");
     const QString editor = bin.filePath("mousepad");
-    QVERIFY(TestSupport::writeFile(editor, QString("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '%1'\n").arg(record).toUtf8()));
+    QVERIFY(TestSupport::writeFile(editor,
+                                   QString("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '%1'\n").arg(record).toUtf8()));
     QFile::setPermissions(editor, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(bin.path()));

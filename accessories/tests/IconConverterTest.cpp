@@ -81,8 +81,8 @@ QStringList differences(const QImage& actual, const QImage& expected, int tolera
         for (int x = 0; x < 32; ++x) {
             const QRgb a = actual.pixel(x, y);
             const QRgb e = expected.pixel(x, y);
-            if (std::abs(qRed(a) - qRed(e)) > tolerance || std::abs(qGreen(a) - qGreen(e)) > tolerance
-                || std::abs(qBlue(a) - qBlue(e)) > tolerance)
+            if (std::abs(qRed(a) - qRed(e)) > tolerance || std::abs(qGreen(a) - qGreen(e)) > tolerance ||
+                std::abs(qBlue(a) - qBlue(e)) > tolerance)
                 out << QStringLiteral("%1,%2: %3 not %4").arg(x).arg(y).arg(a, 8, 16).arg(e, 8, 16);
         }
     return out;
@@ -115,20 +115,40 @@ void IconConverterTest::frameHasItsExactPixels()
     image.fill(inside);
     IconPicture::drawButtonFrame(image, QColor(light), QColor(dark));
 
-    struct Pixel { int x, y; QRgb colour; const char* what; };
+    struct Pixel {
+        int x, y;
+        QRgb colour;
+        const char* what;
+    };
     const Pixel pixels[] = {
-        {0, 0, light, "outer top-left corner"},     {31, 0, dark, "outer top-right corner"},
-        {0, 31, dark, "outer bottom-left corner"},  {31, 31, dark, "outer bottom-right corner"},
-        {1, 1, light, "inner top-left corner"},     {30, 1, dark, "inner top-right corner"},
-        {1, 30, dark, "inner bottom-left corner"},  {30, 30, dark, "inner bottom-right corner"},
-        {30, 0, light, "outer top edge's end"},     {0, 30, light, "outer left edge's end"},
-        {29, 1, light, "inner top edge's end"},     {1, 29, light, "inner left edge's end"},
-        {31, 1, dark, "outer right edge"},          {1, 31, dark, "outer bottom edge"},
-        {1, 0, light, "outer top edge"},            {0, 1, light, "outer left edge"},
-        {15, 0, light, "top"}, {15, 1, light, "top, inner"}, {0, 15, light, "left"}, {1, 15, light, "left, inner"},
-        {31, 15, dark, "right"}, {30, 15, dark, "right, inner"}, {15, 31, dark, "bottom"}, {15, 30, dark, "bottom, inner"},
-        {2, 2, inside, "inside the frame"}, {29, 29, inside, "inside, bottom right"},
-        {2, 15, inside, "third column"}, {15, 29, inside, "third row from the bottom"},
+        {0, 0, light, "outer top-left corner"},
+        {31, 0, dark, "outer top-right corner"},
+        {0, 31, dark, "outer bottom-left corner"},
+        {31, 31, dark, "outer bottom-right corner"},
+        {1, 1, light, "inner top-left corner"},
+        {30, 1, dark, "inner top-right corner"},
+        {1, 30, dark, "inner bottom-left corner"},
+        {30, 30, dark, "inner bottom-right corner"},
+        {30, 0, light, "outer top edge's end"},
+        {0, 30, light, "outer left edge's end"},
+        {29, 1, light, "inner top edge's end"},
+        {1, 29, light, "inner left edge's end"},
+        {31, 1, dark, "outer right edge"},
+        {1, 31, dark, "outer bottom edge"},
+        {1, 0, light, "outer top edge"},
+        {0, 1, light, "outer left edge"},
+        {15, 0, light, "top"},
+        {15, 1, light, "top, inner"},
+        {0, 15, light, "left"},
+        {1, 15, light, "left, inner"},
+        {31, 15, dark, "right"},
+        {30, 15, dark, "right, inner"},
+        {15, 31, dark, "bottom"},
+        {15, 30, dark, "bottom, inner"},
+        {2, 2, inside, "inside the frame"},
+        {29, 29, inside, "inside, bottom right"},
+        {2, 15, inside, "third column"},
+        {15, 29, inside, "third row from the bottom"},
     };
     for (const Pixel& p : pixels)
         QVERIFY2(image.pixel(p.x, p.y) == p.colour, p.what);
@@ -152,15 +172,24 @@ void IconConverterTest::convertsIcons_data()
     QTest::addColumn<QString>("reference");
     QTest::addColumn<bool>("frame");
     QTest::addColumn<int>("tolerance");
-    QTest::newRow("32-bit alpha, framed") << "alpha32.ico" << "alpha-ramp.png" << true << 2;
-    QTest::newRow("32-bit alpha, plain") << "alpha32.ico" << "alpha-ramp.png" << false << 2;
-    QTest::newRow("8-bit with mask") << "mask8.ico" << "few-colours.png" << true << 0;
-    QTest::newRow("4-bit with mask") << "mask4.ico" << "few-colours.png" << true << 0;
-    QTest::newRow("4-bit with mask, plain") << "mask4.ico" << "few-colours.png" << false << 0;
-    QTest::newRow("1-bit with mask") << "mask1.ico" << "black-white.png" << false << 0;
-    QTest::newRow("1-bit with mask, framed") << "mask1.ico" << "black-white.png" << true << 0;
-    QTest::newRow("several sizes with 32") << "sizes-with-32.ico" << "few-colours.png" << true << 0;
-    QTest::newRow("written by ImageMagick") << "IMAGEMAGICK.ICO" << "few-colours.png" << false << 0;
+    QTest::newRow("32-bit alpha, framed") << "alpha32.ico"
+                                          << "alpha-ramp.png" << true << 2;
+    QTest::newRow("32-bit alpha, plain") << "alpha32.ico"
+                                         << "alpha-ramp.png" << false << 2;
+    QTest::newRow("8-bit with mask") << "mask8.ico"
+                                     << "few-colours.png" << true << 0;
+    QTest::newRow("4-bit with mask") << "mask4.ico"
+                                     << "few-colours.png" << true << 0;
+    QTest::newRow("4-bit with mask, plain") << "mask4.ico"
+                                            << "few-colours.png" << false << 0;
+    QTest::newRow("1-bit with mask") << "mask1.ico"
+                                     << "black-white.png" << false << 0;
+    QTest::newRow("1-bit with mask, framed") << "mask1.ico"
+                                             << "black-white.png" << true << 0;
+    QTest::newRow("several sizes with 32") << "sizes-with-32.ico"
+                                           << "few-colours.png" << true << 0;
+    QTest::newRow("written by ImageMagick") << "IMAGEMAGICK.ICO"
+                                            << "few-colours.png" << false << 0;
 }
 
 void IconConverterTest::convertsIcons()

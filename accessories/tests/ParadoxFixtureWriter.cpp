@@ -29,8 +29,15 @@ int main(int argc, char** argv)
     }
     pxdoc_t* doc = PX_new();
     auto* fields = static_cast<pxfield_t*>(doc->malloc(doc, 5 * sizeof(pxfield_t), "fixture"));
-    const struct { const char* name; char type; int len; } spec[] = {
-        {"NAME", pxfAlpha, 20}, {"COUNT", pxfLong, 4}, {"PRICE", pxfNumber, 8}, {"BORN", pxfDate, 4}, {"OK", pxfLogical, 1}};
+    const struct {
+        const char* name;
+        char type;
+        int len;
+    } spec[] = {{"NAME", pxfAlpha, 20},
+                {"COUNT", pxfLong, 4},
+                {"PRICE", pxfNumber, 8},
+                {"BORN", pxfDate, 4},
+                {"OK", pxfLogical, 1}};
     for (int i = 0; i < 5; ++i) {
         fields[i].px_fname = copy(doc, spec[i].name);
         fields[i].px_ftype = spec[i].type;
@@ -41,8 +48,13 @@ int main(int argc, char** argv)
         return 1;
     PX_set_parameter(doc, "tablename", "fixture");
     PX_set_value(doc, "codepage", 1252);
-    const struct { const char* name; int count; double price; long born; char ok; } rows[] = {
-        {"Anna", 7, 2.5, 730000, 1}, {"B\xE9la", -3, 1000.25, 738000, 0}};
+    const struct {
+        const char* name;
+        int count;
+        double price;
+        long born;
+        char ok;
+    } rows[] = {{"Anna", 7, 2.5, 730000, 1}, {"B\xE9la", -3, 1000.25, 738000, 0}};
     char record[37];
     for (const auto& row : rows) {
         std::memset(record, 0, sizeof record);

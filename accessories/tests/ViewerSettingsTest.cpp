@@ -1,9 +1,9 @@
 // The viewer window's settings: read when a window is created, written back
 // when one closes.
 
-#include "testing/TestSupport.h"
 #include "accessories/FileViewer.h"
 #include "platform/IniFile.h"
+#include "testing/TestSupport.h"
 
 #include <QApplication>
 #include <QFile>
@@ -76,8 +76,10 @@ void ViewerSettingsTest::eachListIsWrittenBackCutAndUpperCased_data()
     const QString upper = QStringLiteral(".AB1").repeated(20);
     for (const char* key : {"Text", "Pictures", "MultiMed", "DBees"})
         QTest::newRow(key) << key << mixed << upper;
-    QTest::newRow("cut inside an extension") << "Pictures" << QString(".bmp.ico.wmf").repeated(7) << QString(".BMP.ICO.WMF").repeated(7).left(80);
-    QTest::newRow("only ASCII letters change") << "Text" << QString::fromUtf8(".tÃ©xt.grÃ") << QString::fromUtf8(".TÃ©XT.GRÃ");
+    QTest::newRow("cut inside an extension")
+        << "Pictures" << QString(".bmp.ico.wmf").repeated(7) << QString(".BMP.ICO.WMF").repeated(7).left(80);
+    QTest::newRow("only ASCII letters change")
+        << "Text" << QString::fromUtf8(".tÃ©xt.grÃ") << QString::fromUtf8(".TÃ©XT.GRÃ");
 }
 
 void ViewerSettingsTest::eachListIsWrittenBackCutAndUpperCased()
@@ -102,7 +104,9 @@ void ViewerSettingsTest::hiddenViewerWritesNothing()
     QTemporaryDir folder;
     const QString path = folder.filePath("tessaly.ini");
     setSettingsFilePathForTesting(path);
-    { TForm9 viewer; }
+    {
+        TForm9 viewer;
+    }
     QVERIFY(!QFile::exists(path));
 }
 

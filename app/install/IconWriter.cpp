@@ -22,8 +22,8 @@ int main(int argc, char** argv)
     for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
         const QString folder = QStringLiteral("%1/%2x%2/apps").arg(QString::fromLocal8Bit(argv[1])).arg(size);
         const QImage image = icon.pixmap(size, size).toImage();
-        if (image.width() != size || image.height() != size || !QDir().mkpath(folder)
-            || !image.save(folder + QStringLiteral("/tessaly.png"), "PNG")) {
+        if (image.width() != size || image.height() != size || !QDir().mkpath(folder) ||
+            !image.save(folder + QStringLiteral("/tessaly.png"), "PNG")) {
             std::fprintf(stderr, "cannot write the %dx%d icon to %s\n", size, size, qPrintable(folder));
             return 1;
         }

@@ -1,8 +1,8 @@
 // The hex dump conversion on a 64 MB file, output discarded, against xxd on
 // the same file.
 
-#include "testing/BenchSupport.h"
 #include "shell/hex/HexConversion.h"
+#include "testing/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QFile>

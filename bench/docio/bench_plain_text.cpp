@@ -1,9 +1,9 @@
 // Loading and saving an 8,000,000-character plain text through the document
 // control, against QPlainTextEdit::setPlainText plus writing the text out.
 
-#include "testing/BenchSupport.h"
 #include "platform/DocumentControl.h"
 #include "platform/docio/DocumentIO.h"
+#include "testing/BenchSupport.h"
 
 #include <QApplication>
 #include <QFile>
@@ -17,8 +17,9 @@ namespace {
 // line of 35 characters: 8,000,000 editor positions.
 QByteArray sampleText()
 {
-    const QString words = QString::fromUtf8("lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod "
-                                            "tempor incididunt ut labore et dolore magna aliqua café ");
+    const QString words = QString::fromUtf8(
+        "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod "
+        "tempor incididunt ut labore et dolore magna aliqua café ");
     QString text;
     text.reserve(98'766 * 80);
     qsizetype at = 0;
@@ -98,10 +99,11 @@ int main(int argc, char** argv)
             QApplication::processEvents();
         });
 
-    std::printf("load + show + save of %lld positions: %.3f s (last run: load %.3f, show %.3f, save %.3f); "
-                "saved file %s\n",
-                static_cast<long long>(control->textLength()), ours, load, shown - load, save,
-                identical ? "identical" : "DIFFERENT");
+    std::printf(
+        "load + show + save of %lld positions: %.3f s (last run: load %.3f, show %.3f, save %.3f); "
+        "saved file %s\n",
+        static_cast<long long>(control->textLength()), ours, load, shown - load, save,
+        identical ? "identical" : "DIFFERENT");
     std::printf("QPlainTextEdit::setPlainText + show + write:  %.3f s\n", reference);
     bench::verdict("plain text load and save vs QPlainTextEdit", ours / reference, 1.5, false);
     return 0;

@@ -11,12 +11,12 @@
 // Prints the medians and ratios; exits with 1 when the open misses its target.
 // Needs soffice.
 
-#include "testing/Office.h"
 #include "PeerDocument.h"
 #include "platform/DocumentControl.h"
 #include "platform/docio/DocumentIO.h"
 #include "platform/rtf/Rtf.h"
 #include "testing/BenchSupport.h"
+#include "testing/Office.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,11 +25,11 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -128,7 +128,8 @@ int main(int argc, char** argv)
                 kRounds);
     std::printf("bare QTextEdit::setPlainText until answering:      %.1f ms (median of %d)\n", bench::median(bare),
                 kRounds);
-    std::printf("open ratio: %.2f (target at most %.1f) %s\n", open, kOpenTarget, open <= kOpenTarget ? "MET" : "MISSED");
+    std::printf("open ratio: %.2f (target at most %.1f) %s\n", open, kOpenTarget,
+                open <= kOpenTarget ? "MET" : "MISSED");
     std::printf("save as RTF: %.1f ms; the same %lld bytes written with fdatasync: %.1f ms; ratio %.2f\n",
                 bench::median(write), static_cast<long long>(written), bench::median(synced), save);
     return open <= kOpenTarget ? 0 : 1;

@@ -7,9 +7,9 @@
 // RTF is what the word processor really writes. Needs soffice and unrtf.
 
 #include "PeerDocument.h"
-#include "testing/Office.h"
 #include "platform/rtf/Rtf.h"
 #include "testing/BenchSupport.h"
+#include "testing/Office.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -54,7 +54,8 @@ int main(int argc, char** argv)
     if (rtf.size() < kTargetBytes)
         rtf = peerRtf(office, paragraphs = int(paragraphs * 1.05) + 1);
     if (rtf.size() < kTargetBytes || !Rtf::isRtf(rtf)) {
-        std::fprintf(stderr, "LibreOffice wrote %lld bytes, not a megabyte of RTF\n", static_cast<long long>(rtf.size()));
+        std::fprintf(stderr, "LibreOffice wrote %lld bytes, not a megabyte of RTF\n",
+                     static_cast<long long>(rtf.size()));
         return 2;
     }
     const QString rtfPath = office.path(QStringLiteral("source.rtf"));
@@ -85,7 +86,8 @@ int main(int argc, char** argv)
     const double ours = bench::median(readMs);
     const double theirs = bench::median(unrtfMs);
     const double ratio = ours / theirs;
-    std::printf("RTF written by LibreOffice: %lld bytes, %d paragraphs read\n", static_cast<long long>(rtf.size()), blocks);
+    std::printf("RTF written by LibreOffice: %lld bytes, %d paragraphs read\n", static_cast<long long>(rtf.size()),
+                blocks);
     std::printf("Rtf::read into QTextDocument: %.1f ms (median of %d)\n", ours, kRounds);
     std::printf("unrtf --html:                 %.1f ms (median of %d)\n", theirs, kRounds);
     std::printf("ratio read / unrtf: %.3f (goal: at most 1.0) %s\n", ratio, ratio <= 1.0 ? "PASS" : "FAIL");

@@ -9,9 +9,9 @@
 // without the conversion).
 
 #include "PeerDocument.h"
-#include "testing/Office.h"
 #include "platform/rtf/Rtf.h"
 #include "testing/BenchSupport.h"
+#include "testing/Office.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -20,10 +20,10 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 
-#include <algorithm>
-#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace {

@@ -9,18 +9,17 @@
 // of every changed paragraph, which the control needs before it can show
 // the result.
 
+#include "../window/WindowBench.h"
 #include "editing/FindReplace.h"
 #include "editing/Search.h"
 #include "platform/Dialogs.h"
 #include "platform/DocumentControl.h"
 #include "platform/docio/FileDialogs.h"
-#include "../window/WindowBench.h"
 #include "testing/BenchSupport.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
-#include <QToolButton>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -29,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -48,9 +48,10 @@ constexpr int Occurrences = 100'000;
 const QString Old = QStringLiteral("fox");
 const QString New = QStringLiteral("cat");
 // No word of the filler has an f, so the only f's are those placed on purpose.
-const char* const Vocabulary[] = {"the", "quick", "brown", "jumps", "over", "lazy", "dog", "and", "runs", "into",
-                                  "woods", "where", "night", "owls", "sing", "ancient", "songs", "about", "rivers",
-                                  "stones", "moss", "light", "wind", "every", "hour", "takes", "its", "turn"};
+const char* const Vocabulary[] = {"the",   "quick",   "brown", "jumps", "over",   "lazy",   "dog",
+                                  "and",   "runs",    "into",  "woods", "where",  "night",  "owls",
+                                  "sing",  "ancient", "songs", "about", "rivers", "stones", "moss",
+                                  "light", "wind",    "every", "hour",  "takes",  "its",    "turn"};
 
 // Lines of exactly 79 characters joined by CR LF, `length` positions in
 // all, with about `occurrences` occurrences of `word` spread over them
@@ -179,7 +180,9 @@ struct RunningProgram {
         window = shownMainWindow(folder);
         if (!window)
             return false;
-        FileDialogs::setResponder([this](const FileDialogs::Request&) { return FileDialogs::Result{true, path, false}; });
+        FileDialogs::setResponder([this](const FileDialogs::Request&) {
+            return FileDialogs::Result{true, path, false};
+        });
         return true;
     }
 
@@ -356,8 +359,7 @@ int main(int argc, char** argv)
     }
     const int denseLength = program.window->RichEdit1->textLength();
     const std::size_t denseReplaced = occurrencesIn(program.window->RichEdit1->text(), grow);
-    const double denseSedMs =
-        sedPath.isEmpty() ? -1 : sedMilliseconds(dense, sedPath, QStringLiteral("foo"), grow);
+    const double denseSedMs = sedPath.isEmpty() ? -1 : sedMilliseconds(dense, sedPath, QStringLiteral("foo"), grow);
     std::printf("5,000,000 positions, %zu x \"foo\" -> \"%s\": %zu replaced, %d positions after\n", denseHits,
                 qPrintable(grow), denseReplaced, denseLength);
     std::printf("main window, Replace Remaining:    %9.1f ms", denseMs);
@@ -365,8 +367,8 @@ int main(int argc, char** argv)
         std::printf("  sed (all of them): %.1f ms, %.1fx\n", denseSedMs, denseMs / denseSedMs);
     else
         std::printf("\n");
-    if (denseLength > DocumentLength || denseReplaced + occurrencesIn(program.window->RichEdit1->text(),
-                                                                      QStringLiteral("foo")) != denseHits) {
+    if (denseLength > DocumentLength ||
+        denseReplaced + occurrencesIn(program.window->RichEdit1->text(), QStringLiteral("foo")) != denseHits) {
         std::fprintf(stderr, "the dense replacement passed the limit or cut an occurrence\n");
         return 1;
     }

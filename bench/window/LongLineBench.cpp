@@ -3,10 +3,10 @@
 // words, runs just short of the point where the editor stops wrapping at word
 // boundaries, against the same number of characters in 80-character lines.
 
-#include "testing/BenchSupport.h"
 #include "WindowBench.h"
 #include "platform/DocumentControl.h"
 #include "platform/docio/FileDialogs.h"
+#include "testing/BenchSupport.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,10 +3,10 @@
 // load as a dump, until the editor has painted it; against
 // QPlainTextEdit::setPlainText of the same dump.
 
-#include "testing/BenchSupport.h"
 #include "WindowBench.h"
 #include "platform/DocumentControl.h"
 #include "platform/docio/FileDialogs.h"
+#include "testing/BenchSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,7 +60,8 @@ int main(int argc, char** argv)
         plain.viewport()->repaint();
     });
 
-    std::printf("File > Open of a 1.5 MB binary as a dump (%d positions): %.3f s\n", window.RichEdit1->textLength(), ours);
+    std::printf("File > Open of a 1.5 MB binary as a dump (%d positions): %.3f s\n", window.RichEdit1->textLength(),
+                ours);
     std::printf("QPlainTextEdit::setPlainText of the dump:            %.3f s\n", reference);
     bench::verdict("open through the menu vs QPlainTextEdit", ours / reference, 1.5, false);
     return ours / reference <= 1.5 ? 0 : 1;

@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Another expression in between, then the same again.
     (void)Infix::Evaluate("(1+");
     const Infix::Evaluation second = Infix::Evaluate(text);
-    if (second.position != first.position || Infix::ErrorFlag != firstError
-        || !sameValue(second.value.toDouble(), first.value.toDouble()))
+    if (second.position != first.position || Infix::ErrorFlag != firstError ||
+        !sameValue(second.value.toDouble(), first.value.toDouble()))
         fail("a second evaluation differs");
     if (firstError && Infix::ErrorText != firstText)
         fail("a second evaluation reports another error");

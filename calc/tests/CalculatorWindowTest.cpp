@@ -3,14 +3,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
-#include <QRegularExpression>
-#include <QTextLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <functional>
@@ -50,8 +50,8 @@ void perform(TForm5& form, const QString& script)
 bool isActive(QWidget* window)
 {
     window->activateWindow();
-    return QTest::qWaitForWindowActive(window)
-        && QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+    return QTest::qWaitForWindowActive(window) &&
+           QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
 }
 
 // Closes whatever modal window is still open when it fires, so that a fault
@@ -145,15 +145,24 @@ void CalculatorWindowTest::controlsSitWhereDesigned_data()
         const char* caption;
         QRect geometry;
     } controls[] = {
-        {"btn3", "3", {123, 71, 36, 36}},          {"btn1", "1", {27, 71, 36, 36}},
-        {"btn4", "4", {27, 116, 36, 36}},          {"btn7", "7", {27, 162, 36, 36}},
-        {"btn2", "2", {75, 71, 36, 36}},           {"btn5", "5", {75, 117, 36, 36}},
-        {"btn8", "8", {75, 162, 36, 36}},          {"btn9", "9", {123, 162, 36, 36}},
-        {"btn6", "6", {123, 117, 36, 36}},         {"btn0", "0", {27, 206, 36, 36}},
-        {"btnDecimal", ".", {75, 206, 36, 36}},    {"btnEquals", "=", {123, 206, 36, 36}},
-        {"btnDivide", "/", {171, 71, 36, 36}},     {"btnMultiply", "*", {171, 117, 36, 36}},
-        {"btnMinus", "-", {171, 162, 36, 36}},     {"btnPlus", "+", {171, 206, 36, 36}},
-        {"btnClear", "Clear", {27, 249, 84, 36}},  {"btnLeftBracket", "(", {123, 249, 36, 36}},
+        {"btn3", "3", {123, 71, 36, 36}},
+        {"btn1", "1", {27, 71, 36, 36}},
+        {"btn4", "4", {27, 116, 36, 36}},
+        {"btn7", "7", {27, 162, 36, 36}},
+        {"btn2", "2", {75, 71, 36, 36}},
+        {"btn5", "5", {75, 117, 36, 36}},
+        {"btn8", "8", {75, 162, 36, 36}},
+        {"btn9", "9", {123, 162, 36, 36}},
+        {"btn6", "6", {123, 117, 36, 36}},
+        {"btn0", "0", {27, 206, 36, 36}},
+        {"btnDecimal", ".", {75, 206, 36, 36}},
+        {"btnEquals", "=", {123, 206, 36, 36}},
+        {"btnDivide", "/", {171, 71, 36, 36}},
+        {"btnMultiply", "*", {171, 117, 36, 36}},
+        {"btnMinus", "-", {171, 162, 36, 36}},
+        {"btnPlus", "+", {171, 206, 36, 36}},
+        {"btnClear", "Clear", {27, 249, 84, 36}},
+        {"btnLeftBracket", "(", {123, 249, 36, 36}},
         {"btnRightBracket", ")", {171, 249, 36, 36}},
     };
     for (const auto& c : controls)
@@ -183,10 +192,26 @@ void CalculatorWindowTest::opensWithFocusOnThreeAndEqualsAsDefault()
     form->edtExpression->setFocus();
     QVERIFY(form->btnEquals->isDefault());
 
-    const QStringList expected = {"btn3", "btn1", "btn4", "btn7", "btn2", "btn5", "btn8",
-                                  "btn9", "btn6", "btn0", "btnDecimal", "btnEquals", "btnDivide",
-                                  "btnMultiply", "btnMinus", "btnPlus", "btnClear",
-                                  "btnLeftBracket", "btnRightBracket", "edtExpression"};
+    const QStringList expected = {"btn3",
+                                  "btn1",
+                                  "btn4",
+                                  "btn7",
+                                  "btn2",
+                                  "btn5",
+                                  "btn8",
+                                  "btn9",
+                                  "btn6",
+                                  "btn0",
+                                  "btnDecimal",
+                                  "btnEquals",
+                                  "btnDivide",
+                                  "btnMultiply",
+                                  "btnMinus",
+                                  "btnPlus",
+                                  "btnClear",
+                                  "btnLeftBracket",
+                                  "btnRightBracket",
+                                  "edtExpression"};
     QStringList order;
     QWidget* widget = form->btn3;
     do {
@@ -205,8 +230,7 @@ void CalculatorWindowTest::keyFilterPassesDigitsOperatorsAndBackspaceOnly_data()
 
     QTestEventList none;
     QTest::newRow("digits and the four operators") << "0123456789*+-/" << none << "0123456789*+-/";
-    QTest::newRow("point, parentheses, letters, blanks, = are dropped")
-        << "1.(a) B=,2" << none << "12";
+    QTest::newRow("point, parentheses, letters, blanks, = are dropped") << "1.(a) B=,2" << none << "12";
 
     QTestEventList backspace;
     backspace.addKeyClick(Qt::Key_Backspace);
@@ -312,33 +336,51 @@ void CalculatorWindowTest::showsResultsAndErrors_data()
     QTest::addColumn<int>("caret");         // -1: not checked
     QTest::addColumn<QString>("selected");  // the unread rest of the field
 
-    QTest::newRow("buttons 1 + 2 =") << "{1}{+}{2}{=}" << "= 3" << -1 << "";
-    QTest::newRow("typed 7/2, Enter") << "7/2\n" << "= 3.5" << -1 << "";
-    QTest::newRow("typed -7/2, Enter") << "-7/2\n" << "= -3.5" << -1 << "";
-    QTest::newRow("0, point button, 1") << "0{.}1{=}" << "= 0.100000000000023" << -1 << "";
-    QTest::newRow("10/3") << "10/3\n" << "= 3.33333333333212" << -1 << "";
-    QTest::newRow("1/8") << "1/8\n" << "= 0.125" << -1 << "";
-    QTest::newRow("12 digits") << "123456789012\n" << "= 123456789012" << -1 << "";
-    QTest::newRow("13 digits") << "1234567890123\n" << "= 1234567890124" << -1 << "";
-    QTest::newRow("15 nines") << "999999999999999\n" << "= 1E15" << -1 << "";
-    QTest::newRow("10^20") << "100000000000000000000\n" << "= 1.00000000000083E20" << -1 << "";
-    QTest::newRow("0.001") << "0{.}001\n" << "= 0.00100000000000122" << -1 << "";
-    QTest::newRow("0.00001") << "0{.}00001\n" << "= 1.000000000001E-5" << -1 << "";
-    QTest::newRow("parentheses from buttons") << "{(}2+3{)}*4\n" << "= 20" << -1 << "";
+    QTest::newRow("buttons 1 + 2 =") << "{1}{+}{2}{=}"
+                                     << "= 3" << -1 << "";
+    QTest::newRow("typed 7/2, Enter") << "7/2\n"
+                                      << "= 3.5" << -1 << "";
+    QTest::newRow("typed -7/2, Enter") << "-7/2\n"
+                                       << "= -3.5" << -1 << "";
+    QTest::newRow("0, point button, 1") << "0{.}1{=}"
+                                        << "= 0.100000000000023" << -1 << "";
+    QTest::newRow("10/3") << "10/3\n"
+                          << "= 3.33333333333212" << -1 << "";
+    QTest::newRow("1/8") << "1/8\n"
+                         << "= 0.125" << -1 << "";
+    QTest::newRow("12 digits") << "123456789012\n"
+                               << "= 123456789012" << -1 << "";
+    QTest::newRow("13 digits") << "1234567890123\n"
+                               << "= 1234567890124" << -1 << "";
+    QTest::newRow("15 nines") << "999999999999999\n"
+                              << "= 1E15" << -1 << "";
+    QTest::newRow("10^20") << "100000000000000000000\n"
+                           << "= 1.00000000000083E20" << -1 << "";
+    QTest::newRow("0.001") << "0{.}001\n"
+                           << "= 0.00100000000000122" << -1 << "";
+    QTest::newRow("0.00001") << "0{.}00001\n"
+                             << "= 1.000000000001E-5" << -1 << "";
+    QTest::newRow("parentheses from buttons") << "{(}2+3{)}*4\n"
+                                              << "= 20" << -1 << "";
 
     // A failed evaluation shows its error and puts the caret where it was found.
-    QTest::newRow("1/0") << "1/0\n" << "Error:  division by zero attempted." << 3 << "";
-    QTest::newRow("2+") << "2+\n" << "Error:  end of expression encountered where term was expected." << 2 << "";
-    QTest::newRow(".5") << "{.}5{=}" << "Error:  function, unsigned number, or \"(\" expected." << 0 << "";
+    QTest::newRow("1/0") << "1/0\n"
+                         << "Error:  division by zero attempted." << 3 << "";
+    QTest::newRow("2+") << "2+\n"
+                        << "Error:  end of expression encountered where term was expected." << 2 << "";
+    QTest::newRow(".5") << "{.}5{=}"
+                        << "Error:  function, unsigned number, or \"(\" expected." << 0 << "";
     QTest::newRow("empty field") << "\n"
-                                 << "Error:  end of expression encountered where simple expression expected."
-                                 << 0 << "";
-    QTest::newRow("(2") << "{(}2\n" << "Error:  end of expression encountered where \")\" was expected." << 2
-                        << "";
+                                 << "Error:  end of expression encountered where simple expression expected." << 0
+                                 << "";
+    QTest::newRow("(2") << "{(}2\n"
+                        << "Error:  end of expression encountered where \")\" was expected." << 2 << "";
 
     // Text after a complete expression is selected; an older error is not shown.
-    QTest::newRow("2+3)") << "2+3{)}\n" << "= 5" << 4 << ")";
-    QTest::newRow("(2)(3) after an error") << "1/0\n{Clear}{(}2{)}{(}3{)}{=}" << "= 2" << 6 << "(3)";
+    QTest::newRow("2+3)") << "2+3{)}\n"
+                          << "= 5" << 4 << ")";
+    QTest::newRow("(2)(3) after an error") << "1/0\n{Clear}{(}2{)}{(}3{)}{=}"
+                                           << "= 2" << 6 << "(3)";
 }
 
 void CalculatorWindowTest::showsResultsAndErrors()
@@ -425,9 +467,11 @@ void CalculatorWindowTest::everyMessageIsReadableWhole()
     // An expression for each of the evaluator's messages, pasted or typed.
     const QString longName = QString(240, u'Q');
     const QStringList expressions{
-        "9e37", "2.", "2.x", "2e", "2e+", "2ex", "1e38", "sqrt", "sqrt(4,9)", "exp(86)", "ln(0)", "pi(1)",
-        "sqr(1e19)", "sqrt(-4)", "sqrt(4;", "sqrt(4", "foo(1)", longName + "(1)", "2*", "(2", "(2 3", "--2",
-        "1e20*1e18", "1/0", "1e20/1e-18", "5e36+5e36", "-6e36-5e36", "2+", "", QString(256, u'1'),
+        "9e37",       "2.",        "2.x",        "2e",      "2e+",       "2ex",
+        "1e38",       "sqrt",      "sqrt(4,9)",  "exp(86)", "ln(0)",     "pi(1)",
+        "sqr(1e19)",  "sqrt(-4)",  "sqrt(4;",    "sqrt(4",  "foo(1)",    longName + "(1)",
+        "2*",         "(2",        "(2 3",       "--2",     "1e20*1e18", "1/0",
+        "1e20/1e-18", "5e36+5e36", "-6e36-5e36", "2+",      "",          QString(256, u'1'),
     };
 
     QStringList shown;
@@ -471,9 +515,9 @@ void CalculatorWindowTest::everyMessageIsReadableWhole()
     const QStringList heads = evaluatorMessageHeads();
     QVERIFY(heads.size() >= 20);
     for (const QString& head : heads)
-        QVERIFY2(std::any_of(shown.cbegin(), shown.cend(),
-                             [&](const QString& message) { return message.contains(head); }),
-                 qPrintable(head));
+        QVERIFY2(
+            std::any_of(shown.cbegin(), shown.cend(), [&](const QString& message) { return message.contains(head); }),
+            qPrintable(head));
 
     // Cleared, the window and its buttons are as designed again.
     QTest::mouseClick(form->btnClear, Qt::LeftButton);

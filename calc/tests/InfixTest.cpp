@@ -179,8 +179,8 @@ void InfixTest::everyCaseGivesItsValuePositionAndError_data()
     QTest::addColumn<QByteArray>("message");  // empty: no error
     for (const Case& c : Cases) {
         const QByteArray name = "\"" + QByteArray::fromStdString(c.input).left(40) + "\"";
-        QTest::newRow(name.constData()) << QByteArray::fromStdString(c.input) << QByteArray(c.display)
-                                        << c.position << QByteArray(c.message ? c.message : "");
+        QTest::newRow(name.constData()) << QByteArray::fromStdString(c.input) << QByteArray(c.display) << c.position
+                                        << QByteArray(c.message ? c.message : "");
     }
 }
 
@@ -195,7 +195,8 @@ void InfixTest::everyCaseGivesItsValuePositionAndError()
     QCOMPARE(result.position, position);
     QCOMPARE(Infix::ErrorFlag, !message.isEmpty());
     if (!message.isEmpty())
-        QCOMPARE(QByteArray::fromStdString(Infix::ErrorText), QByteArray::fromStdString(errorText(message.toStdString())));
+        QCOMPARE(QByteArray::fromStdString(Infix::ErrorText),
+                 QByteArray::fromStdString(errorText(message.toStdString())));
 }
 
 void InfixTest::errorTextOutlivesLaterEvaluationsUntilTheNextError()

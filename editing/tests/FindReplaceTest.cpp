@@ -172,21 +172,42 @@ private slots:
         addReplacementColumns();
         const int none = DocumentControl::DefaultTextLimit;
         const QString lines = QStringLiteral("The cat sat.\r\ncat\r\nconcat Cat\r\n\r\nCAT cat");
-        QTest::newRow("down over lines") << lines << 0 << 0 << "" << "cat" << "Dog" << none;
-        QTest::newRow("up over lines") << lines << int(lines.size()) << 0 << "u" << "cat" << "a cat" << none;
-        QTest::newRow("whole words, case") << lines << 2 << 0 << "wc" << "cat" << "x" << none;
-        QTest::newRow("break in replacement") << lines << 0 << 0 << "" << "cat" << "c\na\r\nt" << none;
-        QTest::newRow("break in find text") << lines << 0 << 0 << "" << "\r\ncat" << "-" << none;
-        QTest::newRow("half a break in find text") << lines << 0 << 0 << "" << "\ncat" << "-" << none;
-        QTest::newRow("start at top") << lines << 20 << 0 << "t" << "cat" << "kitten" << none;
-        QTest::newRow("read-only") << lines << 0 << 0 << "r" << "cat" << "dog" << none;
-        QTest::newRow("find only") << lines << 0 << 0 << "u" << "cat" << "" << none;
-        QTest::newRow("text limit") << lines << 0 << 0 << "" << "cat" << "kitten" << int(lines.size()) + 7;
+        QTest::newRow("down over lines") << lines << 0 << 0 << ""
+                                         << "cat"
+                                         << "Dog" << none;
+        QTest::newRow("up over lines") << lines << int(lines.size()) << 0 << "u"
+                                       << "cat"
+                                       << "a cat" << none;
+        QTest::newRow("whole words, case") << lines << 2 << 0 << "wc"
+                                           << "cat"
+                                           << "x" << none;
+        QTest::newRow("break in replacement") << lines << 0 << 0 << ""
+                                              << "cat"
+                                              << "c\na\r\nt" << none;
+        QTest::newRow("break in find text") << lines << 0 << 0 << ""
+                                            << "\r\ncat"
+                                            << "-" << none;
+        QTest::newRow("half a break in find text") << lines << 0 << 0 << ""
+                                                   << "\ncat"
+                                                   << "-" << none;
+        QTest::newRow("start at top") << lines << 20 << 0 << "t"
+                                      << "cat"
+                                      << "kitten" << none;
+        QTest::newRow("read-only") << lines << 0 << 0 << "r"
+                                   << "cat"
+                                   << "dog" << none;
+        QTest::newRow("find only") << lines << 0 << 0 << "u"
+                                   << "cat"
+                                   << "" << none;
+        QTest::newRow("text limit") << lines << 0 << 0 << ""
+                                    << "cat"
+                                    << "kitten" << int(lines.size()) + 7;
         QString seams;
         for (int i = 0; i < 40; ++i)
             seams += QString(i % 7 + 20, u'x') + QStringLiteral(" a forty character text that crosses all\r\n");
-        QTest::newRow("long find text, long document")
-            << seams << 0 << 0 << "w" << "a forty character text that crosses all" << "short" << none;
+        QTest::newRow("long find text, long document") << seams << 0 << 0 << "w"
+                                                       << "a forty character text that crosses all"
+                                                       << "short" << none;
     }
 
     void replaceRemainingEqualsTheLoopOfSteps()
@@ -248,33 +269,46 @@ private slots:
         const QString exceeds = QStringLiteral("The document would exceed 10,000 characters; ");
         QString three = big;
         three.replace(u'a', QStringLiteral("bc"));
-        QTest::newRow("fits exactly") << big << 0 << 0 << "" << "a" << "bc" << 10003 << true << english << three
-                                      << 10003 << 0 << "\"a\" cannot be found";
+        QTest::newRow("fits exactly") << big << 0 << 0 << ""
+                                      << "a"
+                                      << "bc" << 10003 << true << english << three << 10003 << 0
+                                      << "\"a\" cannot be found";
         QString two = big;
         two.replace(9995, 1, QStringLiteral("bc")).replace(9998, 1, QStringLiteral("bc"));
-        QTest::newRow("one too many") << big << 0 << 0 << "" << "a" << "bc" << 10002 << true << english << two
-                                      << 10001 << 1
+        QTest::newRow("one too many") << big << 0 << 0 << ""
+                                      << "a"
+                                      << "bc" << 10002 << true << english << two << 10001 << 1
                                       << "The document would exceed 10,002 characters; 2 occurrences were replaced.";
         QString one = big;
         one.replace(9995, 1, QStringLiteral("bc"));
-        QTest::newRow("one fits") << big << 0 << 0 << "" << "a" << "bc" << 10001 << true << english << one << 9998
-                                  << 1 << "The document would exceed 10,001 characters; 1 occurrence was replaced.";
-        QTest::newRow("none fits, German") << big << 9995 << 1 << "" << "a" << "bc" << 10000 << true << german << big
-                                           << 9995 << 1
-                                           << "The document would exceed 10.000 characters; no occurrence was replaced.";
-        QTest::newRow("upwards") << QStringLiteral("a a a") << 5 << 0 << "u" << "a" << "bcd" << 10 << true << english
-                                 << "a bcd bcd" << 0 << 1
+        QTest::newRow("one fits") << big << 0 << 0 << ""
+                                  << "a"
+                                  << "bc" << 10001 << true << english << one << 9998 << 1
+                                  << "The document would exceed 10,001 characters; 1 occurrence was replaced.";
+        QTest::newRow("none fits, German")
+            << big << 9995 << 1 << ""
+            << "a"
+            << "bc" << 10000 << true << german << big << 9995 << 1
+            << "The document would exceed 10.000 characters; no occurrence was replaced.";
+        QTest::newRow("upwards") << QStringLiteral("a a a") << 5 << 0 << "u"
+                                 << "a"
+                                 << "bcd" << 10 << true << english << "a bcd bcd" << 0 << 1
                                  << "The document would exceed 10 characters; 2 occurrences were replaced.";
-        QTest::newRow("break in replacement") << QStringLiteral("a a") << 0 << 0 << "" << "a" << "b\nc" << 6 << true
-                                              << english << "b\r\nc a" << 5 << 1
+        QTest::newRow("break in replacement") << QStringLiteral("a a") << 0 << 0 << ""
+                                              << "a"
+                                              << "b\nc" << 6 << true << english << "b\r\nc a" << 5 << 1
                                               << "The document would exceed 6 characters; 1 occurrence was replaced.";
-        QTest::newRow("shorter always fits") << QStringLiteral("aaa aaa") << 0 << 0 << "" << "aaa" << "b" << 7 << true
-                                             << english << "b b" << 3 << 0 << "\"aaa\" cannot be found";
-        QTest::newRow("single step fits") << QStringLiteral("a a") << 0 << 1 << "" << "a" << "bc" << 4 << false
-                                          << english << "bc a" << 3 << 1 << "";
-        QTest::newRow("single step does not fit")
-            << big << 9995 << 1 << "" << "a" << "bc" << 10000 << false << english << big << 9995 << 1
-            << exceeds + QStringLiteral("the occurrence was not replaced.");
+        QTest::newRow("shorter always fits")
+            << QStringLiteral("aaa aaa") << 0 << 0 << ""
+            << "aaa"
+            << "b" << 7 << true << english << "b b" << 3 << 0 << "\"aaa\" cannot be found";
+        QTest::newRow("single step fits") << QStringLiteral("a a") << 0 << 1 << ""
+                                          << "a"
+                                          << "bc" << 4 << false << english << "bc a" << 3 << 1 << "";
+        QTest::newRow("single step does not fit") << big << 9995 << 1 << ""
+                                                  << "a"
+                                                  << "bc" << 10000 << false << english << big << 9995 << 1
+                                                  << exceeds + QStringLiteral("the occurrence was not replaced.");
     }
 
     void textLimit()

@@ -21,18 +21,18 @@ enum class Mode { Open, Save };
 
 struct Request {
     Mode mode = Mode::Open;
-    QString caption;       // empty: the dialog's own
-    QString filter;        // "Text Files (*.txt)|*.txt|…"
-    int filterIndex = 0;   // the entry selected when the dialog opens
+    QString caption;      // empty: the dialog's own
+    QString filter;       // "Text Files (*.txt)|*.txt|…"
+    int filterIndex = 0;  // the entry selected when the dialog opens
     QString initialFolder;
-    QString fileName;      // preselected; a bare name or a full path
-    bool readOnly = false; // the read-only box as it starts
+    QString fileName;       // preselected; a bare name or a full path
+    bool readOnly = false;  // the read-only box as it starts
 };
 
 struct Result {
     bool accepted = false;
-    QString path;          // full path of the chosen file
-    bool readOnly = false; // the read-only box as it was left
+    QString path;           // full path of the chosen file
+    bool readOnly = false;  // the read-only box as it was left
 };
 
 // Qt's filter form of a "description|pattern|…" list: "description (pattern)".

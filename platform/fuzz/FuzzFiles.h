@@ -8,9 +8,9 @@
 #include <QFile>
 #include <QString>
 
+#include <unistd.h>
 #include <cstdint>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace FuzzFiles {
 

@@ -28,8 +28,7 @@ struct Probe {
                        const std::optional<QString>& after)
 {
     std::fprintf(stderr, "ini_fuzz: %s: [%s] %s: '%s' -> '%s'\n", what, qPrintable(probe.section),
-                 qPrintable(probe.key), before ? qPrintable(*before) : "(none)",
-                 after ? qPrintable(*after) : "(none)");
+                 qPrintable(probe.key), before ? qPrintable(*before) : "(none)", after ? qPrintable(*after) : "(none)");
     std::abort();
 }
 
@@ -45,8 +44,8 @@ bool isBlank(QChar c)
 
 bool hasBreakOrBlankEdge(const QString& name)
 {
-    return name.isEmpty() || isBlank(name.front()) || isBlank(name.back()) || name.contains(u'\n')
-        || name.contains(u'\r');
+    return name.isEmpty() || isBlank(name.front()) || isBlank(name.back()) || name.contains(u'\n') ||
+           name.contains(u'\r');
 }
 
 // Names the line form can hold: a section without ']', a key without '=' that

@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QString path = FuzzFiles::put(QStringLiteral("t.wmf"), FuzzFiles::bytes(data, size));
     if (const auto image = Metafiles::render(path)) {
-        if (image->isNull() || unsigned(image->width()) > Metafiles::MaxSide
-            || unsigned(image->height()) > Metafiles::MaxSide)
+        if (image->isNull() || unsigned(image->width()) > Metafiles::MaxSide ||
+            unsigned(image->height()) > Metafiles::MaxSide)
             std::abort();
     }
     return 0;

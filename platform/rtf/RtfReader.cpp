@@ -146,7 +146,7 @@ QString noteMark(NoteStyle style, int number)
     case NoteStyle::UpperRoman: {
         static constexpr std::pair<int, const char*> kNumerals[] = {
             {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
-            {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},   {1, "i"}};
+            {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
         QString out;
         for (const auto& [value, numeral] : kNumerals) {
             for (; number >= value; number -= value)
@@ -703,8 +703,8 @@ void Reader::keyword(Kw kw, bool hasParam, int param)
     if (star) {
         // An ignorable destination: read only the ones this reader understands.
         if (kw == Kw::ListTable || kw == Kw::ListOverrideTable || kw == Kw::Pn || kw == Kw::Ud || kw == Kw::ListText ||
-            kw == Kw::PnText || kw == Kw::FontTable || kw == Kw::ColorTable || kw == Kw::ShpInst ||
-            kw == Kw::ShpTxt || kw == Kw::Footnote)
+            kw == Kw::PnText || kw == Kw::FontTable || kw == Kw::ColorTable || kw == Kw::ShpInst || kw == Kw::ShpTxt ||
+            kw == Kw::Footnote)
             destination(kw);
         else
             skipGroup();
@@ -898,7 +898,7 @@ void Reader::keyword(Kw kw, bool hasParam, int param)
 
     case Kw::Chftn: noteMarkHere(); break;
     case Kw::Chpgn: putChar(u'1'); break;  // no pages here: the first
-    case Kw::FtnAlt: break;                 // read with the note's start
+    case Kw::FtnAlt: break;                // read with the note's start
     case Kw::FtnStart: m_footnoteStart = std::clamp(param, 1, 9999); break;
     case Kw::AftnStart: m_endnoteStart = std::clamp(param, 1, 9999); break;
     case Kw::FtnNar: m_footnoteStyle = NoteStyle::Arabic; break;

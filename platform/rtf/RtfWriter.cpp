@@ -70,10 +70,10 @@ struct Run {
 };
 
 struct Paragraph {
-    int words;      // index into Writer::m_paragraphWords
-    int firstRun;   // into Writer::m_runs
+    int words;     // index into Writer::m_paragraphWords
+    int firstRun;  // into Writer::m_runs
     int runCount;
-    int emptyWords; // the character words of an empty paragraph, -1 when it has text
+    int emptyWords;  // the character words of an empty paragraph, -1 when it has text
 };
 
 // What ASCII characters become in text: written as they are, dropped, or
@@ -571,8 +571,7 @@ void Writer::endLine(Output& out)
 
 int Writer::knownWords(int formatIndex) const
 {
-    return formatIndex >= 0 && size_t(formatIndex) < m_wordsOfFormat.size() ? m_wordsOfFormat[size_t(formatIndex)]
-                                                                              : -1;
+    return formatIndex >= 0 && size_t(formatIndex) < m_wordsOfFormat.size() ? m_wordsOfFormat[size_t(formatIndex)] : -1;
 }
 
 int Writer::charWords(int formatIndex, const QTextCharFormat& format)
@@ -594,8 +593,8 @@ int Writer::charWords(int formatIndex, const QTextCharFormat& format)
 int Writer::paragraphWords(const QTextBlock& block)
 {
     const int formatIndex = block.blockFormatIndex();
-    if (formatIndex >= 0 && size_t(formatIndex) < m_paragraphWordsOfFormat.size()
-        && m_paragraphWordsOfFormat[size_t(formatIndex)] >= 0)
+    if (formatIndex >= 0 && size_t(formatIndex) < m_paragraphWordsOfFormat.size() &&
+        m_paragraphWordsOfFormat[size_t(formatIndex)] >= 0)
         return m_paragraphWordsOfFormat[size_t(formatIndex)];
 
     const QTextBlockFormat format = block.blockFormat();
@@ -610,8 +609,8 @@ int Writer::paragraphWords(const QTextBlock& block)
         words.pard += "\\qj";
     if (block.textList()) {
         const qreal stored = format.property(HangingIndentProperty).toReal();
-        const QByteArray twips = QByteArray::number(qRound(std::clamp(stored > 0 ? stored : DefaultHangingIndent,
-                                                                      0.5, 1584.0) * 20));
+        const QByteArray twips =
+            QByteArray::number(qRound(std::clamp(stored > 0 ? stored : DefaultHangingIndent, 0.5, 1584.0) * 20));
         words.bulletPn = "{\\*\\pn\\pnlvlblt\\pnf0\\pnindent" + twips + "{\\pntxtb\\'95}}";
         words.bulletLs = "\\ls1\\ilvl0\\fi-" + twips + "\\li" + twips;
     }
@@ -637,17 +636,16 @@ Attributes Writer::attributesOf(const QTextCharFormat& format)
     a.font = fontIndex(face.isEmpty() ? m_defaultFace : face);
 
     const qreal points = format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0
-        ? format.fontPointSize()
-        : m_defaultPoints;
+                             ? format.fontPointSize()
+                             : m_defaultPoints;
     a.halfPoints = std::clamp(qRound(points * 2), 1, 3276);
 
     if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
         a.colour = colourIndex(format.foreground().color().rgb());
     a.bold = format.fontWeight() >= QFont::DemiBold;
     a.italic = format.fontItalic();
-    a.underline = format.fontUnderline()
-        || (format.hasProperty(QTextFormat::TextUnderlineStyle)
-            && format.underlineStyle() != QTextCharFormat::NoUnderline);
+    a.underline = format.fontUnderline() || (format.hasProperty(QTextFormat::TextUnderlineStyle) &&
+                                             format.underlineStyle() != QTextCharFormat::NoUnderline);
     a.strike = format.fontStrikeOut();
     return a;
 }

@@ -1,5 +1,5 @@
-#include "testing/TestSupport.h"
 #include "platform/DocumentControl.h"
+#include "testing/TestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -317,8 +317,8 @@ void DocumentControlTest::longRunsWrapAnywhere_data()
     QTest::newRow("run one short") << QString(longRun - 1, u'x') + " " + QString(longRun - 1, u'y') << false;
     QTest::newRow("long run") << "start " + QString(longRun, u'x') << true;
     QTest::newRow("long run in a later paragraph") << "a\r\nb\r\n" + QString(3 * longRun, u'x') << true;
-    QTest::newRow("a break splits the run") << QString(longRun - 1, u'x') + "\r\n" + QString(longRun - 1, u'x')
-                                           << false;
+    QTest::newRow("a break splits the run")
+        << QString(longRun - 1, u'x') + "\r\n" + QString(longRun - 1, u'x') << false;
 }
 
 void DocumentControlTest::longRunsWrapAnywhere()

@@ -199,16 +199,14 @@ void IniFileTest::textValues_data()
     QTest::newRow("blanks inside the brackets") << QByteArray("[ Viewer ] trailing words\nText=x\n") << "x";
     QTest::newRow("first of duplicated keys") << QByteArray("[Viewer]\nText=1\ntext=2\n") << "1";
     QTest::newRow("first of duplicated sections") << QByteArray("[Viewer]\nText=1\n[viewer]\nText=2\n") << "1";
-    QTest::newRow("only the first section counts")
-        << QByteArray("[Viewer]\nFilter=x\n[Viewer]\nText=2\n") << fallback;
+    QTest::newRow("only the first section counts") << QByteArray("[Viewer]\nFilter=x\n[Viewer]\nText=2\n") << fallback;
     QTest::newRow("key before any section") << QByteArray("Text=0\n[Viewer]\n") << fallback;
     QTest::newRow("key of another section") << QByteArray("[Other]\nText=0\n[Viewer]\nFilter=1\n") << fallback;
     QTest::newRow("comment is no key") << QByteArray("[Viewer]\n;Text=c\n") << fallback;
     QTest::newRow("line without equals sign") << QByteArray("[Viewer]\nText\n") << fallback;
     QTest::newRow("name is not a prefix match") << QByteArray("[Viewer]\nTexts=1\nTex=2\n") << fallback;
     QTest::newRow("section is not a prefix match") << QByteArray("[Viewers]\nText=1\n") << fallback;
-    QTest::newRow("unclosed header is no section")
-        << QByteArray("[Viewer]\n[Other\nText=1\n") << "1";
+    QTest::newRow("unclosed header is no section") << QByteArray("[Viewer]\n[Other\nText=1\n") << "1";
     QTest::newRow("missing file") << QByteArray() << fallback;
 }
 
@@ -246,59 +244,87 @@ void IniFileTest::writes_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QByteArray>("after");
 
-    QTest::newRow("value replaced in place")
-        << QByteArray("[A]\nx=1\ny=2\n") << "A" << "x" << "5" << QByteArray("[A]\nx=5\ny=2\n");
-    QTest::newRow("names ignore case, the file keeps its spelling")
-        << QByteArray("[a]\nWIDTH=1\n") << "A" << "Width" << "5" << QByteArray("[a]\nWIDTH=5\n");
-    QTest::newRow("blanks before the value kept, after it dropped")
-        << QByteArray("[A]\n  x = 1  \n") << "A" << "x" << "5" << QByteArray("[A]\n  x = 5\n");
-    QTest::newRow("empty value with trailing blanks")
-        << QByteArray("[A]\nx=   \n") << "A" << "x" << "5" << QByteArray("[A]\nx=5\n");
+    QTest::newRow("value replaced in place") << QByteArray("[A]\nx=1\ny=2\n") << "A"
+                                             << "x"
+                                             << "5" << QByteArray("[A]\nx=5\ny=2\n");
+    QTest::newRow("names ignore case, the file keeps its spelling") << QByteArray("[a]\nWIDTH=1\n") << "A"
+                                                                    << "Width"
+                                                                    << "5" << QByteArray("[a]\nWIDTH=5\n");
+    QTest::newRow("blanks before the value kept, after it dropped") << QByteArray("[A]\n  x = 1  \n") << "A"
+                                                                    << "x"
+                                                                    << "5" << QByteArray("[A]\n  x = 5\n");
+    QTest::newRow("empty value with trailing blanks") << QByteArray("[A]\nx=   \n") << "A"
+                                                      << "x"
+                                                      << "5" << QByteArray("[A]\nx=5\n");
     QTest::newRow("new key after the last key, before blank lines")
-        << QByteArray("[A]\nx=1\n\n\n[B]\ny=2\n") << "A" << "z" << "3" << QByteArray("[A]\nx=1\nz=3\n\n\n[B]\ny=2\n");
-    QTest::newRow("new key in an empty section")
-        << QByteArray("[A]\n[B]\n") << "A" << "z" << "3" << QByteArray("[A]\nz=3\n[B]\n");
+        << QByteArray("[A]\nx=1\n\n\n[B]\ny=2\n") << "A"
+        << "z"
+        << "3" << QByteArray("[A]\nx=1\nz=3\n\n\n[B]\ny=2\n");
+    QTest::newRow("new key in an empty section") << QByteArray("[A]\n[B]\n") << "A"
+                                                 << "z"
+                                                 << "3" << QByteArray("[A]\nz=3\n[B]\n");
     QTest::newRow("new key before the foreign lines that end the section")
-        << QByteArray("[A]\n; first\nx=1\n; note\njunk\n\n[B]\n") << "A" << "z" << "3"
-        << QByteArray("[A]\n; first\nx=1\nz=3\n; note\njunk\n\n[B]\n");
+        << QByteArray("[A]\n; first\nx=1\n; note\njunk\n\n[B]\n") << "A"
+        << "z"
+        << "3" << QByteArray("[A]\n; first\nx=1\nz=3\n; note\njunk\n\n[B]\n");
     QTest::newRow("new key right after the header of a section without keys")
-        << QByteArray("[A]\n; none yet\n[B]\n") << "A" << "z" << "3" << QByteArray("[A]\nz=3\n; none yet\n[B]\n");
-    QTest::newRow("new key at the end of a file without final line end")
-        << QByteArray("[A]\nx=1") << "A" << "y" << "2" << QByteArray("[A]\nx=1\ny=2\n");
-    QTest::newRow("in place on a last line without line end")
-        << QByteArray("[A]\nx=1") << "A" << "x" << "7" << QByteArray("[A]\nx=7");
-    QTest::newRow("new section at the end")
-        << QByteArray("[A]\nx=1\n\n") << "B" << "y" << "2" << QByteArray("[A]\nx=1\n\n[B]\ny=2\n");
-    QTest::newRow("new section after a missing final line end")
-        << QByteArray("; only a comment") << "B" << "y" << "2" << QByteArray("; only a comment\n[B]\ny=2\n");
-    QTest::newRow("CR LF kept in place")
-        << QByteArray("[A]\r\nx=1\r\n") << "A" << "x" << "2" << QByteArray("[A]\r\nx=2\r\n");
-    QTest::newRow("CR LF for a new key")
-        << QByteArray("[A]\r\nx=1\r\n") << "A" << "y" << "2" << QByteArray("[A]\r\nx=1\r\ny=2\r\n");
-    QTest::newRow("CR LF for a new section")
-        << QByteArray("[A]\r\nx=1") << "B" << "y" << "2" << QByteArray("[A]\r\nx=1\r\n[B]\r\ny=2\r\n");
-    QTest::newRow("first of duplicated keys is replaced")
-        << QByteArray("[A]\nx=1\nX=2\n[a]\nx=3\n") << "A" << "x" << "9" << QByteArray("[A]\nx=9\nX=2\n[a]\nx=3\n");
+        << QByteArray("[A]\n; none yet\n[B]\n") << "A"
+        << "z"
+        << "3" << QByteArray("[A]\nz=3\n; none yet\n[B]\n");
+    QTest::newRow("new key at the end of a file without final line end") << QByteArray("[A]\nx=1") << "A"
+                                                                         << "y"
+                                                                         << "2" << QByteArray("[A]\nx=1\ny=2\n");
+    QTest::newRow("in place on a last line without line end") << QByteArray("[A]\nx=1") << "A"
+                                                              << "x"
+                                                              << "7" << QByteArray("[A]\nx=7");
+    QTest::newRow("new section at the end") << QByteArray("[A]\nx=1\n\n") << "B"
+                                            << "y"
+                                            << "2" << QByteArray("[A]\nx=1\n\n[B]\ny=2\n");
+    QTest::newRow("new section after a missing final line end") << QByteArray("; only a comment") << "B"
+                                                                << "y"
+                                                                << "2" << QByteArray("; only a comment\n[B]\ny=2\n");
+    QTest::newRow("CR LF kept in place") << QByteArray("[A]\r\nx=1\r\n") << "A"
+                                         << "x"
+                                         << "2" << QByteArray("[A]\r\nx=2\r\n");
+    QTest::newRow("CR LF for a new key") << QByteArray("[A]\r\nx=1\r\n") << "A"
+                                         << "y"
+                                         << "2" << QByteArray("[A]\r\nx=1\r\ny=2\r\n");
+    QTest::newRow("CR LF for a new section") << QByteArray("[A]\r\nx=1") << "B"
+                                             << "y"
+                                             << "2" << QByteArray("[A]\r\nx=1\r\n[B]\r\ny=2\r\n");
+    QTest::newRow("first of duplicated keys is replaced") << QByteArray("[A]\nx=1\nX=2\n[a]\nx=3\n") << "A"
+                                                          << "x"
+                                                          << "9" << QByteArray("[A]\nx=9\nX=2\n[a]\nx=3\n");
     QTest::newRow("new key goes to the first of duplicated sections")
-        << QByteArray("[A]\nx=1\n[B]\n[A]\ny=0\n") << "A" << "y" << "2" << QByteArray("[A]\nx=1\ny=2\n[B]\n[A]\ny=0\n");
-    QTest::newRow("key before the first section is not the section's")
-        << QByteArray("x=1\n[A]\n") << "A" << "x" << "2" << QByteArray("x=1\n[A]\nx=2\n");
-    QTest::newRow("commented-out key is not replaced")
-        << QByteArray("[A]\n;x=1\n") << "A" << "x" << "2" << QByteArray("[A]\nx=2\n;x=1\n");
-    QTest::newRow("value with blank ends is quoted")
-        << QByteArray() << "A" << "x" << " padded " << QByteArray("[A]\nx=\" padded \"\n");
-    QTest::newRow("quoted value is quoted again")
-        << QByteArray() << "A" << "x" << "\"q\"" << QByteArray("[A]\nx=\"\"q\"\"\n");
-    QTest::newRow("line breaks become spaces")
-        << QByteArray() << "A" << "x" << "a\r\nb\nc" << QByteArray("[A]\nx=a  b c\n");
-    QTest::newRow("empty value") << QByteArray("[A]\nx=1\n") << "A" << "x" << "" << QByteArray("[A]\nx=\n");
+        << QByteArray("[A]\nx=1\n[B]\n[A]\ny=0\n") << "A"
+        << "y"
+        << "2" << QByteArray("[A]\nx=1\ny=2\n[B]\n[A]\ny=0\n");
+    QTest::newRow("key before the first section is not the section's") << QByteArray("x=1\n[A]\n") << "A"
+                                                                       << "x"
+                                                                       << "2" << QByteArray("x=1\n[A]\nx=2\n");
+    QTest::newRow("commented-out key is not replaced") << QByteArray("[A]\n;x=1\n") << "A"
+                                                       << "x"
+                                                       << "2" << QByteArray("[A]\nx=2\n;x=1\n");
+    QTest::newRow("value with blank ends is quoted") << QByteArray() << "A"
+                                                     << "x"
+                                                     << " padded " << QByteArray("[A]\nx=\" padded \"\n");
+    QTest::newRow("quoted value is quoted again") << QByteArray() << "A"
+                                                  << "x"
+                                                  << "\"q\"" << QByteArray("[A]\nx=\"\"q\"\"\n");
+    QTest::newRow("line breaks become spaces") << QByteArray() << "A"
+                                               << "x"
+                                               << "a\r\nb\nc" << QByteArray("[A]\nx=a  b c\n");
+    QTest::newRow("empty value") << QByteArray("[A]\nx=1\n") << "A"
+                                 << "x"
+                                 << "" << QByteArray("[A]\nx=\n");
     // U+FEFF is a character like any other inside a line; only the file's first bytes are a mark.
     QTest::newRow("key that starts with U+FEFF")
         << QByteArray("[A]\n") << "A" << QStringLiteral("\uFEFFk") << "0" << QByteArray("[A]\n\xEF\xBB\xBFk=0\n");
     QTest::newRow("value that starts with U+FEFF")
-        << QByteArray("[A]\nx=1\n") << "A" << "x" << QStringLiteral("\uFEFFv") << QByteArray("[A]\nx=\xEF\xBB\xBFv\n");
-    QTest::newRow("section that starts with U+FEFF")
-        << QByteArray() << QStringLiteral("\uFEFFS") << "x" << "1" << QByteArray("[\xEF\xBB\xBFS]\nx=1\n");
+        << QByteArray("[A]\nx=1\n") << "A"
+        << "x" << QStringLiteral("\uFEFFv") << QByteArray("[A]\nx=\xEF\xBB\xBFv\n");
+    QTest::newRow("section that starts with U+FEFF") << QByteArray() << QStringLiteral("\uFEFFS") << "x"
+                                                     << "1" << QByteArray("[\xEF\xBB\xBFS]\nx=1\n");
 }
 
 void IniFileTest::writes()
@@ -325,15 +351,16 @@ void IniFileTest::erasingSections_data()
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
 
-    QTest::newRow("middle section")
-        << QByteArray("[A]\nx=1\n\n[KeyState]\nCaps_Lock=1\n; c\n\n[B]\ny=2\n") << QByteArray("[A]\nx=1\n\n[B]\ny=2\n");
+    QTest::newRow("middle section") << QByteArray("[A]\nx=1\n\n[KeyState]\nCaps_Lock=1\n; c\n\n[B]\ny=2\n")
+                                    << QByteArray("[A]\nx=1\n\n[B]\ny=2\n");
     QTest::newRow("last section without final line end")
         << QByteArray("[A]\nx=1\n[keystate]\nNum_Lock=0") << QByteArray("[A]\nx=1\n");
-    QTest::newRow("every duplicate")
-        << QByteArray("[KeyState]\na=1\n[A]\n[KEYSTATE]\nb=1\n[KeyState]\n") << QByteArray("[A]\n");
+    QTest::newRow("every duplicate") << QByteArray("[KeyState]\na=1\n[A]\n[KEYSTATE]\nb=1\n[KeyState]\n")
+                                     << QByteArray("[A]\n");
     QTest::newRow("first section behind a byte order mark")
         << QByteArray("\xEF\xBB\xBF[KeyState]\na=1\n[A]\n") << QByteArray("\xEF\xBB\xBF[A]\n");
-    QTest::newRow("CR LF file") << QByteArray("; top\r\n[KeyState]\r\na=1\r\n[A]\r\n") << QByteArray("; top\r\n[A]\r\n");
+    QTest::newRow("CR LF file") << QByteArray("; top\r\n[KeyState]\r\na=1\r\n[A]\r\n")
+                                << QByteArray("; top\r\n[A]\r\n");
     QTest::newRow("absent section leaves the file alone")
         << QByteArray("[A]\nKeyState=1\n[KeyStates]\n") << QByteArray("[A]\nKeyState=1\n[KeyStates]\n");
 }
@@ -376,22 +403,23 @@ void IniFileTest::shutdownWritesKeepForeignLines()
     QFETCH(QByteArray, lineEnd);
 
     const QByteArray before = QByteArray(
-        "; Settings of my editor, edited by hand\n"
-        "\n"
-        "[Plugins]\n"
-        "  Spell = on  ; not a comment for the reader\n"
-        "garbage without an equals sign\n"
-        "\n"
-        "[formstate]\n"
-        "Maximized = 0\n"
-        "Extra=kept\n"
-        "\n"
-        "; the size follows\n"
-        "[FormSize]\n"
-        "Top=10\n"
-        "Width=0x280\n"
-        "[Viewer]\n"
-        "Text=.TXT\n").replace("\n", lineEnd);
+                                  "; Settings of my editor, edited by hand\n"
+                                  "\n"
+                                  "[Plugins]\n"
+                                  "  Spell = on  ; not a comment for the reader\n"
+                                  "garbage without an equals sign\n"
+                                  "\n"
+                                  "[formstate]\n"
+                                  "Maximized = 0\n"
+                                  "Extra=kept\n"
+                                  "\n"
+                                  "; the size follows\n"
+                                  "[FormSize]\n"
+                                  "Top=10\n"
+                                  "Width=0x280\n"
+                                  "[Viewer]\n"
+                                  "Text=.TXT\n")
+                                  .replace("\n", lineEnd);
     put(path(), before);
 
     {
@@ -411,29 +439,30 @@ void IniFileTest::shutdownWritesKeepForeignLines()
     }
 
     const QByteArray expected = QByteArray(
-        "; Settings of my editor, edited by hand\n"
-        "\n"
-        "[Plugins]\n"
-        "  Spell = on  ; not a comment for the reader\n"
-        "garbage without an equals sign\n"
-        "\n"
-        "[formstate]\n"
-        "Maximized = 1\n"
-        "Extra=kept\n"
-        "Minimized=0\n"
-        "Normal=0\n"
-        "\n"
-        "; the size follows\n"
-        "[FormSize]\n"
-        "Top=-4\n"
-        "Width=808\n"
-        "Height=608\n"
-        "[Viewer]\n"
-        "Text=.TXT\n"
-        "[Appearance]\n"
-        "Toolbar=1\n"
-        "StatusBar=0\n"
-        "Hints=1\n").replace("\n", lineEnd);
+                                    "; Settings of my editor, edited by hand\n"
+                                    "\n"
+                                    "[Plugins]\n"
+                                    "  Spell = on  ; not a comment for the reader\n"
+                                    "garbage without an equals sign\n"
+                                    "\n"
+                                    "[formstate]\n"
+                                    "Maximized = 1\n"
+                                    "Extra=kept\n"
+                                    "Minimized=0\n"
+                                    "Normal=0\n"
+                                    "\n"
+                                    "; the size follows\n"
+                                    "[FormSize]\n"
+                                    "Top=-4\n"
+                                    "Width=808\n"
+                                    "Height=608\n"
+                                    "[Viewer]\n"
+                                    "Text=.TXT\n"
+                                    "[Appearance]\n"
+                                    "Toolbar=1\n"
+                                    "StatusBar=0\n"
+                                    "Hints=1\n")
+                                    .replace("\n", lineEnd);
     QCOMPARE(contents(path()), expected);
     QCOMPARE(IniFile(path()).readString(QStringLiteral("Plugins"), QStringLiteral("spell"), QString()),
              QStringLiteral("on  ; not a comment for the reader"));
@@ -459,9 +488,9 @@ void IniFileTest::encodings_data()
     QTest::addColumn<QString>("newText");
     QTest::addColumn<QByteArray>("after");
 
-    QTest::newRow("UTF-8")
-        << QByteArray("[V]\nOld=Caf\xC3\xA9 \xE2\x82\xAC\n") << QStringLiteral("Café €") << QStringLiteral("Thé")
-        << QByteArray("[V]\nOld=Caf\xC3\xA9 \xE2\x82\xAC\nNew=Th\xC3\xA9\n");
+    QTest::newRow("UTF-8") << QByteArray("[V]\nOld=Caf\xC3\xA9 \xE2\x82\xAC\n") << QStringLiteral("Café €")
+                           << QStringLiteral("Thé")
+                           << QByteArray("[V]\nOld=Caf\xC3\xA9 \xE2\x82\xAC\nNew=Th\xC3\xA9\n");
     QTest::newRow("Windows-1252 stays Windows-1252")
         << QByteArray("[V]\nOld=Caf\xE9 \x80\n") << QStringLiteral("Café €") << QStringLiteral("Thé €")
         << QByteArray("[V]\nOld=Caf\xE9 \x80\nNew=Th\xE9 \x80\n");
@@ -470,13 +499,14 @@ void IniFileTest::encodings_data()
         << QStringLiteral("x") << QByteArray("[V]\nOld=\x81\x8D\x8F\x90\x9D\nNew=x\n");
     QTest::newRow("a value Windows-1252 lacks goes in UTF-8, the other lines stay")
         << QByteArray("[V]\nOld=Caf\xE9 \x80\n") << QStringLiteral("Café €") << QStringLiteral("\u0142\u00F3d\u017A")
-        << QByteArray("[V]\nOld=Caf\xE9 \x80\nNew=\xC5\x82\xC3\xB3" "d\xC5\xBA\n");
+        << QByteArray(
+               "[V]\nOld=Caf\xE9 \x80\nNew=\xC5\x82\xC3\xB3"
+               "d\xC5\xBA\n");
     QTest::newRow("byte order mark kept")
         << QByteArray("\xEF\xBB\xBF[V]\nOld=\xC3\xA9\n") << QStringLiteral("é") << QStringLiteral("é")
         << QByteArray("\xEF\xBB\xBF[V]\nOld=\xC3\xA9\nNew=\xC3\xA9\n");
-    QTest::newRow("overlong UTF-8 is no UTF-8")
-        << QByteArray("[V]\nOld=\xC0\xAF\n") << QStringLiteral("\u00C0\u00AF") << QStringLiteral("x")
-        << QByteArray("[V]\nOld=\xC0\xAF\nNew=x\n");
+    QTest::newRow("overlong UTF-8 is no UTF-8") << QByteArray("[V]\nOld=\xC0\xAF\n") << QStringLiteral("\u00C0\u00AF")
+                                                << QStringLiteral("x") << QByteArray("[V]\nOld=\xC0\xAF\nNew=x\n");
 }
 
 void IniFileTest::encodings()
@@ -522,21 +552,27 @@ void IniFileTest::linesDecodeOnTheirOwn_data()
         << QStringList{"A|x|é|é", "C|z|é|é", "C|w|é|é", "B|y|é|<default>"};
     QTest::newRow("a new value in a mixed file takes Windows-1252")
         << QByteArray("[S]\nU=\xE2\x82\xAC\nW=\x80\n") << write("S", "N", "é €")
-        << QByteArray("[S]\nU=\xE2\x82\xAC\nW=\x80\nN=\xE9 \x80\n") << QStringList{"S|U|€|€", "S|W|€|€", "S|N|<default>|é €"};
+        << QByteArray("[S]\nU=\xE2\x82\xAC\nW=\x80\nN=\xE9 \x80\n")
+        << QStringList{"S|U|€|€", "S|W|€|€", "S|N|<default>|é €"};
     QTest::newRow("a value whose Windows-1252 bytes would read as UTF-8 goes in UTF-8")
-        << QByteArray("[S]\nW=\xE9\n") << write("S", "N", "Ã©")
-        << QByteArray("[S]\nW=\xE9\nN=\xC3\x83\xC2\xA9\n") << QStringList{"S|W|é|é", "S|N|<default>|Ã©"};
+        << QByteArray("[S]\nW=\xE9\n") << write("S", "N", "Ã©") << QByteArray("[S]\nW=\xE9\nN=\xC3\x83\xC2\xA9\n")
+        << QStringList{"S|W|é|é", "S|N|<default>|Ã©"};
     QTest::newRow("a Windows-1252 name with a value Windows-1252 lacks: that line goes UTF-8")
-        << QByteArray("[S]\nGr\xF6\xDF" "e=1\nW=\xE9\n") << write("S", "Größe", "\u0142")
-        << QByteArray("[S]\nGr\xC3\xB6\xC3\x9F" "e=\xC5\x82\nW=\xE9\n")
+        << QByteArray(
+               "[S]\nGr\xF6\xDF"
+               "e=1\nW=\xE9\n")
+        << write("S", "Größe", "\u0142")
+        << QByteArray(
+               "[S]\nGr\xC3\xB6\xC3\x9F"
+               "e=\xC5\x82\nW=\xE9\n")
         << QStringList{"S|Größe|1|\u0142", "S|W|é|é"};
     QTest::newRow("a line keeps how its name reads when its value changes")
         << QByteArray("[S]\nGr\xC3\xB6=\xE9\nA=\xC3\xA9\n") << write("S", "GrÃ¶", "x")
         << QByteArray("[S]\nGr\xC3\x83\xC2\xB6=x\nA=\xC3\xA9\n")
         << QStringList{"S|GrÃ¶|é|x", "S|Grö|<default>|<default>", "S|A|é|é"};
     QTest::newRow("a new section in a Windows-1252 file")
-        << QByteArray("[S]\nW=\xE9\n") << write("Café", "k", "v")
-        << QByteArray("[S]\nW=\xE9\n[Caf\xE9]\nk=v\n") << QStringList{"S|W|é|é", "Café|k|<default>|v"};
+        << QByteArray("[S]\nW=\xE9\n") << write("Café", "k", "v") << QByteArray("[S]\nW=\xE9\n[Caf\xE9]\nk=v\n")
+        << QStringList{"S|W|é|é", "Café|k|<default>|v"};
     QTest::newRow("a new value in a UTF-8 section of a mixed file follows the file")
         << QByteArray("[Caf\xE9]\nk=\xC3\xA9\n[Th\xC3\xA9]\nk=\xC3\xA9\n") << write("Thé", "k", "ü")
         << QByteArray("[Caf\xE9]\nk=\xC3\xA9\n[Th\xC3\xA9]\nk=\xFC\n") << QStringList{"Café|k|é|é", "Thé|k|é|ü"};
@@ -556,7 +592,8 @@ void IniFileTest::linesDecodeOnTheirOwn()
         QStringList seen;
         for (const QString& row : reads) {
             const QStringList part = row.split(u'|');
-            const QString text = expected ? part[column] : ini.readString(part[0], part[1], QStringLiteral("<default>"));
+            const QString text =
+                expected ? part[column] : ini.readString(part[0], part[1], QStringLiteral("<default>"));
             seen << part[0] + u'|' + part[1] + u'|' + text;
         }
         return seen;
@@ -573,14 +610,11 @@ void IniFileTest::badInput_data()
     QTest::addColumn<int>("x");
     QTest::addColumn<QByteArray>("after");  // once A/y=2 is written
 
-    QTest::newRow("garbage lines")
-        << QByteArray("]]]\n[\n[A\n=5\n===\n[]\n\t\n[A]\n = 3\nx=1\n[]]\n")
-        << 1 << QByteArray("]]]\n[\n[A\n=5\n===\n[]\n\t\n[A]\n = 3\nx=1\ny=2\n[]]\n");
-    QTest::newRow("binary bytes")
-        << raw("\x00\x01\xFF\xFE\n[A]\nx=4\n\x00=\x00\x02\n\x7F\x80")
-        << 4 << raw("\x00\x01\xFF\xFE\n[A]\nx=4\n\x00=\x00\x02\ny=2\n\x7F\x80");
-    QTest::newRow("NUL inside a value") << raw("[A]\nx=1\x00\n") << -1
-                                       << raw("[A]\nx=1\x00\ny=2\n");
+    QTest::newRow("garbage lines") << QByteArray("]]]\n[\n[A\n=5\n===\n[]\n\t\n[A]\n = 3\nx=1\n[]]\n") << 1
+                                   << QByteArray("]]]\n[\n[A\n=5\n===\n[]\n\t\n[A]\n = 3\nx=1\ny=2\n[]]\n");
+    QTest::newRow("binary bytes") << raw("\x00\x01\xFF\xFE\n[A]\nx=4\n\x00=\x00\x02\n\x7F\x80") << 4
+                                  << raw("\x00\x01\xFF\xFE\n[A]\nx=4\n\x00=\x00\x02\ny=2\n\x7F\x80");
+    QTest::newRow("NUL inside a value") << raw("[A]\nx=1\x00\n") << -1 << raw("[A]\nx=1\x00\ny=2\n");
     QTest::newRow("missing final line end") << QByteArray("[A]\nx=5") << 5 << QByteArray("[A]\nx=5\ny=2\n");
     QTest::newRow("duplicated sections and keys")
         << QByteArray("[A]\nx=6\nx=7\n[A]\nx=8\ny=9\n") << 6 << QByteArray("[A]\nx=6\nx=7\ny=2\n[A]\nx=8\ny=9\n");
@@ -696,8 +730,9 @@ void IniFileTest::settingsPlaceFollowsTheProgramAndTheTestSeam()
     // The test program's own folder is writable.
     const QString first = settingsFilePath();
     QCOMPARE(first, QCoreApplication::applicationDirPath() + QStringLiteral("/tessaly.ini"));
-    QVERIFY(QDir(QCoreApplication::applicationDirPath()).entryList({QStringLiteral(".tessaly-probe-*")},
-                                                                   QDir::Hidden | QDir::Files).isEmpty());
+    QVERIFY(QDir(QCoreApplication::applicationDirPath())
+                .entryList({QStringLiteral(".tessaly-probe-*")}, QDir::Hidden | QDir::Files)
+                .isEmpty());
     setSettingsFilePathForTesting(path());
     QCOMPARE(settingsFilePath(), path());
 }

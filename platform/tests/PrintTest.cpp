@@ -8,10 +8,10 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -150,8 +150,8 @@ void PrintTest::cancelledPrinterSetupChangesNothing()
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
-        dialog->findChild<QComboBox*>("paperBox")->setCurrentIndex(
-            dialog->findChild<QComboBox*>("paperBox")->findData(int(QPageSize::A3)));
+        dialog->findChild<QComboBox*>("paperBox")
+            ->setCurrentIndex(dialog->findChild<QComboBox*>("paperBox")->findData(int(QPageSize::A3)));
         dialog->findChild<QRadioButton*>("landscapeButton")->setChecked(true);
         dialog->findChild<QLineEdit*>("fileEdit")->setText(QStringLiteral("/tmp/other.pdf"));
         dialog->reject();

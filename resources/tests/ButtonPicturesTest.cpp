@@ -84,8 +84,7 @@ void ButtonPicturesTest::picturesDifferFromEachOther()
     QCOMPARE(names.size(), 22);
     for (qsizetype i = 0; i < names.size(); ++i) {
         for (qsizetype j = i + 1; j < names.size(); ++j) {
-            QVERIFY2(imageOf(Pictures::buttonPicture(names[i]), 16) !=
-                         imageOf(Pictures::buttonPicture(names[j]), 16),
+            QVERIFY2(imageOf(Pictures::buttonPicture(names[i]), 16) != imageOf(Pictures::buttonPicture(names[j]), 16),
                      qPrintable(names[i] + " looks like " + names[j]));
         }
     }
@@ -121,8 +120,9 @@ void ButtonPicturesTest::themeWinsWhereItHasThePicture()
     QVERIFY(QDir().mkpath(themeDir + "/16x16/actions"));
     QFile index(themeDir + "/index.theme");
     QVERIFY(index.open(QIODevice::WriteOnly));
-    index.write("[Icon Theme]\nName=probe\nDirectories=16x16/actions\n\n"
-                "[16x16/actions]\nSize=16\nType=Fixed\n");
+    index.write(
+        "[Icon Theme]\nName=probe\nDirectories=16x16/actions\n\n"
+        "[16x16/actions]\nSize=16\nType=Fixed\n");
     index.close();
     QImage magenta(16, 16, QImage::Format_ARGB32);
     magenta.fill(QColor(Qt::magenta));

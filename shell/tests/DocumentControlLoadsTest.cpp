@@ -5,11 +5,11 @@
 // with the layout. Run under memcheck, this also shows any access to memory
 // the document has freed during the replacement.
 
-#include "testing/TestSupport.h"
 #include "platform/DocumentControl.h"
 #include "platform/docio/DocumentIO.h"
 #include "platform/rtf/Rtf.h"
 #include "shell/hex/HexConversion.h"
+#include "testing/TestSupport.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -38,7 +38,8 @@ void verifyLinesAgreeWithLayout(DocumentControl& control)
         QVERIFY(layout);
         const int lines = std::max(1, layout->lineCount());
         for (int i = 0; i < lines; ++i) {
-            const int start = control.toEditorPosition(block.position() + (i < layout->lineCount() ? layout->lineAt(i).textStart() : 0));
+            const int start = control.toEditorPosition(block.position() +
+                                                       (i < layout->lineCount() ? layout->lineAt(i).textStart() : 0));
             QCOMPARE(control.lineIndex(line + i), start);
             QCOMPARE(control.lineFromChar(start), line + i);
         }
@@ -82,8 +83,9 @@ private:
 
 namespace {
 
-const QByteArray kRtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 hello \\b bold\\b0\\par "
-                        "second paragraph, long enough that it wraps in a narrow window\\line after a soft break}";
+const QByteArray kRtf =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 hello \\b bold\\b0\\par "
+    "second paragraph, long enough that it wraps in a narrow window\\line after a soft break}";
 const QString kRtfText = QStringLiteral(
     "hello bold\r\nsecond paragraph, long enough that it wraps in a narrow window\r\nafter a soft break");
 const QByteArray kPlain = "first line\nsecond line, long enough that it wraps in a narrow window\n\nlast";
@@ -124,9 +126,10 @@ void DocumentControlLoadsTest::loadsAfterLineQueries_data()
     QTest::newRow("RTF file") << int(Load::RtfFile) << kRtfText;
     QTest::newRow("RTF stream") << int(Load::RtfStream) << kRtfText;
     QTest::newRow("hex dump") << int(Load::HexFile)
-                              << QStringLiteral(";00000  41 42 43 44  45 46 47 48  49 4A 4B 4C  4D 4E 4F 50    "
-                                                "ABCDEFGHIJKLMNOP\r\n"
-                                                ";00010  01 02 03%1...\r\n")
+                              << QStringLiteral(
+                                     ";00000  41 42 43 44  45 46 47 48  49 4A 4B 4C  4D 4E 4F 50    "
+                                     "ABCDEFGHIJKLMNOP\r\n"
+                                     ";00010  01 02 03%1...\r\n")
                                      .arg(QString(46, u' '));
     QTest::newRow("setText") << int(Load::SetText) << kPlainText;
     QTest::newRow("clear") << int(Load::Clear) << QString();
@@ -182,7 +185,7 @@ void DocumentControlLoadsTest::loadsOneAfterAnother()
     control.resize(260, 240);
     control.show();
     QVERIFY(QTest::qWaitForWindowExposed(&control));
-    const Load kinds[] = {Load::RtfFile, Load::TextFile, Load::RtfStream, Load::HexFile, Load::RtfFile,
+    const Load kinds[] = {Load::RtfFile, Load::TextFile, Load::RtfStream, Load::HexFile,     Load::RtfFile,
                           Load::SetText, Load::Clear,    Load::RtfStream, Load::NewDocument, Load::RtfFile};
     bool stale = false;
     for (Load kind : kinds) {

@@ -1,21 +1,22 @@
 // The document's files through the main window's commands: New, Open, Save,
 // Save As, the prompts, dropped files, the hex view, printing.
 
-#include "testing/TestSupport.h"
-#include "testing/FifoGuard.h"
 #include "platform/Dialogs.h"
 #include "platform/DocumentControl.h"
+#include "platform/IniFile.h"
 #include "platform/PrintDialogs.h"
 #include "platform/docio/DocumentIO.h"
 #include "platform/docio/FileDialogs.h"
 #include "platform/rtf/Rtf.h"
-#include "platform/IniFile.h"
 #include "shell/MainWindow.h"
-#include "shell/tests/MainWindowHarness.h"
 #include "shell/hex/HexConversion.h"
+#include "shell/tests/MainWindowHarness.h"
+#include "testing/FifoGuard.h"
+#include "testing/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
@@ -24,12 +25,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QDir>
 #include <QTextBlock>
 
+#include <sys/stat.h>
 #include <deque>
 #include <functional>
-#include <sys/stat.h>
 #include <memory>
 
 using TestSupport::readAll;
@@ -133,7 +133,8 @@ void DocumentFilesTest::firstExecutableOpensAsDumpWithProgress()
 
     DocumentControl* document = m_window->RichEdit1;
     QCOMPARE(document->textLength(), 512 * 80);
-    QVERIFY(document->text().startsWith(";00000  00 01 02 03  04 05 06 07  08 09 0A 0B  0C 0D 0E 0F    ................\r\n"));
+    QVERIFY(document->text().startsWith(
+        ";00000  00 01 02 03  04 05 06 07  08 09 0A 0B  0C 0D 0E 0F    ................\r\n"));
     // The scratch read went through the text conversion; the load itself
     // reports every 4096 bytes, and the last report stays in the hint area.
     QCOMPARE(m_progress, (QStringList{"Reading...  $01000", "Reading...  $02000"}));
@@ -442,8 +443,9 @@ void DocumentFilesTest::fifosAndDevicesAreRefusedAtOnce()
     QVERIFY(errorShownBy([&] { m_window->WMDropFiles({path}); }).startsWith(cannotOpen));
     answerFileDialog(path);
     answerBox(Dialogs::Answer::Yes);  // overwrite
-    QVERIFY(errorShownBy([&] { item("SaveAs1")->trigger(); })
-                .startsWith(QStringLiteral("Cannot create file %1").arg(path)));
+    QVERIFY(errorShownBy([&] {
+                item("SaveAs1")->trigger();
+            }).startsWith(QStringLiteral("Cannot create file %1").arg(path)));
     QVERIFY2(!guard.stop(), "a command waited on the FIFO");
 
     QCOMPARE(document->text(), QStringLiteral("kept"));

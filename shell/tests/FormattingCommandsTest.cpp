@@ -1,17 +1,17 @@
 // The formatting and editing commands of the main window, each reached through
 // the items a user works: menu items, context items, toolbar buttons, keys.
 
-#include "testing/Office.h"
-#include "testing/TestSupport.h"
 #include "editing/FontDialog.h"
 #include "editing/Formatting.h"
 #include "platform/Dialogs.h"
 #include "platform/DocumentControl.h"
-#include "platform/docio/FileDialogs.h"
 #include "platform/IniFile.h"
+#include "platform/docio/FileDialogs.h"
 #include "platform/rtf/Rtf.h"
 #include "shell/MainWindow.h"
 #include "shell/tests/MainWindowHarness.h"
+#include "testing/Office.h"
+#include "testing/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -796,13 +796,39 @@ void FormattingCommandsTest::insertIsItsOwnUndoStep()
 void FormattingCommandsTest::readOnlyRefusesChanges_data()
 {
     QTest::addColumn<QString>("how");
-    for (const char* way :
-         {"key:X", "key:Return", "key:Backspace", "key:Del", "key:Ctrl+X", "menu:Cut1", "key:Ctrl+V", "button:9",
-          "menu:Delete2", "key:Ctrl+Z", "key:Ctrl+Shift+Z", "menu:Undo1", "menu:Undo2", "button:10",
-          "menu:AllUppercase2", "menu:AllLowercase2", "menu:SelectedUppercase2", "menu:SelectedLowerCase2",
-          "menu:Right1", "menu:Center2", "button:14", "button:15", "button:16", "button:17", "button:18",
-          "button:19", "key:F9", "menu:SmallerFont1", "button:21", "key:Ctrl+F", "findkey:Ctrl+F6",
-          "menu:Time1", "menu:DateAndTime1"})
+    for (const char* way : {"key:X",
+                            "key:Return",
+                            "key:Backspace",
+                            "key:Del",
+                            "key:Ctrl+X",
+                            "menu:Cut1",
+                            "key:Ctrl+V",
+                            "button:9",
+                            "menu:Delete2",
+                            "key:Ctrl+Z",
+                            "key:Ctrl+Shift+Z",
+                            "menu:Undo1",
+                            "menu:Undo2",
+                            "button:10",
+                            "menu:AllUppercase2",
+                            "menu:AllLowercase2",
+                            "menu:SelectedUppercase2",
+                            "menu:SelectedLowerCase2",
+                            "menu:Right1",
+                            "menu:Center2",
+                            "button:14",
+                            "button:15",
+                            "button:16",
+                            "button:17",
+                            "button:18",
+                            "button:19",
+                            "key:F9",
+                            "menu:SmallerFont1",
+                            "button:21",
+                            "key:Ctrl+F",
+                            "findkey:Ctrl+F6",
+                            "menu:Time1",
+                            "menu:DateAndTime1"})
         QTest::newRow(way) << QString::fromLatin1(way);
     QTest::newRow("size box") << "size:20";
     QTest::newRow("font name") << "name:last";

@@ -1,14 +1,14 @@
 // The main window as a user meets it: layout, menus, shortcut routing, marks,
 // the status line, the clock and the hint area.
 
-#include "testing/TestSupport.h"
 #include "editing/FindReplace.h"
 #include "platform/Dialogs.h"
 #include "platform/DocumentControl.h"
-#include "platform/docio/FileDialogs.h"
 #include "platform/IniFile.h"
+#include "platform/docio/FileDialogs.h"
 #include "shell/MainWindow.h"
 #include "shell/tests/MainWindowHarness.h"
+#include "testing/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -129,24 +129,60 @@ void MainWindowTest::menusCarryCaptionsShortcutsAndMarks_data()
     QTest::addColumn<QString>("shortcut");
     QTest::addColumn<int>("mark");  // -1 no mark, 0 unmarked, 1 marked
 
-    QTest::newRow("Exit") << "Exit1" << "Exit" << "Alt+X" << -1;
-    QTest::newRow("Save As") << "SaveAs1" << "Save As" << "F12" << -1;
-    QTest::newRow("About") << "About1" << "About Tessaly" << "F12" << -1;
-    QTest::newRow("Date") << "Date1" << "Date" << "Ctrl+F6" << -1;
-    QTest::newRow("Left") << "Left1" << "Left" << "" << 1;
-    QTest::newRow("Flat") << "Flat1" << "Flat" << "" << 1;
-    QTest::newRow("Normal") << "Normal1" << "Normal" << "" << 0;
-    QTest::newRow("Stay On Top") << "StayOnTop1" << "Stay On Top" << "Ctrl+4" << 0;
-    QTest::newRow("Show Toolbar") << "ShowToolbar1" << "Show Toolbar" << "Ctrl+5" << 1;
-    QTest::newRow("Read Only") << "ReadOnly1" << "Read Only" << "Ctrl+9" << 0;
-    QTest::newRow("My Ip") << "MyIp1" << "My Ip" << "Alt+F1" << -1;
-    QTest::newRow("popup Calculator") << "Calculator4" << "Calculator" << "Alt+F2" << -1;
-    QTest::newRow("popup Delete") << "Delete2" << "Delete" << "Del" << -1;
-    QTest::newRow("popup Show Hints") << "ShowHints3" << "Show Hints" << "Ctrl+6" << 1;
-    QTest::newRow("popup Flat") << "Flat2" << "Flat" << "" << 1;
-    QTest::newRow("popup Left") << "Left2" << "Left" << "" << 0;
-    QTest::newRow("toolbar Hide") << "Hide1" << "Hide" << "" << -1;
-    QTest::newRow("Control Panel page") << "TimeDateProperties2" << "Time / Date Properties" << "" << -1;
+    QTest::newRow("Exit") << "Exit1"
+                          << "Exit"
+                          << "Alt+X" << -1;
+    QTest::newRow("Save As") << "SaveAs1"
+                             << "Save As"
+                             << "F12" << -1;
+    QTest::newRow("About") << "About1"
+                           << "About Tessaly"
+                           << "F12" << -1;
+    QTest::newRow("Date") << "Date1"
+                          << "Date"
+                          << "Ctrl+F6" << -1;
+    QTest::newRow("Left") << "Left1"
+                          << "Left"
+                          << "" << 1;
+    QTest::newRow("Flat") << "Flat1"
+                          << "Flat"
+                          << "" << 1;
+    QTest::newRow("Normal") << "Normal1"
+                            << "Normal"
+                            << "" << 0;
+    QTest::newRow("Stay On Top") << "StayOnTop1"
+                                 << "Stay On Top"
+                                 << "Ctrl+4" << 0;
+    QTest::newRow("Show Toolbar") << "ShowToolbar1"
+                                  << "Show Toolbar"
+                                  << "Ctrl+5" << 1;
+    QTest::newRow("Read Only") << "ReadOnly1"
+                               << "Read Only"
+                               << "Ctrl+9" << 0;
+    QTest::newRow("My Ip") << "MyIp1"
+                           << "My Ip"
+                           << "Alt+F1" << -1;
+    QTest::newRow("popup Calculator") << "Calculator4"
+                                      << "Calculator"
+                                      << "Alt+F2" << -1;
+    QTest::newRow("popup Delete") << "Delete2"
+                                  << "Delete"
+                                  << "Del" << -1;
+    QTest::newRow("popup Show Hints") << "ShowHints3"
+                                      << "Show Hints"
+                                      << "Ctrl+6" << 1;
+    QTest::newRow("popup Flat") << "Flat2"
+                                << "Flat"
+                                << "" << 1;
+    QTest::newRow("popup Left") << "Left2"
+                                << "Left"
+                                << "" << 0;
+    QTest::newRow("toolbar Hide") << "Hide1"
+                                  << "Hide"
+                                  << "" << -1;
+    QTest::newRow("Control Panel page") << "TimeDateProperties2"
+                                        << "Time / Date Properties"
+                                        << "" << -1;
 }
 
 void MainWindowTest::menusCarryCaptionsShortcutsAndMarks()
@@ -463,22 +499,32 @@ void MainWindowTest::findPanelButtonsWorkTheDocument()
 void MainWindowTest::toolbarButtonsRunTheirCommands_data()
 {
     QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("text");     // the document after the click
-    QTest::addColumn<int>("alignment");    // of its paragraph after the click
-    QTest::addColumn<bool>("pressed");     // the button after the click
-    QTest::addColumn<int>("style");        // of the selected text: 1 bold, 2 italic, 4 underline, 8 strike out
-    QTest::addColumn<bool>("bullet");      // its paragraph after the click
+    QTest::addColumn<QString>("text");   // the document after the click
+    QTest::addColumn<int>("alignment");  // of its paragraph after the click
+    QTest::addColumn<bool>("pressed");   // the button after the click
+    QTest::addColumn<int>("style");      // of the selected text: 1 bold, 2 italic, 4 underline, 8 strike out
+    QTest::addColumn<bool>("bullet");    // its paragraph after the click
     const int left = Qt::AlignLeft;
-    QTest::newRow("cut") << "SpeedButton7" << " world" << left << false << 0 << false;
-    QTest::newRow("delete") << "SpeedButton11" << " world" << left << false << 0 << false;
-    QTest::newRow("align right") << "SpeedButton14" << "hello world" << int(Qt::AlignRight) << true << 0 << false;
-    QTest::newRow("align center") << "SpeedButton13" << "hello world" << int(Qt::AlignHCenter) << true << 0 << false;
-    QTest::newRow("align left") << "SpeedButton12" << "hello world" << left << true << 0 << false;
-    QTest::newRow("bold") << "SpeedButton15" << "hello world" << left << true << 1 << false;
-    QTest::newRow("italic") << "SpeedButton16" << "hello world" << left << true << 2 << false;
-    QTest::newRow("underline") << "SpeedButton17" << "hello world" << left << true << 4 << false;
-    QTest::newRow("strike out") << "SpeedButton18" << "hello world" << left << true << 8 << false;
-    QTest::newRow("bullets") << "SpeedButton19" << "hello world" << left << true << 0 << true;
+    QTest::newRow("cut") << "SpeedButton7"
+                         << " world" << left << false << 0 << false;
+    QTest::newRow("delete") << "SpeedButton11"
+                            << " world" << left << false << 0 << false;
+    QTest::newRow("align right") << "SpeedButton14"
+                                 << "hello world" << int(Qt::AlignRight) << true << 0 << false;
+    QTest::newRow("align center") << "SpeedButton13"
+                                  << "hello world" << int(Qt::AlignHCenter) << true << 0 << false;
+    QTest::newRow("align left") << "SpeedButton12"
+                                << "hello world" << left << true << 0 << false;
+    QTest::newRow("bold") << "SpeedButton15"
+                          << "hello world" << left << true << 1 << false;
+    QTest::newRow("italic") << "SpeedButton16"
+                            << "hello world" << left << true << 2 << false;
+    QTest::newRow("underline") << "SpeedButton17"
+                               << "hello world" << left << true << 4 << false;
+    QTest::newRow("strike out") << "SpeedButton18"
+                                << "hello world" << left << true << 8 << false;
+    QTest::newRow("bullets") << "SpeedButton19"
+                             << "hello world" << left << true << 0 << true;
 }
 
 void MainWindowTest::toolbarButtonsRunTheirCommands()
@@ -501,7 +547,9 @@ void MainWindowTest::toolbarButtonsRunTheirCommands()
     QTextCursor at(document->document());
     at.setPosition(1);
     const Qt::Alignment shown = at.blockFormat().alignment();
-    QCOMPARE(int(shown & Qt::AlignRight ? Qt::AlignRight : shown & Qt::AlignHCenter ? Qt::AlignHCenter : Qt::AlignLeft),
+    QCOMPARE(int(shown & Qt::AlignRight     ? Qt::AlignRight
+                 : shown & Qt::AlignHCenter ? Qt::AlignHCenter
+                                            : Qt::AlignLeft),
              alignment);
     // Of the alignment buttons only the one clicked stays pressed; the other
     // buttons leave the group as it started.
@@ -511,9 +559,9 @@ void MainWindowTest::toolbarButtonsRunTheirCommands()
         QCOMPARE(part<QToolButton>(qPrintable(other))->isChecked(), expected);
     }
     const QFont font = at.charFormat().font();
-    QCOMPARE(int((font.bold() ? 1 : 0) | (font.italic() ? 2 : 0) | (font.underline() ? 4 : 0) |
-                 (font.strikeOut() ? 8 : 0)),
-             style);
+    QCOMPARE(
+        int((font.bold() ? 1 : 0) | (font.italic() ? 2 : 0) | (font.underline() ? 4 : 0) | (font.strikeOut() ? 8 : 0)),
+        style);
     QCOMPARE(at.currentList() != nullptr, bullet);
     // The text after the selection keeps its own format.
     if (text == QLatin1String("hello world")) {

@@ -2,7 +2,6 @@
 // options, each reached through its real item and, where it has one, its
 // shortcut with the document focused and with the find box focused.
 
-#include "testing/TestSupport.h"
 #include "accessories/FileViewer.h"
 #include "editing/EditCommands.h"
 #include "platform/Dialogs.h"
@@ -10,9 +9,10 @@
 #include "platform/IniFile.h"
 #include "platform/docio/FileDialogs.h"
 #include "shell/MainWindow.h"
-#include "shell/tests/MainWindowHarness.h"
 #include "shell/ProgramOptions.h"
 #include "shell/RecentFiles.h"
+#include "shell/tests/MainWindowHarness.h"
+#include "testing/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -102,12 +102,9 @@ void MenuActionsTest::init()
     Dialogs::setResponder([this](const Dialogs::Request& request) {
         m_messages << request.text;
         switch (request.kind) {
-        case Dialogs::Kind::Confirmation:
-            return Dialogs::Answer::Yes;
-        case Dialogs::Kind::Question:
-            return m_questionAnswer;
-        default:
-            return Dialogs::Answer::Ok;
+        case Dialogs::Kind::Confirmation: return Dialogs::Answer::Yes;
+        case Dialogs::Kind::Question: return m_questionAnswer;
+        default: return Dialogs::Answer::Ok;
         }
     });
     FileDialogs::setResponder([this](const FileDialogs::Request&) {
@@ -192,14 +189,14 @@ void MenuActionsTest::textCommands_data()
     const QKeySequence none;
     const QString mixed = QStringLiteral("Hello World\r\nÄbc");
     QTest::newRow("Clear > Document") << "Document1" << Via::Item << none << mixed << 0 << 0 << "";
-    QTest::newRow("Convert > All Lowercase") << "AllLowercase1" << Via::Item << none << mixed << 0 << 0
-                                             << "hello world\r\nÄbc";
-    QTest::newRow("Convert > All Uppercase") << "AllUppercase1" << Via::Item << none << mixed << 0 << 0
-                                             << "HELLO WORLD\r\nÄBC";
-    QTest::newRow("Convert > Selected LowerCase") << "SelectedLowerCase1" << Via::Item << none << mixed << 6 << 11
-                                                  << "Hello world\r\nÄbc";
-    QTest::newRow("Convert > Selected Uppercase") << "SelectedUppercase1" << Via::Item << none << mixed << 0 << 5
-                                                  << "HELLO World\r\nÄbc";
+    QTest::newRow("Convert > All Lowercase")
+        << "AllLowercase1" << Via::Item << none << mixed << 0 << 0 << "hello world\r\nÄbc";
+    QTest::newRow("Convert > All Uppercase")
+        << "AllUppercase1" << Via::Item << none << mixed << 0 << 0 << "HELLO WORLD\r\nÄBC";
+    QTest::newRow("Convert > Selected LowerCase")
+        << "SelectedLowerCase1" << Via::Item << none << mixed << 6 << 11 << "Hello world\r\nÄbc";
+    QTest::newRow("Convert > Selected Uppercase")
+        << "SelectedUppercase1" << Via::Item << none << mixed << 0 << 5 << "HELLO World\r\nÄbc";
 
     const struct {
         const char* menuBar;
@@ -212,11 +209,12 @@ void MenuActionsTest::textCommands_data()
     for (const auto& c : clock) {
         const QString after = QStringLiteral("ab%1cd").arg(QString::fromLatin1(c.text));
         const QKeySequence key(QString::fromLatin1(c.key));
-        QTest::addRow("editor menu %s", c.editorMenu) << c.editorMenu << Via::Item << none << "abXcd" << 2 << 3 << after;
-        QTest::addRow("%s, document focused", c.key) << c.editorMenu << Via::KeyInDocument << key << "abXcd" << 2 << 3
-                                                     << after;
-        QTest::addRow("%s, find box focused", c.key) << c.menuBar << Via::KeyInFindBox << key << "abXcd" << 2 << 3
-                                                     << after;
+        QTest::addRow("editor menu %s", c.editorMenu)
+            << c.editorMenu << Via::Item << none << "abXcd" << 2 << 3 << after;
+        QTest::addRow("%s, document focused", c.key)
+            << c.editorMenu << Via::KeyInDocument << key << "abXcd" << 2 << 3 << after;
+        QTest::addRow("%s, find box focused", c.key)
+            << c.menuBar << Via::KeyInFindBox << key << "abXcd" << 2 << 3 << after;
     }
 }
 
@@ -530,8 +528,9 @@ void MenuActionsTest::optionsDialogCancelChangesNothing()
 
 void MenuActionsTest::defaultOptionsRestoreAndKeepForeignSettings()
 {
-    TestSupport::writeFile(settings(), "[Mine]\nkey=value\n[Viewer]\nText=.FOO\nForeign=kept\n"
-                                       "[FormSize]\nTop=42\n[Reopen]\nFile1=/a/file.txt\n");
+    TestSupport::writeFile(settings(),
+                           "[Mine]\nkey=value\n[Viewer]\nText=.FOO\nForeign=kept\n"
+                           "[FormSize]\nTop=42\n[Reopen]\nFile1=/a/file.txt\n");
     item("Hide1")->trigger();
     item("ShowHints3")->trigger();
     item("ShowStatusbar1")->trigger();
@@ -545,8 +544,8 @@ void MenuActionsTest::defaultOptionsRestoreAndKeepForeignSettings()
     for (QWidget* bar : {static_cast<QWidget*>(m_window->Panel1), static_cast<QWidget*>(m_window->Panel2),
                          static_cast<QWidget*>(m_window->Panel3)})
         QVERIFY(!bar->isHidden());
-    for (const char* mark : {"ShowToolbar1", "ShowToolbar2", "ShowHints1", "ShowHints2", "ShowHints3",
-                             "ShowStatusbar1", "ShowStatusbar2", "Flat1", "Flat2"})
+    for (const char* mark : {"ShowToolbar1", "ShowToolbar2", "ShowHints1", "ShowHints2", "ShowHints3", "ShowStatusbar1",
+                             "ShowStatusbar2", "Flat1", "Flat2"})
         QVERIFY2(item(mark)->isChecked(), mark);
     for (const char* mark : {"Normal1", "Normal2", "StayOnTop1", "StayOnTop2"})
         QVERIFY2(!item(mark)->isChecked(), mark);

@@ -42,13 +42,13 @@ void RecentFilesTest::withFile_data()
     const QStringList eight{"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8"};
     QTest::newRow("into an empty list") << QStringList{} << "/a" << QStringList{"/a"};
     QTest::newRow("newest first") << QStringList{"/a", "/b"} << "/c" << QStringList{"/c", "/a", "/b"};
-    QTest::newRow("a known file moves to the front") << QStringList{"/a", "/b", "/c"} << "/c"
-                                                     << QStringList{"/c", "/a", "/b"};
+    QTest::newRow("a known file moves to the front")
+        << QStringList{"/a", "/b", "/c"} << "/c" << QStringList{"/c", "/a", "/b"};
     QTest::newRow("already in front") << QStringList{"/a", "/b"} << "/a" << QStringList{"/a", "/b"};
     QTest::newRow("the ninth pushes the oldest out")
         << eight << "/9" << QStringList{"/9", "/1", "/2", "/3", "/4", "/5", "/6", "/7"};
-    QTest::newRow("a known file of a full list") << eight << "/8"
-                                                 << QStringList{"/8", "/1", "/2", "/3", "/4", "/5", "/6", "/7"};
+    QTest::newRow("a known file of a full list")
+        << eight << "/8" << QStringList{"/8", "/1", "/2", "/3", "/4", "/5", "/6", "/7"};
     QTest::newRow("names differ by case") << QStringList{"/A"} << "/a" << QStringList{"/a", "/A"};
 }
 

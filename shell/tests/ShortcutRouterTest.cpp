@@ -156,8 +156,7 @@ QWidget* ShortcutRouterTest::build(QWidget* root, const Item* first, const Item*
                 submenu->setObjectName(names[i]);
                 submenu->menuAction()->setObjectName(names[i]);
                 menu->addAction(submenu->menuAction());
-                connect(submenu, &QMenu::aboutToShow, this,
-                        [this, name = names[i]] { m_log << "open:" + name; });
+                connect(submenu, &QMenu::aboutToShow, this, [this, name = names[i]] { m_log << "open:" + name; });
             }
             menu = submenu;
         }
@@ -305,15 +304,18 @@ void ShortcutRouterTest::keyMatching_data()
     QTest::newRow("Alt is not Ctrl") << int(Qt::Key_X) << alt << QKeySequence("Ctrl+X") << false;
     QTest::newRow("no Ctrl is not Ctrl") << int(Qt::Key_V) << 0 << QKeySequence("Ctrl+V") << false;
     QTest::newRow("symbol made with Shift") << int(Qt::Key_Plus) << (ctrl | shift) << QKeySequence("Ctrl++") << true;
-    QTest::newRow("symbol with the Shift written") << int(Qt::Key_Plus) << (ctrl | shift) << QKeySequence("Ctrl+Shift++") << true;
+    QTest::newRow("symbol with the Shift written")
+        << int(Qt::Key_Plus) << (ctrl | shift) << QKeySequence("Ctrl+Shift++") << true;
     QTest::newRow("digit made with Shift") << int(Qt::Key_1) << (ctrl | shift) << QKeySequence("Ctrl+1") << true;
-    QTest::newRow("the symbol above a digit is not the digit") << int(Qt::Key_Exclam) << (ctrl | shift) << QKeySequence("Ctrl+1") << false;
+    QTest::newRow("the symbol above a digit is not the digit")
+        << int(Qt::Key_Exclam) << (ctrl | shift) << QKeySequence("Ctrl+1") << false;
     QTest::newRow("keypad Del") << int(Qt::Key_Delete) << keypad << QKeySequence("Del") << true;
     QTest::newRow("keypad digit") << int(Qt::Key_3) << (ctrl | keypad) << QKeySequence("Ctrl+3") << true;
     QTest::newRow("Backtab is Shift+Tab") << int(Qt::Key_Backtab) << shift << QKeySequence("Shift+Tab") << true;
-    QTest::newRow("two-key shortcuts are not menu keys") << int(Qt::Key_K) << ctrl << QKeySequence("Ctrl+K, Ctrl+C") << false;
-    QTest::newRow("a modifier alone is no key") << int(Qt::Key_Control) << ctrl
-        << QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Control)) << false;
+    QTest::newRow("two-key shortcuts are not menu keys")
+        << int(Qt::Key_K) << ctrl << QKeySequence("Ctrl+K, Ctrl+C") << false;
+    QTest::newRow("a modifier alone is no key")
+        << int(Qt::Key_Control) << ctrl << QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Control)) << false;
 }
 
 void ShortcutRouterTest::keyMatching()
@@ -333,8 +335,7 @@ void ShortcutRouterTest::routing_data()
     QTest::addColumn<QString>("disabled");
     QTest::addColumn<QStringList>("log");
 
-    auto row = [](const char* name, const char* focused, const char* key, QStringList log,
-                  const char* disabled = "") {
+    auto row = [](const char* name, const char* focused, const char* key, QStringList log, const char* disabled = "") {
         QTest::newRow(name) << QString(focused) << chord(key) << QString(disabled) << log;
     };
     row("editor: shared key reaches the editor's menu", "RichEdit1", "Ctrl+V", {"Paste2"});

@@ -1,14 +1,14 @@
 // The tools commands as the main window's menus run them: every Execute item
 // of both menus, the "My Ip" report and the two help links.
 
-#include "testing/TestSupport.h"
 #include "platform/Dialogs.h"
 #include "platform/DocumentControl.h"
+#include "platform/IniFile.h"
 #include "platform/NameService.h"
 #include "platform/ProgramStarter.h"
-#include "platform/IniFile.h"
 #include "shell/MainWindow.h"
 #include "shell/tests/MainWindowHarness.h"
+#include "testing/TestSupport.h"
 #include "tools/LaunchTable.h"
 
 #include <QAction>
@@ -155,9 +155,10 @@ void ToolCommandsTest::missingProgramToldAndDocumentUntouched()
     m_window->RichEdit1->setModified(false);
     item("Notepad2")->trigger();
     item("Charmap1")->trigger();
-    QCOMPARE(m_messages,
-             (QStringList{"No text editor found: install gnome-text-editor, gedit, mousepad, kate, kwrite, xed or pluma.",
-                          "No character map found: install gucharmap, gnome-characters or kcharselect."}));
+    QCOMPARE(
+        m_messages,
+        (QStringList{"No text editor found: install gnome-text-editor, gedit, mousepad, kate, kwrite, xed or pluma.",
+                     "No character map found: install gucharmap, gnome-characters or kcharselect."}));
     QVERIFY(m_starter.started.isEmpty());
     QCOMPARE(m_window->RichEdit1->text(), QStringLiteral("draft"));
     QVERIFY(!m_window->RichEdit1->isModified());

@@ -1,9 +1,9 @@
 // The "My Ip" report: the choice among the resolver's addresses through a
 // substituted name service, and the machine's own resolver.
 
-#include "testing/TestSupport.h"
 #include "platform/Dialogs.h"
 #include "platform/NameService.h"
+#include "testing/TestSupport.h"
 #include "tools/IpAddress.h"
 #include "tools/IpReport.h"
 

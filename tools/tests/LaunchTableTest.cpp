@@ -91,8 +91,9 @@ void LaunchTableTest::install(const QString& name)
     // spaces or quotes are lost.
     QFile stub(m_bin + '/' + name);
     QVERIFY(stub.open(QIODevice::WriteOnly));
-    stub.write("#!/bin/sh\n"
-               "{ printf '%s\\0' \"$0\" \"$@\"; printf 'end'; } > \"$TESSALY_STUB_LOG/$$\"\n");
+    stub.write(
+        "#!/bin/sh\n"
+        "{ printf '%s\\0' \"$0\" \"$@\"; printf 'end'; } > \"$TESSALY_STUB_LOG/$$\"\n");
     stub.close();
     QVERIFY(stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
@@ -171,9 +172,8 @@ void LaunchTableTest::settingsPagesAreDistinct()
             continue;
         ++count;
         const auto candidates = LaunchTable::equivalent(commandLine).candidates;
-        const auto plasma = std::find_if(candidates.begin(), candidates.end(), [](const auto& c) {
-            return c.program == QLatin1String("systemsettings");
-        });
+        const auto plasma = std::find_if(candidates.begin(), candidates.end(),
+                                         [](const auto& c) { return c.program == QLatin1String("systemsettings"); });
         QVERIFY2(plasma != candidates.end(), row.commandLine);
         QCOMPARE(plasma->arguments.size(), 1);
         pages << plasma->arguments;
@@ -185,7 +185,8 @@ void LaunchTableTest::settingsPagesAreDistinct()
 void LaunchTableTest::notFoundMessageNamesWhatWasLookedFor()
 {
     QCOMPARE(LaunchTable::notFoundMessage(LaunchTable::equivalent(QStringLiteral("notepad.exe"))),
-             QStringLiteral("No text editor found: install gnome-text-editor, gedit, mousepad, kate, kwrite, xed or pluma."));
+             QStringLiteral(
+                 "No text editor found: install gnome-text-editor, gedit, mousepad, kate, kwrite, xed or pluma."));
     QCOMPARE(LaunchTable::notFoundMessage(LaunchTable::equivalent(QStringLiteral("regedit.exe"))),
              QStringLiteral("No settings editor found: install dconf-editor."));
     QCOMPARE(LaunchTable::notFoundMessage(LaunchTable::equivalent(QStringLiteral("Write.exe"))),
@@ -273,12 +274,14 @@ void LaunchTableTest::missingProgramIsReported_data()
     QTest::addColumn<QStringList>("installed");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("nothing installed") << int(Command::Notepad) << QStringList{}
+    QTest::newRow("nothing installed")
+        << int(Command::Notepad) << QStringList{}
         << "No text editor found: install gnome-text-editor, gedit, mousepad, kate, kwrite, xed or pluma.";
-    QTest::newRow("only other kinds") << int(Command::Paint) << QStringList{"gedit", "xterm"}
+    QTest::newRow("only other kinds")
+        << int(Command::Paint) << QStringList{"gedit", "xterm"}
         << "No paint program found: install kolourpaint, pinta, mtpaint, drawing or gimp.";
     QTest::newRow("settings page") << int(Command::MouseProperties) << QStringList{"dconf-editor"}
-        << "No settings program found: install gnome-control-center or systemsettings.";
+                                   << "No settings program found: install gnome-control-center or systemsettings.";
 }
 
 void LaunchTableTest::missingProgramIsReported()

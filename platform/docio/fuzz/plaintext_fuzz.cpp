@@ -57,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const TextFileFormat format{encoding, encoding == TextEncoding::Utf8 && size % 2, lineEnd};
             const EncodedText written = encodePlainText(units, format);
             const DecodedText read = decodePlainText(written.bytes);
-            if (read.format.encoding != written.format.encoding && written.format.encoding == TextEncoding::Utf8
-                && !written.format.byteOrderMark && !written.bytes.isEmpty())
+            if (read.format.encoding != written.format.encoding && written.format.encoding == TextEncoding::Utf8 &&
+                !written.format.byteOrderMark && !written.bytes.isEmpty())
                 fail("UTF-8 written reads as another encoding");
         }
     }

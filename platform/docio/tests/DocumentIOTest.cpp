@@ -1,10 +1,10 @@
 // The document loader and saver on a real document control, with real files.
 
-#include "testing/FifoGuard.h"
 #include "platform/DocumentControl.h"
 #include "platform/docio/Conversion.h"
 #include "platform/docio/DocumentIO.h"
 #include "platform/rtf/Rtf.h"
+#include "testing/FifoGuard.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,11 +17,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
 
 namespace {
 
@@ -44,7 +44,6 @@ public:
 };
 
 constexpr auto kBroken = "brokenio";
-
 
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
@@ -334,7 +333,10 @@ void DocumentIOTest::loadsUpToTheTextLimit_data()
     QTest::newRow("crlf at the limit") << QByteArray("1234\r\n5678") << true;
     QTest::newRow("one beyond") << QByteArray("123456789\n") << false;
     QTest::newRow("break tips it over") << QByteArray("123456789\r\n") << false;
-    QTest::newRow("bom counts nothing") << QByteArray("\xEF\xBB\xBF" "1234567890") << true;
+    QTest::newRow("bom counts nothing") << QByteArray(
+                                               "\xEF\xBB\xBF"
+                                               "1234567890")
+                                        << true;
 }
 
 void DocumentIOTest::loadsUpToTheTextLimit()
@@ -384,9 +386,12 @@ void DocumentIOTest::failedLoadLeavesEverythingAsItWas_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");  // %1: the full path
-    QTest::newRow("missing file") << "missing.txt" << "Cannot open file %1";
-    QTest::newRow("folder that is a file") << "file.txt/inner.txt" << "Cannot open file %1";
-    QTest::newRow("a folder") << "folder" << "Cannot open file %1";
+    QTest::newRow("missing file") << "missing.txt"
+                                  << "Cannot open file %1";
+    QTest::newRow("folder that is a file") << "file.txt/inner.txt"
+                                           << "Cannot open file %1";
+    QTest::newRow("a folder") << "folder"
+                              << "Cannot open file %1";
     QTest::newRow("conversion fails") << QStringLiteral("data.") + kBroken << "Failed to Load Stream";
 }
 
@@ -428,16 +433,20 @@ void DocumentIOTest::discardedReadReportsTheSameErrors()
     }
     QVERIFY(typed);
     writeBytes(path("x.") + kBroken, "x");
-    QCOMPARE(errorOf([&] { DocumentIO::readDiscarded(path("x.") + kBroken); }), QStringLiteral("Failed to Load Stream"));
+    QCOMPARE(errorOf([&] { DocumentIO::readDiscarded(path("x.") + kBroken); }),
+             QStringLiteral("Failed to Load Stream"));
 }
 
 void DocumentIOTest::failedSaveLeavesTheOldFileAndTheState_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
-    QTest::newRow("folder that is a file") << "file.txt/new.txt" << "Cannot create file %1";
-    QTest::newRow("missing folder") << "nowhere/new.txt" << "Cannot create file %1";
-    QTest::newRow("a folder") << "folder" << "Cannot create file %1";
+    QTest::newRow("folder that is a file") << "file.txt/new.txt"
+                                           << "Cannot create file %1";
+    QTest::newRow("missing folder") << "nowhere/new.txt"
+                                    << "Cannot create file %1";
+    QTest::newRow("a folder") << "folder"
+                              << "Cannot create file %1";
     QTest::newRow("conversion writes short") << QStringLiteral("old.") + kBroken << "Failed to Save Stream";
 }
 
@@ -493,9 +502,11 @@ void DocumentIOTest::nonRegularFilesAreRefusedAtOnce()
     const TextFileFormat format{TextEncoding::Windows1252, false, LineEnd::CrLf};
     DocumentIO::setTextFileFormat(control, format);
     control.replaceSelection(QStringLiteral("kept"));
-    QCOMPARE(errorOf([&] { DocumentIO::loadFromFile(control, file); }), QStringLiteral("Cannot open file %1").arg(file));
+    QCOMPARE(errorOf([&] { DocumentIO::loadFromFile(control, file); }),
+             QStringLiteral("Cannot open file %1").arg(file));
     QCOMPARE(errorOf([&] { DocumentIO::readDiscarded(file); }), QStringLiteral("Cannot open file %1").arg(file));
-    QCOMPARE(errorOf([&] { DocumentIO::saveToFile(control, file); }), QStringLiteral("Cannot create file %1").arg(file));
+    QCOMPARE(errorOf([&] { DocumentIO::saveToFile(control, file); }),
+             QStringLiteral("Cannot create file %1").arg(file));
     QVERIFY2(!guard.stop(), "an open waited on the FIFO");
 
     QCOMPARE(control.text(), QStringLiteral("kept"));
@@ -551,8 +562,9 @@ void DocumentIOTest::fileInAFolderThatRefusesNewFilesIsWrittenInPlace()
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedChannels);
-        process.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", QCoreApplication::applicationFilePath(),
-                                "fileInAFolderThatRefusesNewFilesIsWrittenInPlace"});
+        process.start(setpriv,
+                      {"--reuid=65534", "--regid=65534", "--clear-groups", QCoreApplication::applicationFilePath(),
+                       "fileInAFolderThatRefusesNewFilesIsWrittenInPlace"});
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);

@@ -106,8 +106,7 @@ void FileDialogsTest::filtersTranslateToQtForm_data()
     QTest::addColumn<QStringList>("qt");
     QTest::newRow("described pattern") << "Text Files (*.txt)|*.txt" << QStringList{"Text Files (*.txt) (*.txt)"};
     QTest::newRow("bare description") << "Header Files|*.h" << QStringList{"Header Files (*.h)"};
-    QTest::newRow("no pattern") << "Me Files (*.me)|*.me|Config"
-                                << QStringList{"Me Files (*.me) (*.me)", "Config (*)"};
+    QTest::newRow("no pattern") << "Me Files (*.me)|*.me|Config" << QStringList{"Me Files (*.me) (*.me)", "Config (*)"};
     QTest::newRow("several patterns") << "Sources|*.c;*.h" << QStringList{"Sources (*.c *.h)"};
     QTest::newRow("empty") << "" << QStringList{};
 }
@@ -253,9 +252,9 @@ void FileDialogsTest::dialogsEndTheirListsWithRichTextAndAllFiles_data()
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("open") << int(FileDialogs::Mode::Open)
                           << common + QStringList{"Configuration Files (*.cfg)", "Batch Files (*.bat)",
-                                                  "Exe Files (*.exe)", "Obj Files (*.obj)", "Bin Files (*.bin)",
-                                                  "Registration Files (*.reg)"}
-                                 + added;
+                                                  "Exe Files (*.exe)",           "Obj Files (*.obj)",
+                                                  "Bin Files (*.bin)",           "Registration Files (*.reg)"} +
+                                 added;
     QTest::newRow("save") << int(FileDialogs::Mode::Save) << common + QStringList{"Config"} + added;
 }
 

@@ -2,10 +2,10 @@
 // RTF from documents this test describes, and reads back the RTF we write.
 // Needs soffice (package libreoffice-writer-nogui); fails when it is missing.
 
+#include "platform/rtf/Rtf.h"
 #include "testing/DocumentDump.h"
 #include "testing/Office.h"
 #include "testing/RichDocument.h"
-#include "platform/rtf/Rtf.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,19 +40,23 @@ QString escaped(const QString& text)
 // One face, size and style for all three script classes, as the document holds them.
 QString textProperties(const RunDescription& run, int face)
 {
-    QString p = QStringLiteral("style:font-name=\"F%1\" style:font-name-asian=\"F%1\" style:font-name-complex=\"F%1\" "
-                               "fo:font-size=\"%2\" style:font-size-asian=\"%2\" style:font-size-complex=\"%2\"")
+    QString p = QStringLiteral(
+                    "style:font-name=\"F%1\" style:font-name-asian=\"F%1\" style:font-name-complex=\"F%1\" "
+                    "fo:font-size=\"%2\" style:font-size-asian=\"%2\" style:font-size-complex=\"%2\"")
                     .arg(face)
                     .arg(points(run.points));
     if (run.colour.isValid())
         p += QStringLiteral(" fo:color=\"%1\"").arg(run.colour.name());
     if (run.styles.contains(u'b'))
-        p += QStringLiteral(" fo:font-weight=\"bold\" style:font-weight-asian=\"bold\" style:font-weight-complex=\"bold\"");
+        p += QStringLiteral(
+            " fo:font-weight=\"bold\" style:font-weight-asian=\"bold\" style:font-weight-complex=\"bold\"");
     if (run.styles.contains(u'i'))
-        p += QStringLiteral(" fo:font-style=\"italic\" style:font-style-asian=\"italic\" style:font-style-complex=\"italic\"");
+        p += QStringLiteral(
+            " fo:font-style=\"italic\" style:font-style-asian=\"italic\" style:font-style-complex=\"italic\"");
     if (run.styles.contains(u'u'))
-        p += QStringLiteral(" style:text-underline-style=\"solid\" style:text-underline-width=\"auto\" "
-                            "style:text-underline-color=\"font-color\"");
+        p += QStringLiteral(
+            " style:text-underline-style=\"solid\" style:text-underline-width=\"auto\" "
+            "style:text-underline-color=\"font-color\"");
     if (run.styles.contains(u's'))
         p += QStringLiteral(" style:text-line-through-style=\"solid\" style:text-line-through-type=\"single\"");
     return p;
@@ -90,18 +94,21 @@ QByteArray flatOdt(const QList<ParagraphDescription>& paragraphs)
     for (qsizetype i = 0; i < paragraphs.size(); ++i) {
         const ParagraphDescription& p = paragraphs[i];
         const Qt::Alignment a = p.alignment;
-        const QString align = (a & Qt::AlignHCenter) ? QStringLiteral("center")
-            : (a & Qt::AlignRight)                   ? QStringLiteral("end")
-            : (a & Qt::AlignJustify)                 ? QStringLiteral("justify")
-                                                     : QStringLiteral("start");
+        const QString align = (a & Qt::AlignHCenter)   ? QStringLiteral("center")
+                              : (a & Qt::AlignRight)   ? QStringLiteral("end")
+                              : (a & Qt::AlignJustify) ? QStringLiteral("justify")
+                                                       : QStringLiteral("start");
         const bool bullet = p.bulletIndent > 0;
-        styles += QStringLiteral("<style:style style:name=\"P%1\" style:family=\"paragraph\"%2>"
-                                 "<style:paragraph-properties fo:text-align=\"%3\"%4/></style:style>\n")
-                      .arg(i)
-                      .arg(bullet ? QStringLiteral(" style:list-style-name=\"L1\"") : QString())
-                      .arg(align)
-                      .arg(bullet ? QStringLiteral(" fo:margin-left=\"%1\" fo:text-indent=\"-%1\"").arg(points(p.bulletIndent))
-                                  : QString());
+        styles +=
+            QStringLiteral(
+                "<style:style style:name=\"P%1\" style:family=\"paragraph\"%2>"
+                "<style:paragraph-properties fo:text-align=\"%3\"%4/></style:style>\n")
+                .arg(i)
+                .arg(bullet ? QStringLiteral(" style:list-style-name=\"L1\"") : QString())
+                .arg(align)
+                .arg(bullet
+                         ? QStringLiteral(" fo:margin-left=\"%1\" fo:text-indent=\"-%1\"").arg(points(p.bulletIndent))
+                         : QString());
         if (bullet && !inList)
             body += QStringLiteral("<text:list text:style-name=\"L1\">");
         if (!bullet && inList)
@@ -115,8 +122,9 @@ QByteArray flatOdt(const QList<ParagraphDescription>& paragraphs)
             if (!faces.contains(run.face))
                 faces << run.face;
             const int face = int(faces.indexOf(run.face));
-            styles += QStringLiteral("<style:style style:name=\"T%1\" style:family=\"text\"><style:text-properties %2/>"
-                                     "</style:style>\n")
+            styles += QStringLiteral(
+                          "<style:style style:name=\"T%1\" style:family=\"text\"><style:text-properties %2/>"
+                          "</style:style>\n")
                           .arg(runNumber)
                           .arg(textProperties(run, face));
             body += QStringLiteral("<text:span text:style-name=\"T%1\">%2</text:span>")
@@ -137,23 +145,24 @@ QByteArray flatOdt(const QList<ParagraphDescription>& paragraphs)
                          .arg(i)
                          .arg(escaped(faces[i]));
 
-    const QString document = QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-        "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
-        "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
-        "office:version=\"1.3\" office:mimetype=\"application/vnd.oasis.opendocument.text\">\n"
-        "<office:font-face-decls>%1</office:font-face-decls>\n"
-        "<office:automatic-styles>%2"
-        "<text:list-style style:name=\"L1\"><text:list-level-style-bullet text:level=\"1\" text:bullet-char=\"•\">"
-        "<style:list-level-properties text:list-level-position-and-space-mode=\"label-alignment\">"
-        "<style:list-level-label-alignment text:label-followed-by=\"listtab\" fo:text-indent=\"-10pt\" "
-        "fo:margin-left=\"10pt\"/></style:list-level-properties></text:list-level-style-bullet></text:list-style>\n"
-        "</office:automatic-styles>\n"
-        "<office:body><office:text>\n%3</office:text></office:body></office:document>\n")
-                                 .arg(fontDecls, styles, body);
+    const QString document =
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+            "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+            "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+            "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+            "office:version=\"1.3\" office:mimetype=\"application/vnd.oasis.opendocument.text\">\n"
+            "<office:font-face-decls>%1</office:font-face-decls>\n"
+            "<office:automatic-styles>%2"
+            "<text:list-style style:name=\"L1\"><text:list-level-style-bullet text:level=\"1\" text:bullet-char=\"•\">"
+            "<style:list-level-properties text:list-level-position-and-space-mode=\"label-alignment\">"
+            "<style:list-level-label-alignment text:label-followed-by=\"listtab\" fo:text-indent=\"-10pt\" "
+            "fo:margin-left=\"10pt\"/></style:list-level-properties></text:list-level-style-bullet></text:list-style>\n"
+            "</office:automatic-styles>\n"
+            "<office:body><office:text>\n%3</office:text></office:body></office:document>\n")
+            .arg(fontDecls, styles, body);
     return document.toUtf8();
 }
 
@@ -247,7 +256,8 @@ FlatOdtReader::FlatOdtReader(const QByteArray& xml)
         } else if (name == u"style:default-style") {
             styleElement(x, a.value(QLatin1String("style:family")).toString(), QString());
         } else if (name == u"style:style") {
-            styleElement(x, a.value(QLatin1String("style:family")).toString(), a.value(QLatin1String("style:name")).toString());
+            styleElement(x, a.value(QLatin1String("style:family")).toString(),
+                         a.value(QLatin1String("style:name")).toString());
         } else if (name == u"text:list-style") {
             listStyle = a.value(QLatin1String("style:name")).toString();
         } else if (name == u"text:list-level-style-bullet" || name == u"text:list-level-style-number") {
@@ -283,8 +293,8 @@ void FlatOdtReader::styleElement(QXmlStreamReader& x, const QString& family, con
         x.readNext();
         if (!x.isStartElement())
             continue;
-        Properties* target = x.qualifiedName() == u"style:text-properties"          ? &style.text
-                           : x.qualifiedName() == u"style:paragraph-properties" ? &style.paragraph
+        Properties* target = x.qualifiedName() == u"style:text-properties"        ? &style.text
+                             : x.qualifiedName() == u"style:paragraph-properties" ? &style.paragraph
                                                                                   : nullptr;
         if (target) {
             for (const QXmlStreamAttribute& attr : x.attributes())
@@ -348,16 +358,16 @@ void FlatOdtReader::paragraph(QXmlStreamReader& x, const QStringList& lists)
     const Properties base = resolved(QStringLiteral("paragraph"), styleName, true);
 
     const QString align = para.value(QStringLiteral("fo:text-align"));
-    QString line = align == u"center" ? QStringLiteral("C")
-        : (align == u"end" || align == u"right") ? QStringLiteral("R")
-        : align == u"justify"                    ? QStringLiteral("J")
-                                                 : QStringLiteral("L");
+    QString line = align == u"center"                       ? QStringLiteral("C")
+                   : (align == u"end" || align == u"right") ? QStringLiteral("R")
+                   : align == u"justify"                    ? QStringLiteral("J")
+                                                            : QStringLiteral("L");
     if (!lists.isEmpty()) {
         const ListLevel level = m_listStyles.value(lists.last()).value(int(lists.size()));
         if (level.bullet) {
             const qreal indent = para.contains(QStringLiteral("fo:text-indent"))
-                ? lengthInPoints(para.value(QStringLiteral("fo:text-indent")))
-                : level.textIndent;
+                                     ? lengthInPoints(para.value(QStringLiteral("fo:text-indent")))
+                                     : level.textIndent;
             line += u'•' + QString::number(std::round(-indent * 10) / 10);
         }
     }
@@ -391,7 +401,8 @@ void FlatOdtReader::paragraph(QXmlStreamReader& x, const QStringList& lists)
             const QStringView name = x.qualifiedName();
             if (name == u"text:span") {
                 Properties p = spans.last();
-                overlay(p, resolved(QStringLiteral("text"), x.attributes().value(QLatin1String("text:style-name")).toString(), true));
+                overlay(p, resolved(QStringLiteral("text"),
+                                    x.attributes().value(QLatin1String("text:style-name")).toString(), true));
                 spans << p;
             } else if (name == u"text:s") {
                 const int count = std::max(1, x.attributes().value(QLatin1String("text:c")).toInt());
@@ -505,16 +516,20 @@ struct WildCase {
 const WildCase kWildCases[] = {
     {"mac-japanese",
      "{\\rtf1\\mac\\ansicpg10001\\deff0{\\fonttbl{\\f0\\fnil\\fcharset78 Osaka;}}\\f0 "
-     "\\'93\\'fa\\'96\\'7b\\'8c\\'ea\\'82\\'cc\\'95\\'b6\\'8f\\'cd \\'fd 2024\\par\\'83\\'65\\'83\\'58\\'83\\'67\\par}"},
+     "\\'93\\'fa\\'96\\'7b\\'8c\\'ea\\'82\\'cc\\'95\\'b6\\'8f\\'cd \\'fd "
+     "2024\\par\\'83\\'65\\'83\\'58\\'83\\'67\\par}"},
     {"big5-with-latin-font",
      "{\\rtf1\\ansi\\ansicpg950\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fnil\\fcharset136 PMingLiU;}}"
      "\\f0 Copyright \\'a9 2024 caf\\'e9\\par\\f1 \\'a4\\'a4\\'a4\\'e5\\f0  \\'93quoted\\'94\\par}"},
     {"shift-jis-document",
-     "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128 MS Mincho;}}\\f0 \\'93\\'fa\\'96\\'7b \\'83e\\'83X\\'83g\\par}"},
+     "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128 MS Mincho;}}\\f0 \\'93\\'fa\\'96\\'7b "
+     "\\'83e\\'83X\\'83g\\par}"},
     {"gbk-document",
-     "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\\f0 \\'d6\\'d0\\'ce\\'c4\\'b2\\'e2\\'ca\\'d4\\par}"},
+     "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\\f0 "
+     "\\'d6\\'d0\\'ce\\'c4\\'b2\\'e2\\'ca\\'d4\\par}"},
     {"euc-kr-document",
-     "{\\rtf1\\ansi\\ansicpg949\\deff0{\\fonttbl{\\f0\\fnil\\fcharset129 Gulim;}}\\f0 \\'c7\\'d1\\'b1\\'b9\\'be\\'ee\\par}"},
+     "{\\rtf1\\ansi\\ansicpg949\\deff0{\\fonttbl{\\f0\\fnil\\fcharset129 Gulim;}}\\f0 "
+     "\\'c7\\'d1\\'b1\\'b9\\'be\\'ee\\par}"},
     {"mac-fonts-in-a-windows-document",
      // Cyrillic bytes that Mac Cyrillic and Windows-1251 share: the word
      // processor reads this charset as Windows-1251.
@@ -627,7 +642,8 @@ void RtfLibreOfficeTest::readsWhatLibreOfficeWritesFromHtml()
         "<p align=\"right\"><font face=\"DejaVu Serif\" style=\"font-size: 9pt\">right<br>after break&#9;tab "
         "caf&eacute; &euro; &#1046;&nbsp;&mdash;&ndash;&ldquo;&rdquo;</font></p>\n"
         "<ul><li><font face=\"DejaVu Sans\" style=\"font-size: 10pt\">bullet one</font></li>"
-        "<li><font face=\"DejaVu Sans\" style=\"font-size: 10pt\" color=\"#0000ff\"><i>bullet two</i></font></li></ul>\n"
+        "<li><font face=\"DejaVu Sans\" style=\"font-size: 10pt\" color=\"#0000ff\"><i>bullet "
+        "two</i></font></li></ul>\n"
         "<p style=\"text-align: justify\"><font face=\"DejaVu Sans\" style=\"font-size: 10pt\">justified</font></p>\n"
         "</body></html>\n";
     QVERIFY(writeFile(m_office.path("page.html"), html));

@@ -148,13 +148,16 @@ void RtfReaderTest::reads_data()
     QTest::newRow("a control word ends the skipping")
         << QByteArray("{\\rtf1 \\u8226\\tab x}") << QString::fromUtf8("L|[- 12]•\tx");
     QTest::newRow("charset 0 is Windows-1252 under any document code page")
-        << QByteArray("{\\rtf1\\ansi\\ansicpg950{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1 Ming;}}\\f0\\'a9\\'e9\\f1\\'a4\\'a4}")
+        << QByteArray(
+               "{\\rtf1\\ansi\\ansicpg950{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1 Ming;}}\\f0\\'a9\\'e9\\f1\\'a4\\'a4}")
         << QString::fromUtf8("L|[Arial 12]©é[Ming 12]中");
     QTest::newRow("charset 1 is the document's code page")
         << QByteArray("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset1 Arial;}}\\f0\\'c0}")
         << QString::fromUtf8("L|[Arial 12]А");
     QTest::newRow("Mac Japanese document through Shift-JIS, with its own single bytes")
-        << QByteArray("{\\rtf1\\mac\\ansicpg10001{\\fonttbl{\\f0\\fcharset78 Osaka;}}\\f0\\'93\\'fa\\'96\\'7b\\'8c\\'ea\\'fd\\'fe\\'80\\'83\\'80}")
+        << QByteArray(
+               "{\\rtf1\\mac\\ansicpg10001{\\fonttbl{\\f0\\fcharset78 "
+               "Osaka;}}\\f0\\'93\\'fa\\'96\\'7b\\'8c\\'ea\\'fd\\'fe\\'80\\'83\\'80}")
         << QString::fromUtf8("L|[Osaka 12]日本語©™\\ム");
     QTest::newRow("Mac Japanese font in a Windows document")
         << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset78 Osaka;}{\\f1 Arial;}}\\f0\\'93\\'fa\\f1\\'e9}")
@@ -170,14 +173,14 @@ void RtfReaderTest::reads_data()
                "{\\f3\\fcharset81 Trad;}{\\f4\\fcharset80 Simp;}{\\f5\\fcharset77 Roman;}{\\f6\\fcharset88 CE;}}"
                "\\f0\\'8f\\'f0\\f1\\'e1\\f2\\'c7\\'d1\\f3\\'a4\\'e5\\f4\\'d6\\'d0\\f5\\'8e\\f6\\'88}")
         << QString::fromUtf8("L|[Cyr 12]Пр[Greek 12]α[Kor 12]한[Trad 12]文[Simp 12]中[Roman 12]é[CE 12]ą");
-    QTest::newRow("Shift-JIS document")
-        << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'93\\'fa\\'83e}") << QString::fromUtf8("L|[- 12]日テ");
-    QTest::newRow("GBK document")
-        << QByteArray("{\\rtf1\\ansi\\ansicpg936 \\'d6\\'d0\\'ce\\'c4}") << QString::fromUtf8("L|[- 12]中文");
-    QTest::newRow("EUC-KR document")
-        << QByteArray("{\\rtf1\\ansi\\ansicpg949 \\'c7\\'d1\\'b1\\'b9}") << QString::fromUtf8("L|[- 12]한국");
-    QTest::newRow("Big5 document")
-        << QByteArray("{\\rtf1\\ansi\\ansicpg950 \\'a4\\'a4\\'a4\\'e5}") << QString::fromUtf8("L|[- 12]中文");
+    QTest::newRow("Shift-JIS document") << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'93\\'fa\\'83e}")
+                                        << QString::fromUtf8("L|[- 12]日テ");
+    QTest::newRow("GBK document") << QByteArray("{\\rtf1\\ansi\\ansicpg936 \\'d6\\'d0\\'ce\\'c4}")
+                                  << QString::fromUtf8("L|[- 12]中文");
+    QTest::newRow("EUC-KR document") << QByteArray("{\\rtf1\\ansi\\ansicpg949 \\'c7\\'d1\\'b1\\'b9}")
+                                     << QString::fromUtf8("L|[- 12]한국");
+    QTest::newRow("Big5 document") << QByteArray("{\\rtf1\\ansi\\ansicpg950 \\'a4\\'a4\\'a4\\'e5}")
+                                   << QString::fromUtf8("L|[- 12]中文");
     QTest::newRow("surrogate pairs") << QByteArray("{\\rtf1 \\u-10179?\\u-8704?}") << QString::fromUtf8("L|[- 12]😀");
     QTest::newRow("lone surrogates become replacement characters")
         << QByteArray("{\\rtf1 a\\u-10179?b\\u-8704?c}") << QString::fromUtf8("L|[- 12]a\uFFFDb\uFFFDc");
@@ -240,9 +243,9 @@ void RtfReaderTest::reads_data()
                "{\\rtf1\\ftnnalc\\aftnnruc\\ftnstart26\\aftnstart4 a\\chftn{\\footnote x}b\\chftn{\\footnote x}"
                "c\\chftn{\\footnote\\ftnalt x}}")
         << QString::fromUtf8("L|[- 12]azbaacIV");
-    QTest::newRow("symbol note marks")
-        << QByteArray("{\\rtf1\\ftnnchi " + QByteArray("x\\chftn{\\footnote n}").repeated(6) + "}")
-        << QString::fromUtf8("L|[- 12]x*x†x‡x§x**x††");
+    QTest::newRow("symbol note marks") << QByteArray("{\\rtf1\\ftnnchi " +
+                                                     QByteArray("x\\chftn{\\footnote n}").repeated(6) + "}")
+                                       << QString::fromUtf8("L|[- 12]x*x†x‡x§x**x††");
     QTest::newRow("custom note marks are text")
         << QByteArray("{\\rtf1 word{\\super a1}{\\footnote{\\super a1} the note} after}") << "L|[- 12]worda1 after";
     QTest::newRow("page number symbol shows the first page, a page field its result")

@@ -1,8 +1,8 @@
 // The writer's output, and our own write followed by our own read.
 
+#include "platform/rtf/Rtf.h"
 #include "testing/DocumentDump.h"
 #include "testing/RichDocument.h"
-#include "platform/rtf/Rtf.h"
 
 #include <QTest>
 #include <QTextBlock>
@@ -42,7 +42,8 @@ void RtfWriterTest::writesHeaderAndTablesOfWhatIsUsed()
 {
     QTextDocument document;
     document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 12));
-    RtfTest::build(document, {{Qt::AlignLeft, 0,
+    RtfTest::build(document, {{Qt::AlignLeft,
+                               0,
                                {{"a", "Courier New", 10, QColor(0, 0, 255), ""},
                                 {"b", "Arial", 10, QColor(), ""},
                                 {"c", "Courier New", 10, QColor(255, 0, 0), ""},
@@ -203,9 +204,9 @@ void RtfWriterTest::breaksLinesWhereTheyFill_data()
     QTest::addColumn<QList<RtfTest::RunDescription>>("runs");
     QTest::addColumn<QByteArrayList>("lines");
     const QByteArray start = "\\pard\\plain\\f1\\fs24 ";  // 20 bytes
-    QTest::newRow("long plain text")
-        << QList<RtfTest::RunDescription>{{QString(450, u'a'), "Arial", 12, QColor(), ""}}
-        << QByteArrayList{start + QByteArray(180, 'a'), QByteArray(200, 'a'), QByteArray(70, 'a') + "\\par", "}"};
+    QTest::newRow("long plain text") << QList<RtfTest::RunDescription>{{QString(450, u'a'), "Arial", 12, QColor(), ""}}
+                                     << QByteArrayList{start + QByteArray(180, 'a'), QByteArray(200, 'a'),
+                                                       QByteArray(70, 'a') + "\\par", "}"};
     QTest::newRow("escape across the end of a line")
         << QList<RtfTest::RunDescription>{{QString(179, u'a') + QStringLiteral("\u00E9bbb"), "Arial", 12, QColor(), ""}}
         << QByteArrayList{start + QByteArray(179, 'a') + "\\u233\\'e9", "bbb\\par", "}"};

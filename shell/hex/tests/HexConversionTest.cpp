@@ -29,7 +29,8 @@ QByteArray sequence(int size)
 QString line(qint64 offset, const QByteArray& data)
 {
     char out[128];
-    const int n = formatHexLine(offset, reinterpret_cast<const unsigned char*>(data.constData()), int(data.size()), out);
+    const int n =
+        formatHexLine(offset, reinterpret_cast<const unsigned char*>(data.constData()), int(data.size()), out);
     if (int(std::strlen(out)) != n || n != hexLineLength(offset, int(data.size())))
         return QStringLiteral("(length mismatch)");
     return QString::fromLatin1(out, n);
@@ -74,8 +75,8 @@ private slots:
 
 void HexConversionTest::workedExampleGivesTwoLines()
 {
-    const Dump dump = dumpOf(bytes({0x4D, 0x5A, 0x90, 0x00, 0x03, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0xFF, 0xFF,
-                                    0x00, 0x00, 0xB8, 0x00, 0x00, 0x00}));
+    const Dump dump = dumpOf(bytes({0x4D, 0x5A, 0x90, 0x00, 0x03, 0x00, 0x00, 0x00, 0x04, 0x00,
+                                    0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0xB8, 0x00, 0x00, 0x00}));
     QCOMPARE(dump.lines.size(), 2);
     QCOMPARE(dump.lines[0],
              QStringLiteral(";00000  4D 5A 90 00  03 00 00 00  04 00 00 00  FF FF 00 00    MZ..............\r\n"));
