@@ -33,15 +33,15 @@ int main(int argc, char** argv)
         const char* name;
         char type;
         int len;
-    } spec[] = {{"NAME", pxfAlpha, 20},
-                {"COUNT", pxfLong, 4},
-                {"PRICE", pxfNumber, 8},
-                {"BORN", pxfDate, 4},
-                {"OK", pxfLogical, 1}};
+    } columns[] = {{"NAME", pxfAlpha, 20},
+                   {"COUNT", pxfLong, 4},
+                   {"PRICE", pxfNumber, 8},
+                   {"BORN", pxfDate, 4},
+                   {"OK", pxfLogical, 1}};
     for (int i = 0; i < 5; ++i) {
-        fields[i].px_fname = copy(doc, spec[i].name);
-        fields[i].px_ftype = spec[i].type;
-        fields[i].px_flen = spec[i].len;
+        fields[i].px_fname = copy(doc, columns[i].name);
+        fields[i].px_ftype = columns[i].type;
+        fields[i].px_flen = columns[i].len;
         fields[i].px_fdc = 0;
     }
     if (PX_create_file(doc, fields, 5, argv[1], pxfFileTypNonIndexDB) < 0)
