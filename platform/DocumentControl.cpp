@@ -133,24 +133,29 @@ void DocumentControl::wrapAnywhereForLongRuns(int qtFrom, int added)
     const int last = doc->characterCount() - 1;
     const int from = std::max(0, qtFrom - LongRunLength);
     const int to = std::min(last, qtFrom + added + LongRunLength);
-    auto breaksRun = [](QChar c) { return c.isSpace() || c == u'-'; };
+    auto breaksRun = [](char16_t c) {
+        if (c < 0x80)
+            return c == u' ' || c == u'-' || (c >= u'\t' && c <= u'\r');
+        return QChar::isSpace(c);  // the paragraph separator among them
+    };
     int run = 0;
     if (added <= 4 * LongRunLength) {
         for (int position = from; position < to; ++position) {
-            run = breaksRun(doc->characterAt(position)) ? 0 : run + 1;
+            run = breaksRun(doc->characterAt(position).unicode()) ? 0 : run + 1;
             if (run >= LongRunLength)
                 return setWrapAnywhere(true);
         }
         return;
     }
-    // Much text at once (a load, a paste): paragraph by paragraph.
-    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() <= to; block = block.next()) {
-        run = 0;
-        for (QChar c : block.text()) {
-            run = breaksRun(c) ? 0 : run + 1;
-            if (run >= LongRunLength)
-                return setWrapAnywhere(true);
-        }
+    // Much text at once (a load, a paste): one copy of the text, whose indices
+    // are the document's positions, read in one pass.
+    const QString raw = doc->toRawText();
+    const char16_t* text = reinterpret_cast<const char16_t*>(raw.constData());
+    const int end = std::min(to, int(raw.size()));
+    for (int position = from; position < end; ++position) {
+        run = breaksRun(text[position]) ? 0 : run + 1;
+        if (run >= LongRunLength)
+            return setWrapAnywhere(true);
     }
 }
 
