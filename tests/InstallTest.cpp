@@ -181,9 +181,15 @@ void InstallTest::installsAndStartsFromItsEntry()
     });
     const QString main = waitForMainWindow();
     QVERIFY2(!main.isEmpty(), "the installed program's window did not come up");
-    // An untouched document closes without a question.
-    xdotool({"key", "--clearmodifiers", "--window", main, "alt+F4"});
-    QVERIFY2(tessaly.waitForFinished(60000), "the installed program did not end");
+    // An untouched document closes without a question. On a busy machine the
+    // first key can come before the window takes keys, so it is sent again
+    // until the program has ended.
+    bool ended = false;
+    for (int attempt = 0; attempt < 12 && !ended; ++attempt) {
+        xdotool({"key", "--clearmodifiers", "--window", main, "alt+F4"});
+        ended = tessaly.waitForFinished(5000);
+    }
+    QVERIFY2(ended, "the installed program did not end");
     QCOMPARE(tessaly.exitStatus(), QProcess::NormalExit);
     QCOMPARE(tessaly.exitCode(), 0);
 
