@@ -1,8 +1,11 @@
 #include "platform/Metafiles.h"
 
+#include <QByteArray>
 #include <QFile>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 
 // The renderer's headers come after Qt's: they define macros Qt's headers dislike.
@@ -41,6 +44,34 @@ private:
     wmfAPI* m_api = nullptr;
 };
 
+// A stream the renderer writes into, kept in memory.
+class MemoryStream {
+public:
+    MemoryStream() : m_file(open_memstream(&m_data, &m_size)) {}
+    ~MemoryStream()
+    {
+        if (m_file)
+            std::fclose(m_file);
+        std::free(m_data);
+    }
+    MemoryStream(const MemoryStream&) = delete;
+    MemoryStream& operator=(const MemoryStream&) = delete;
+
+    FILE* file() const { return m_file; }
+    // What was written so far.
+    QByteArray bytes()
+    {
+        if (!m_file || std::fflush(m_file) != 0)
+            return {};
+        return QByteArray(m_data, qsizetype(m_size));
+    }
+
+private:
+    char* m_data = nullptr;
+    size_t m_size = 0;
+    FILE* m_file = nullptr;
+};
+
 // The record kinds of the metafile format. libwmf plays a record of any other
 // number as whatever its low byte happens to select, with parameters meant for
 // nothing of the kind, and can spin on such a record for minutes.
@@ -60,10 +91,21 @@ quint32 le32(const QByteArray& bytes, qsizetype at)
 
 // Whether the file is a chain of records of known kinds, each inside the file,
 // up to the end record, and declares no record larger than itself: only such
-// a file is handed to libwmf.
-bool recordsHoldTogether(const QByteArray& bytes)
+// a file is handed to libwmf. Fonts asked for at height 0 are given a height
+// on the way.
+bool prepareRecords(QByteArray& bytes)
 {
-    qsizetype at = le32(bytes, 0) == 0x9AC6CDD7u ? 22 : 0;  // the placeable header
+    qsizetype at = 0;
+    // A font of height 0 is the default size; libwmf, drawing text in it,
+    // never returns. It gets 12 points in the units of the placeable header,
+    // or 12 units (pixels in the default mapping) without one.
+    qint16 defaultFontHeight = -12;
+    if (le32(bytes, 0) == 0x9AC6CDD7u) {
+        at = 22;
+        const quint32 unitsPerInch = le32(bytes, 14) & 0xFFFF;
+        if (unitsPerInch >= 6)
+            defaultFontHeight = qint16(-qint32(unitsPerInch / 6));
+    }
     if (at + 18 > bytes.size())
         return false;
     // libwmf allocates room for the largest record the header declares.
@@ -81,6 +123,10 @@ bool recordsHoldTogether(const QByteArray& bytes)
         // another length.
         if (kind == 0x0000)
             return words == 3;
+        if (kind == 0x02FB && words >= 4 && bytes[at + 6] == 0 && bytes[at + 7] == 0) {  // CreateFontIndirect
+            bytes[at + 6] = char(quint16(defaultFontHeight) & 0xFF);
+            bytes[at + 7] = char(quint16(defaultFontHeight) >> 8);
+        }
         at += qsizetype(words) * 2;
     }
     return false;
@@ -94,9 +140,13 @@ std::optional<QImage> render(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     QByteArray bytes = file.readAll();
-    if (bytes.size() < 18 || !recordsHoldTogether(bytes))
+    if (bytes.size() < 18 || !prepareRecords(bytes))
         return std::nullopt;
 
+    // The stream outlives the renderer, which may still write to it when it ends.
+    MemoryStream png;
+    if (!png.file())
+        return std::nullopt;
     Renderer renderer;
     wmfAPI* api = renderer.api();
     if (!api)
@@ -115,28 +165,23 @@ std::optional<QImage> render(const QString& path)
     if (width == 0 || height == 0 || width > MaxSide || height > MaxSide)
         return std::nullopt;
 
+    // The picture device writes a PNG and destroys its picture afterwards; its
+    // other way out, the picture itself, can never be freed by a caller.
     auto* device = static_cast<wmf_gd_t*>(api->device_data);
-    device->type = wmf_gd_image;
+    if (!(device->flags & WMF_GD_SUPPORTS_PNG))
+        return std::nullopt;
+    device->type = wmf_gd_png;
+    device->flags |= WMF_GD_OUTPUT_FILE;
+    device->file = png.file();
     device->width = width;
     device->height = height;
     device->bbox = bbox;
-    if (wmf_play(api, 0, &bbox) != wmf_E_None || !device->gd_image)
+    if (wmf_play(api, 0, &bbox) != wmf_E_None)
         return std::nullopt;
-
-    const int* pixels = wmf_gd_image_pixels(device->gd_image);
-    if (!pixels)
+    QImage image;
+    if (!image.loadFromData(png.bytes(), "PNG") || image.width() != int(width) || image.height() != int(height))
         return std::nullopt;
-    QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32);
-    for (unsigned y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
-        for (unsigned x = 0; x < width; ++x) {
-            // The renderer's true colour: 7 bits of transparency (0 is opaque) over RGB.
-            const auto pixel = static_cast<unsigned>(pixels[y * width + x]);
-            const unsigned transparency = (pixel >> 24) & 0x7F;
-            const unsigned alpha = 255 - (transparency * 255 + 63) / 127;
-            line[x] = qRgba((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF, static_cast<int>(alpha));
-        }
-    }
+    image.convertTo(QImage::Format_ARGB32);
     return image;
 }
 

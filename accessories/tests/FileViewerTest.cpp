@@ -46,6 +46,9 @@ private slots:
     void paradoxTableShowsItsFieldTypes();
     void filesThatWouldHangTheLibrariesAreRefused_data();
     void filesThatWouldHangTheLibrariesAreRefused();
+    void metafileTextInAFontOfHeightZeroIsDrawn();
+    void metafilesShowWhatTheyDraw_data();
+    void metafilesShowWhatTheyDraw();
     void refillTurnsTheHintOffAndChangesNothingElse();
     void pagesKeepTheLastFileOfEachKind();
     void reopeningStartsOnTheTextPage();
@@ -304,6 +307,36 @@ void FileViewerTest::paradoxTableShowsItsFieldTypes()
     QCOMPARE(table->records[1][4].toBool(), false);
 }
 
+namespace {
+
+// Where the records of a metafile begin, after its headers.
+qsizetype firstMetafileRecord(const QByteArray& bytes)
+{
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype header = qFromLittleEndian<quint32>(data) == 0x9AC6CDD7u ? 22 : 0;
+    return header + 2 * qFromLittleEndian<quint16>(data + header + 2);
+}
+
+// Where the font record the first text of a metafile is drawn in begins, or -1.
+qsizetype textFontRecord(const QByteArray& bytes)
+{
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    qsizetype font = -1;
+    for (qsizetype at = firstMetafileRecord(bytes); at + 6 <= bytes.size();) {
+        const quint16 kind = qFromLittleEndian<quint16>(data + at + 4);
+        if (kind == 0x0521 || kind == 0x0A32)  // TextOut, ExtTextOut
+            return font;
+        if (kind == 0x0000)
+            break;
+        if (kind == 0x02FB)  // CreateFontIndirect
+            font = at;
+        at += 2 * qsizetype(qFromLittleEndian<quint32>(data + at));
+    }
+    return -1;
+}
+
+}  // namespace
+
 // Each row spoils a good fixture in one place the way a fuzzed input did: pxlib
 // and libwmf, handed such a file, spin for minutes (the test then times out) or
 // allocate gigabytes. The readers refuse them at once.
@@ -352,18 +385,8 @@ void FileViewerTest::filesThatWouldHangTheLibrariesAreRefused()
         // The font record of the text becomes a record of a number no metafile
         // uses; for row 4 the first record also turns into an end record of the
         // wrong length, which must not hide what follows.
-        const qsizetype first =
-            (qFromLittleEndian<quint32>(data) == 0x9AC6CDD7u ? 22 : 0) +
-            2 * qFromLittleEndian<quint16>(data + (qFromLittleEndian<quint32>(data) == 0x9AC6CDD7u ? 24 : 2));
-        qsizetype font = -1;
-        for (qsizetype at = first; at + 6 <= bytes.size();) {
-            const quint16 kind = qFromLittleEndian<quint16>(data + at + 4);
-            if (kind == 0x0521 || kind == 0x0A32 || kind == 0x0000)
-                break;
-            if (kind == 0x02FB)
-                font = at;
-            at += 2 * qsizetype(qFromLittleEndian<quint32>(data + at));
-        }
+        const qsizetype first = firstMetafileRecord(bytes);
+        const qsizetype font = textFontRecord(bytes);
         QVERIFY(font > first);
         qToLittleEndian<quint16>(0x02D6, data + font + 4);
         if (spoil == 5)
@@ -379,6 +402,63 @@ void FileViewerTest::filesThatWouldHangTheLibrariesAreRefused()
         QVERIFY(!TableFiles::readParadox(spoilt));
     else
         QVERIFY(!Metafiles::render(spoilt));
+}
+
+// Height 0 asks for the font's default size. libwmf, drawing text in such a
+// font, never returns (a fuzzed input found it); the text is drawn at 12 points.
+void FileViewerTest::metafileTextInAFontOfHeightZeroIsDrawn()
+{
+    QFile good(m_fixtures.filePath("drawing.wmf"));
+    QVERIFY(good.open(QIODevice::ReadOnly));
+    QByteArray bytes = good.readAll();
+    const qsizetype font = textFontRecord(bytes);
+    QVERIFY(font > 0);
+    QVERIFY(qFromLittleEndian<qint16>(bytes.constData() + font + 6) != 0);
+    qToLittleEndian<qint16>(0, bytes.data() + font + 6);
+    const QString spoilt = m_settings.filePath("default-font.wmf");
+    QFile out(spoilt);
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(out.write(bytes), bytes.size());
+    out.close();
+
+    const auto image = Metafiles::render(spoilt);
+    QVERIFY(image);
+    // The text ("Viewer") is black, on white over the blue rectangle.
+    int black = 0;
+    for (int y = 0; y < image->height(); ++y) {
+        for (int x = 0; x < image->width(); ++x) {
+            const QRgb pixel = image->pixel(x, y);
+            black += qRed(pixel) < 100 && qGreen(pixel) < 100 && qBlue(pixel) < 100;
+        }
+    }
+    QVERIFY2(black > 20, qPrintable(QString::number(black)));
+}
+
+void FileViewerTest::metafilesShowWhatTheyDraw_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QPointF>("at");  // a fraction of the picture's width and height
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("page around the drawing") << "shapes.wmf" << QPointF(0.01, 0.01) << QColor(Qt::white);
+    QTest::newRow("filled ellipse") << "shapes.wmf" << QPointF(0.25, 0.375) << QColor(0, 255, 0);
+    // The bitmap: a gradient from red at its top to yellow at its bottom.
+    QTest::newRow("bitmap, halfway down") << "shapes.wmf" << QPointF(0.833, 0.75) << QColor(255, 134, 0);
+    QTest::newRow("rectangle") << "drawing.wmf" << QPointF(0.5, 0.5) << QColor(Qt::blue);
+}
+
+// Pictures of a metafile come out opaque, in the colours drawn (within a few
+// steps, for the converter's rounding of the bitmap and the renderer's scaling).
+void FileViewerTest::metafilesShowWhatTheyDraw()
+{
+    QFETCH(QString, name);
+    QFETCH(QPointF, at);
+    QFETCH(QColor, colour);
+    const auto image = Metafiles::render(m_fixtures.filePath(name));
+    QVERIFY(image);
+    const QColor seen = image->pixelColor(int(at.x() * image->width()), int(at.y() * image->height()));
+    QVERIFY2(std::abs(seen.red() - colour.red()) <= 12 && std::abs(seen.green() - colour.green()) <= 12 &&
+                 std::abs(seen.blue() - colour.blue()) <= 12 && seen.alpha() == 255,
+             qPrintable(seen.name(QColor::HexArgb)));
 }
 
 void FileViewerTest::refillTurnsTheHintOffAndChangesNothingElse()

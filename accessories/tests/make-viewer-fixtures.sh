@@ -21,10 +21,23 @@ cat > drawing.svg <<'SVG'
   <text x="60" y="40" font-family="Helvetica" font-size="30">Viewer</text>
 </svg>
 SVG
+# A metafile of more kinds of record: an outlined ellipse, a half-transparent
+# polygon, a dashed line, italic text and a bitmap.
+convert -size 20x20 gradient:red-yellow gradient.png
+cat > shapes.svg <<SVG
+<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="6cm" height="4cm" viewBox="0 0 600 400">
+  <ellipse cx="150" cy="150" rx="100" ry="60" fill="lime" stroke="black" stroke-width="5"/>
+  <polygon points="300,50 400,200 250,300" fill="#ff8000" fill-opacity="0.5"/>
+  <polyline points="10,390 100,300 200,380 590,10" stroke="purple" fill="none" stroke-width="3" stroke-dasharray="10,5"/>
+  <text x="300" y="350" font-family="Times" font-size="40" font-style="italic">Quarterly</text>
+  <image x="450" y="250" width="100" height="100" xlink:href="data:image/png;base64,$(base64 -w0 gradient.png)"/>
+</svg>
+SVG
 profile=$(mktemp -d)
-soffice -env:UserInstallation=file://"$profile" --headless --convert-to wmf drawing.svg >/dev/null 2>&1
-rm -rf "$profile"
+soffice -env:UserInstallation=file://"$profile" --headless --convert-to wmf drawing.svg shapes.svg >/dev/null 2>&1
+rm -rf "$profile" gradient.png
 test -s drawing.wmf
+test -s shapes.wmf
 
 sox -n -r 8000 -c 1 sound.wav synth 0.5 sine 440 2>/dev/null
 sox -n -r 8000 -c 1 long.wav synth 20 sine 440 2>/dev/null
