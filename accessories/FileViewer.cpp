@@ -151,8 +151,10 @@ void TForm9::buildWindow()
     Image1 = new QLabel(picturePage);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAlignment(Qt::AlignCenter);
-    // A hidden picture keeps its place: the status label stays at the bottom.
-    QSizePolicy keepPlace = Image1->sizePolicy();
+    // The page's size is the window's, whatever the picture's: a larger one is
+    // cut at the page's edges. A hidden picture keeps its place, so the status
+    // label stays at the bottom.
+    QSizePolicy keepPlace(QSizePolicy::Ignored, QSizePolicy::Ignored);
     keepPlace.setRetainSizeWhenHidden(true);
     Image1->setSizePolicy(keepPlace);
     pictureLayout->addWidget(Image1, 1);
