@@ -4,9 +4,11 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <vector>
 
 // The renderer's headers come after Qt's: they define macros Qt's headers dislike.
 #include <libwmf/api.h>
@@ -83,16 +85,100 @@ constexpr quint16 knownRecords[] = {
     0x0626, 0x06FF, 0x0817, 0x081A, 0x0830, 0x0922, 0x0940, 0x0A32, 0x0B23, 0x0B41, 0x0D33, 0x0F43,
 };
 
+// What an object of the table is, as far as the selection goes.
+enum class Kind { Pen, Brush, Font, Other };
+
 quint32 le32(const QByteArray& bytes, qsizetype at)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData() + at);
     return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
 }
 
+quint16 le16(const QByteArray& bytes, qsizetype at)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData() + at);
+    return quint16(p[0] | p[1] << 8);
+}
+
+// The objects a metafile makes live in a table of slots, each record that
+// makes one taking the lowest free slot; the device context selects them by
+// slot, and SaveDC/RestoreDC keep and bring back its selection. libwmf keeps a
+// selection as a pointer into the table, so a selection outlives its object and
+// reads whatever the slot holds next. Files made by common programs leave it
+// so (a restored selection whose pen was deleted, a font made in the slot of a
+// brush no longer used) and draw lines and text meanwhile, which is harmless.
+// Filling a shape with a "brush" whose slot now holds a pen or a font, or
+// whose bitmap went with it, reads wild memory, as does selecting a slot that
+// holds nothing (fuzzed inputs found both): such files are refused.
+class ObjectTable {
+public:
+    explicit ObjectTable(quint16 size) : m_slots(size) { m_current.fill(-1); }
+
+    // A record that makes an object: false when the table is full.
+    bool make(Kind kind, bool withBitmap)
+    {
+        const auto free = std::find_if(m_slots.begin(), m_slots.end(), [](const Slot& slot) { return !slot.held; });
+        if (free == m_slots.end())
+            return false;
+        *free = Slot{kind, withBitmap, true};
+        return true;
+    }
+    // SelectObject and SelectPalette: false when the slot holds nothing.
+    bool select(quint16 slot)
+    {
+        if (slot >= m_slots.size() || !m_slots[slot].held)
+            return false;
+        if (const int kind = int(m_slots[slot].kind); kind < SelectionKinds)
+            m_current[size_t(kind)] = slot;
+        return true;
+    }
+    // DeleteObject.
+    void erase(quint16 slot)
+    {
+        if (slot < m_slots.size())
+            m_slots[slot].held = false;
+    }
+    void save() { m_saved.push_back(m_current); }
+    // RestoreDC: counted back from the last save when negative, from the first
+    // when positive.
+    void restore(qint16 which)
+    {
+        const auto saved = qsizetype(m_saved.size());
+        const qsizetype target = which < 0 ? saved + which : qsizetype(which) - 1;
+        if (which == 0 || target < 0 || target >= saved)
+            return;  // nothing saved there: the selection stays
+        m_current = m_saved[size_t(target)];
+        m_saved.resize(size_t(target));
+    }
+    // Whether filling with the selected brush reads a brush: the stock one,
+    // the one selected, or a deleted one whose memory went nowhere. (A pen or
+    // a font read from a slot that now holds something else is only drawn
+    // wrong, and files made by common programs do draw so.)
+    bool brushUsable() const
+    {
+        const int slot = m_current[size_t(Kind::Brush)];
+        if (slot < 0)
+            return true;
+        const Slot& held = m_slots[size_t(slot)];
+        return held.kind == Kind::Brush && (held.held || !held.withBitmap);
+    }
+
+private:
+    static constexpr int SelectionKinds = 3;  // pen, brush, font: the first kinds
+    struct Slot {
+        Kind kind = Kind::Other;  // of the object it holds, or held last
+        bool withBitmap = false;
+        bool held = false;
+    };
+    std::vector<Slot> m_slots;
+    std::array<int, SelectionKinds> m_current{};  // the slot of each kind selected, -1 for none
+    std::vector<std::array<int, SelectionKinds>> m_saved;
+};
+
 // Whether the file is a chain of records of known kinds, each inside the file,
-// up to the end record, and declares no record larger than itself: only such
-// a file is handed to libwmf. Fonts asked for at height 0 are given a height
-// on the way.
+// up to the end record, declares no record larger than itself, and keeps its
+// objects and selections whole: only such a file is handed to libwmf. Fonts
+// asked for at height 0 are given a height on the way.
 bool prepareRecords(QByteArray& bytes)
 {
     qsizetype at = 0;
@@ -102,7 +188,7 @@ bool prepareRecords(QByteArray& bytes)
     qint16 defaultFontHeight = -12;
     if (le32(bytes, 0) == 0x9AC6CDD7u) {
         at = 22;
-        const quint32 unitsPerInch = le32(bytes, 14) & 0xFFFF;
+        const quint32 unitsPerInch = le16(bytes, 14);
         if (unitsPerInch >= 6)
             defaultFontHeight = qint16(-qint32(unitsPerInch / 6));
     }
@@ -111,22 +197,60 @@ bool prepareRecords(QByteArray& bytes)
     // libwmf allocates room for the largest record the header declares.
     if (qint64(le32(bytes, at + 12)) * 2 > bytes.size())
         return false;
-    at += qsizetype(le32(bytes, at + 2) & 0xFFFF) * 2;  // the header's own size
+    ObjectTable objects(le16(bytes, at + 10));
+    at += qsizetype(le16(bytes, at + 2)) * 2;  // the header's own size
     while (at + 6 <= bytes.size()) {
         const quint32 words = le32(bytes, at);
-        const quint16 kind = quint16(le32(bytes, at + 2) >> 16);
+        const quint16 kind = le16(bytes, at + 4);
         if (words < 3 || qint64(words) * 2 > bytes.size() - at)
             return false;
         if (std::find(std::begin(knownRecords), std::end(knownRecords), kind) == std::end(knownRecords))
             return false;
-        // The end record is three words long; libwmf plays on past a "record 0" of
-        // another length.
-        if (kind == 0x0000)
-            return words == 3;
-        if (kind == 0x02FB && words >= 4 && bytes[at + 6] == 0 && bytes[at + 7] == 0) {  // CreateFontIndirect
-            bytes[at + 6] = char(quint16(defaultFontHeight) & 0xFF);
-            bytes[at + 7] = char(quint16(defaultFontHeight) >> 8);
+        const bool hasParameter = words >= 4;
+        const quint16 parameter = hasParameter ? le16(bytes, at + 6) : 0;
+        bool whole = true;
+        switch (kind) {
+        case 0x0000: return words == 3;  // the end; libwmf plays on past a "record 0" of another length
+        case 0x02FA: whole = objects.make(Kind::Pen, false); break;
+        case 0x02FB:  // CreateFontIndirect
+            if (hasParameter && parameter == 0) {
+                bytes[at + 6] = char(quint16(defaultFontHeight) & 0xFF);
+                bytes[at + 7] = char(quint16(defaultFontHeight) >> 8);
+            }
+            whole = objects.make(Kind::Font, false);
+            break;
+        case 0x02FC: whole = objects.make(Kind::Brush, false); break;
+        case 0x0142:
+        case 0x01F9: whole = objects.make(Kind::Brush, true); break;  // pattern brushes
+        case 0x00F7:
+        case 0x06FF: whole = objects.make(Kind::Other, false); break;
+        case 0x012D:
+        case 0x0234: whole = hasParameter && objects.select(parameter); break;
+        case 0x01F0:
+            if (hasParameter)
+                objects.erase(parameter);
+            break;
+        case 0x001E: objects.save(); break;
+        case 0x0127:
+            if (hasParameter)
+                objects.restore(qint16(parameter));
+            break;
+        // What fills with the brush: rectangle, ellipse, round rectangle, pie,
+        // chord, polygon, polypolygon, flood fills, pattern block transfer.
+        case 0x041B:
+        case 0x0418:
+        case 0x061C:
+        case 0x081A:
+        case 0x0830:
+        case 0x0324:
+        case 0x0538:
+        case 0x0419:
+        case 0x0548:
+        case 0x061D: whole = objects.brushUsable(); break;
+        default: break;
         }
+        if (!whole)
+            return false;
         at += qsizetype(words) * 2;
     }
     return false;

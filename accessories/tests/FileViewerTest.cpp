@@ -42,10 +42,10 @@ private slots:
     void extensionsInAnyCaseThroughTheirFilter();
     void dbaseTableShowsLiveRecordsWithMemos();
     void typingAFolderNameFindsIt();
-    void statusLabelStaysAtTheBottomWhenThePictureHides();
+    void pictureOfAnySizeLeavesTheWindowAndStatusInPlace();
     void paradoxTableShowsItsFieldTypes();
-    void filesThatWouldHangTheLibrariesAreRefused_data();
-    void filesThatWouldHangTheLibrariesAreRefused();
+    void filesThatWouldHangOrCrashTheLibrariesAreRefused_data();
+    void filesThatWouldHangOrCrashTheLibrariesAreRefused();
     void metafileTextInAFontOfHeightZeroIsDrawn();
     void metafilesShowWhatTheyDraw_data();
     void metafilesShowWhatTheyDraw();
@@ -261,7 +261,7 @@ void FileViewerTest::typingAFolderNameFindsIt()
     QCOMPARE(viewer.DirectoryListBox1->currentItem()->text(), QStringLiteral("alpha"));
 }
 
-void FileViewerTest::statusLabelStaysAtTheBottomWhenThePictureHides()
+void FileViewerTest::pictureOfAnySizeLeavesTheWindowAndStatusInPlace()
 {
     TForm9 viewer;
     viewer.show();
@@ -275,6 +275,23 @@ void FileViewerTest::statusLabelStaysAtTheBottomWhenThePictureHides()
     QVERIFY(viewer.Image1->isHidden());
     QCOMPARE(viewer.Label2->text(), TForm9::CannotOpen);
     QCOMPARE(viewer.Label2->geometry(), shown);
+
+    // A picture larger than the screen is shown at its own size, centred and
+    // cut by the page: the window and the status line stay as they were.
+    const QSize window = viewer.size();
+    const QString large = m_settings.filePath("large.bmp");
+    QImage picture(4000, 3000, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QVERIFY(picture.save(large, "BMP"));
+    viewer.TabNB->setCurrentIndex(0);
+    viewer.setDirectory(m_settings.path());
+    QVERIFY(select(viewer, "large.bmp"));
+    QVERIFY(!viewer.Image1->isHidden());
+    QCOMPARE(viewer.Image1->pixmap().size(), QSize(4000, 3000));
+    QTest::qWait(50);
+    QCOMPARE(viewer.size(), window);
+    QCOMPARE(viewer.Label2->geometry(), shown);
+    QCOMPARE(viewer.Image1->grab().toImage().pixelColor(viewer.Image1->rect().center()), QColor(Qt::darkCyan));
 }
 
 void FileViewerTest::dbaseTableShowsLiveRecordsWithMemos()
@@ -338,9 +355,10 @@ qsizetype textFontRecord(const QByteArray& bytes)
 }  // namespace
 
 // Each row spoils a good fixture in one place the way a fuzzed input did: pxlib
-// and libwmf, handed such a file, spin for minutes (the test then times out) or
-// allocate gigabytes. The readers refuse them at once.
-void FileViewerTest::filesThatWouldHangTheLibrariesAreRefused_data()
+// and libwmf, handed such a file, spin for minutes (the test then times out),
+// allocate gigabytes or read wild memory (the test crashes). The readers refuse
+// them at once.
+void FileViewerTest::filesThatWouldHangOrCrashTheLibrariesAreRefused_data()
 {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<int>("spoil");
@@ -354,9 +372,14 @@ void FileViewerTest::filesThatWouldHangTheLibrariesAreRefused_data()
     QTest::newRow("metafile record of no known kind after a false end") << "drawing.wmf" << 5;
     // libwmf would allocate 3 GB for it.
     QTest::newRow("metafile declares a record larger than itself") << "drawing.wmf" << 3;
+    // The brush made before the first polygon is left out: its selection names
+    // a slot emptied before; without that selection too, the polygon is filled
+    // with a "brush" whose slot holds a pen.
+    QTest::newRow("metafile selects an emptied slot") << "shapes.wmf" << 7;
+    QTest::newRow("metafile fills with a pen as its brush") << "shapes.wmf" << 8;
 }
 
-void FileViewerTest::filesThatWouldHangTheLibrariesAreRefused()
+void FileViewerTest::filesThatWouldHangOrCrashTheLibrariesAreRefused()
 {
     QFETCH(QString, fixture);
     QFETCH(int, spoil);
@@ -378,6 +401,21 @@ void FileViewerTest::filesThatWouldHangTheLibrariesAreRefused()
             qToLittleEndian<quint16>(0xF000, data + 0x0C);
         else
             bytes.replace(0x25, 9, QByteArray("\x01\x14\x04\x04\x06\x08\x02\x04\x09", 9));
+    } else if (spoil == 7 || spoil == 8) {
+        qsizetype brush = -1;
+        qsizetype at = firstMetafileRecord(bytes);
+        while (at + 6 <= bytes.size() && qFromLittleEndian<quint16>(data + at + 4) != 0x0324) {  // Polygon
+            if (qFromLittleEndian<quint16>(data + at + 4) == 0x02FC)                             // CreateBrushIndirect
+                brush = at;
+            at += 2 * qsizetype(qFromLittleEndian<quint32>(data + at));
+        }
+        QVERIFY(brush > 0 && at + 6 <= bytes.size());
+        qsizetype end = brush + 2 * qsizetype(qFromLittleEndian<quint32>(data + brush));
+        if (spoil == 8) {
+            QCOMPARE(qFromLittleEndian<quint16>(data + end + 4), quint16(0x012D));  // SelectObject
+            end += 2 * qsizetype(qFromLittleEndian<quint32>(data + end));
+        }
+        bytes.remove(brush, end - brush);
     } else if (spoil == 3) {
         const qsizetype header = qFromLittleEndian<quint32>(data) == 0x9AC6CDD7u ? 22 : 0;
         qToLittleEndian<quint32>(0x64646464u, data + header + 12);
