@@ -4,6 +4,8 @@
 
 #include <QAudioFormat>
 #include <QAudioSink>
+#include <QByteArrayList>
+#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QMediaDevices>
@@ -392,11 +394,44 @@ std::unique_ptr<Device> openDrive(QObject* parent)
     return std::make_unique<CdioDevice>(cdio, false, drive, parent);
 }
 
+namespace {
+
+// Whether the sheet's TRACK lines number the tracks 1, 2, 3 and on, as every
+// disc is numbered, up to the 99 a disc can hold. libcdio writes past its
+// table of tracks for sheets that begin at a high number (a fuzzed sheet found
+// it), and numbers the tracks from the first whatever the later lines say.
+bool tracksNumberedFromOne(const QByteArray& sheet)
+{
+    int expected = 1;
+    for (const QByteArray& line : sheet.split('\n')) {
+        const QByteArrayList words = line.simplified().split(' ');
+        if (words.size() < 2 || words[0].compare("TRACK", Qt::CaseInsensitive) != 0)
+            continue;
+        bool number = false;
+        const int track = words[1].toInt(&number);
+        if (!number || track != expected || track > 99)
+            return false;
+        ++expected;
+    }
+    return true;
+}
+
+// A sheet is a few lines of text; anything larger is no sheet.
+constexpr qint64 LargestSheet = 1 << 20;
+
+}  // namespace
+
 std::unique_ptr<Device> openImage(const QString& cuePath, QObject* parent)
 {
     cdio_init();
     if (!QFileInfo(cuePath).isFile())
         throw TessalyError(QStringLiteral("Cannot open the disc image %1").arg(cuePath));
+    QFile sheet(cuePath);
+    if (!sheet.open(QIODevice::ReadOnly))
+        throw TessalyError(QStringLiteral("Cannot open the disc image %1").arg(cuePath));
+    if (sheet.size() > LargestSheet || !tracksNumberedFromOne(sheet.read(LargestSheet)))
+        throw TessalyError(QStringLiteral("Cannot read the disc image %1").arg(cuePath));
+    sheet.close();
     CdIo_t* cdio = cdio_open(QFile::encodeName(cuePath).constData(), DRIVER_BINCUE);
     if (!cdio)
         throw TessalyError(QStringLiteral("Cannot read the disc image %1").arg(cuePath));

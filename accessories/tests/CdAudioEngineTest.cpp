@@ -8,6 +8,7 @@
 #include "testing/TestSupport.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
@@ -159,6 +160,52 @@ private slots:
         QCOMPARE(device->trackLength(3), 0x0500u);
         QCOMPARE(device->mode(), Mode::Stopped);
         QCOMPARE(device->position(), position(1, 0, 0));
+    }
+
+    // Sheets must number their tracks 1, 2, 3 and on: libcdio writes past its
+    // table of tracks for a sheet that begins at a high number (under valgrind
+    // or the sanitizers the test then fails), and reads the later numbers as
+    // the next ones whatever they say.
+    void sheetsNotNumberingTracksFromOneAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("tracks");  // the TRACK lines' numbers, after FILE
+        QTest::addColumn<int>("opened");         // the tracks of the disc, 0 when refused
+        QTest::newRow("1 to 3") << QByteArray("01 02 03") << 3;
+        QTest::newRow("beginning at 2") << QByteArray("02 03") << 0;
+        QTest::newRow("beginning at 66") << QByteArray("66") << 0;
+        QTest::newRow("out of order") << QByteArray("01 03 02") << 0;
+        QTest::newRow("a number that is no number") << QByteArray("01 2x") << 0;
+        QTest::newRow("as a fuzzed sheet had them") << QByteArray("99:59:741 2 1 1") << 0;
+    }
+
+    void sheetsNotNumberingTracksFromOneAreRefused()
+    {
+        QFETCH(QByteArray, tracks);
+        QFETCH(int, opened);
+        QTemporaryDir images;
+        QVERIFY(QFile::copy(folder.filePath(QStringLiteral("disc.bin")), images.filePath(QStringLiteral("disc.bin"))));
+        QByteArray sheet = "FILE \"disc.bin\" BINARY\n";
+        int second = 0;
+        for (const QByteArray& number : tracks.split(' ')) {
+            sheet +=
+                "  TRACK " + number + " AUDIO\n    INDEX 01 00:" + QByteArray::number(100 + second).right(2) + ":00\n";
+            ++second;
+        }
+        const QString path = images.filePath(QStringLiteral("disc.cue"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(sheet), sheet.size());
+        file.close();
+        if (opened > 0) {
+            QCOMPARE(CdAudio::openImage(path)->trackCount(), opened);
+            return;
+        }
+        try {
+            CdAudio::openImage(path);
+            QFAIL("the sheet opened");
+        } catch (const TessalyError& error) {
+            QCOMPARE(error.message(), QStringLiteral("Cannot read the disc image %1").arg(path));
+        }
     }
 
     void playsTheChosenTrackAndCountsItsPosition_data()
