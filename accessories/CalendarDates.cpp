@@ -48,10 +48,4 @@ QDate dateInCell(int year, int month, Qt::DayOfWeek firstWeekday, int row, int c
     return QDate(year, month, day);
 }
 
-int rowOf(QDate date, Qt::DayOfWeek firstWeekday)
-{
-    const QDate first(date.year(), date.month(), 1);
-    return (columnOf(Qt::DayOfWeek(first.dayOfWeek()), firstWeekday) + date.day() - 1) / GridColumns;
-}
-
 }  // namespace CalendarDates

@@ -32,7 +32,4 @@ int columnOf(Qt::DayOfWeek day, Qt::DayOfWeek firstWeekday);
 // invalid for a cell outside the month.
 QDate dateInCell(int year, int month, Qt::DayOfWeek firstWeekday, int row, int column);
 
-// The week row of a date in the grid of its own month.
-int rowOf(QDate date, Qt::DayOfWeek firstWeekday);
-
 }  // namespace CalendarDates
