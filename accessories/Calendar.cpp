@@ -4,72 +4,176 @@
 
 #include <algorithm>
 
-#include <QCalendarWidget>
-#include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QTableView>
-#include <QTextCharFormat>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QToolButton>
 
-namespace {
+using CalendarDates::GridColumns;
+using CalendarDates::GridWeeks;
 
-// The month grid: days of the neighbouring months are left empty, and a click
-// on such an empty cell does nothing.
-class MonthGrid : public QCalendarWidget {
-public:
-    explicit MonthGrid(QWidget* parent) : QCalendarWidget(parent)
-    {
-        m_view = findChild<QTableView*>();
-        if (m_view)
-            m_view->viewport()->installEventFilter(this);
-    }
+MonthGrid::MonthGrid(QWidget* parent) : QFrame(parent)
+{
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setFocusPolicy(Qt::StrongFocus);
+    const QDate today = QDate::currentDate();
+    m_selected = today;
+    m_year = today.year();
+    m_month = today.month();
+}
 
-protected:
-    void paintCell(QPainter* painter, const QRect& rect, QDate date) const override
-    {
-        if (date.year() == yearShown() && date.month() == monthShown()) {
-            QCalendarWidget::paintCell(painter, rect, date);
-            return;
-        }
-        painter->fillRect(rect, palette().brush(QPalette::Base));
-    }
+void MonthGrid::setSelectedDate(QDate date)
+{
+    if (!date.isValid())
+        return;
+    const bool changed = date != m_selected;
+    m_selected = date;
+    m_year = date.year();
+    m_month = date.month();
+    update();
+    if (changed)
+        emit selectionChanged();
+}
 
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (m_view && watched == m_view->viewport()) {
-            switch (event->type()) {
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::MouseMove:
-                if (isEmptyCell(m_view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint())))
-                    return true;
-                break;
-            default: break;
+void MonthGrid::setCurrentPage(int year, int month)
+{
+    if (!QDate(year, month, 1).isValid())
+        return;
+    m_year = year;
+    m_month = month;
+    update();
+}
+
+void MonthGrid::setFirstDayOfWeek(Qt::DayOfWeek day)
+{
+    m_firstDay = day;
+    update();
+}
+
+QDate MonthGrid::dateAt(int row, int column) const
+{
+    return CalendarDates::dateInCell(m_year, m_month, m_firstDay, row, column);
+}
+
+QRect MonthGrid::cellRect(int row, int column) const
+{
+    // The header and the week rows share the height, the columns the width;
+    // the odd pixels are spread over them.
+    const QRect area = contentsRect();
+    constexpr int Rows = GridWeeks + 1;
+    const auto x = [&](int c) { return area.left() + c * area.width() / GridColumns; };
+    const auto y = [&](int r) { return area.top() + r * area.height() / Rows; };
+    return QRect(QPoint(x(column), y(row + 1)), QPoint(x(column + 1) - 1, y(row + 2) - 1));
+}
+
+QString MonthGrid::headerText(int column) const
+{
+    const int day = (m_firstDay - 1 + column) % GridColumns + 1;
+    return locale().dayName(day, QLocale::ShortFormat);
+}
+
+void MonthGrid::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(contentsRect(), palette().brush(QPalette::Base));
+    // The grid's type is in the active-caption colour, which the palette
+    // gives as the active highlight.
+    const QColor ink = palette().color(QPalette::Active, QPalette::Highlight);
+    QStyleOption option;
+    option.initFrom(this);
+    const QColor gridLine =
+        QColor::fromRgba(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    for (int row = -1; row < GridWeeks; ++row) {
+        for (int column = 0; column < GridColumns; ++column) {
+            const QRect cell = cellRect(row, column);
+            // The grid line takes each cell's right and bottom edge.
+            const QRect inside = cell.adjusted(0, 0, -1, -1);
+            painter.setPen(gridLine);
+            painter.drawLine(cell.topRight(), cell.bottomRight());
+            painter.drawLine(cell.bottomLeft(), cell.bottomRight());
+            if (row < 0) {
+                painter.fillRect(inside, palette().brush(QPalette::AlternateBase));
+                painter.setPen(ink);
+                painter.drawText(inside, Qt::AlignCenter, headerText(column));
+                continue;
+            }
+            const QDate date = dateAt(row, column);
+            if (!date.isValid())
+                continue;
+            if (date == m_selected) {
+                painter.fillRect(inside, palette().brush(QPalette::Highlight));
+                painter.setPen(palette().color(QPalette::HighlightedText));
+            } else {
+                painter.setPen(ink);
+            }
+            painter.drawText(inside, Qt::AlignCenter, QString::number(date.day()));
+            if (date == m_selected && hasFocus()) {
+                QStyleOptionFocusRect focus;
+                focus.initFrom(this);
+                focus.rect = inside;
+                focus.backgroundColor = palette().color(QPalette::Highlight);
+                style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
             }
         }
-        return QCalendarWidget::eventFilter(watched, event);
     }
+    drawFrame(&painter);
+}
 
-private:
-    // A cell that shows a day of the month before or after the shown one: the
-    // first week row holds at most the 1st to the 7th, and the fifth and sixth
-    // rows never hold a day below the 15th of the shown month. Row 0 is the
-    // header.
-    static bool isEmptyCell(const QModelIndex& index)
-    {
-        if (!index.isValid() || index.row() == 0)
-            return false;
-        const int day = index.data().toInt();
-        return (index.row() == 1 && day > 7) || (index.row() >= 5 && day < 15);
+void MonthGrid::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QFrame::mousePressEvent(event);
+        return;
     }
+    const QPoint at = event->position().toPoint();
+    for (int row = 0; row < GridWeeks; ++row)
+        for (int column = 0; column < GridColumns; ++column)
+            if (cellRect(row, column).contains(at)) {
+                // An empty cell holds no date, and a click on it does nothing.
+                if (const QDate date = dateAt(row, column); date.isValid())
+                    setSelectedDate(date);
+                return;
+            }
+}
 
-    QTableView* m_view = nullptr;
-};
+void MonthGrid::keyPressEvent(QKeyEvent* event)
+{
+    const QDate first(m_year, m_month, 1);
+    const QDate last(m_year, m_month, first.daysInMonth());
+    // The keys move the selection within the shown month only; when the
+    // selected date lies in another month, they select the 1st.
+    QDate to;
+    switch (event->key()) {
+    case Qt::Key_Left: to = m_selected.addDays(-1); break;
+    case Qt::Key_Right: to = m_selected.addDays(1); break;
+    case Qt::Key_Up: to = m_selected.addDays(-GridColumns); break;
+    case Qt::Key_Down: to = m_selected.addDays(GridColumns); break;
+    case Qt::Key_Home: to = first; break;
+    case Qt::Key_End: to = last; break;
+    default: QFrame::keyPressEvent(event); return;
+    }
+    if (!isShown(m_selected))
+        to = first;
+    if (isShown(to))
+        setSelectedDate(to);
+}
+
+QSize MonthGrid::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    int width = metrics.horizontalAdvance(QStringLiteral("00"));
+    for (int column = 0; column < GridColumns; ++column)
+        width = std::max(width, metrics.horizontalAdvance(headerText(column)));
+    const int frame = 2 * frameWidth();
+    return {GridColumns * (width + 8) + frame, (GridWeeks + 1) * (metrics.height() + 4) + frame};
+}
+
+namespace {
 
 // The gap between neighbouring buttons of the move row.
 constexpr int ButtonGap = 7;
@@ -90,19 +194,11 @@ TForm8::TForm8(QWidget* owner)
     Calendar1 = new MonthGrid(this);
     Calendar1->setObjectName(QStringLiteral("Calendar1"));
     Calendar1->setGeometry(8, 8, 393, 129);
-    Calendar1->setNavigationBarVisible(false);
-    Calendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    Calendar1->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
     Calendar1->setFirstDayOfWeek(Qt::Monday);
-    Calendar1->setGridVisible(true);
     QFont gridFont(QStringLiteral("MS Sans Serif"));
     gridFont.setPixelSize(11);
     Calendar1->setFont(gridFont);
-    QTextCharFormat days;
-    days.setForeground(palette().color(QPalette::Active, QPalette::Highlight));
-    for (int day = Qt::Monday; day <= Qt::Sunday; ++day)
-        Calendar1->setWeekdayTextFormat(static_cast<Qt::DayOfWeek>(day), days);
-    connect(Calendar1, &QCalendarWidget::selectionChanged, this, [this] { Calendar1Change(); });
+    connect(Calendar1, &MonthGrid::selectionChanged, this, [this] { Calendar1Change(); });
 
     SpeedButton1 = makeButton("SpeedButton1", QStringLiteral("< Last Year"), 8, 144, 73);
     SpeedButton4 = makeButton("SpeedButton4", QStringLiteral("< Last Month"), 88, 144, 73);

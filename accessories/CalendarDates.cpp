@@ -1,5 +1,7 @@
 #include "accessories/CalendarDates.h"
 
+#include <algorithm>
+
 namespace CalendarDates {
 
 int weekNumber(QDate date)
@@ -28,6 +30,22 @@ QDate movedByMonths(QDate date, int months)
 Qt::DayOfWeek nextFirstWeekday(Qt::DayOfWeek day)
 {
     return day == Qt::Sunday ? Qt::Monday : static_cast<Qt::DayOfWeek>(day + 1);
+}
+
+int columnOf(Qt::DayOfWeek day, Qt::DayOfWeek firstWeekday)
+{
+    return (day - firstWeekday + GridColumns) % GridColumns;
+}
+
+QDate dateInCell(int year, int month, Qt::DayOfWeek firstWeekday, int row, int column)
+{
+    const QDate first(year, month, 1);
+    if (!first.isValid() || row < 0 || row >= GridWeeks || column < 0 || column >= GridColumns)
+        return {};
+    const int day = row * GridColumns + column - columnOf(Qt::DayOfWeek(first.dayOfWeek()), firstWeekday) + 1;
+    if (day < 1 || day > first.daysInMonth())
+        return {};
+    return QDate(year, month, day);
 }
 
 }  // namespace CalendarDates

@@ -20,4 +20,16 @@ QDate movedByMonths(QDate date, int months);
 // The weekday that follows as the grid's first column: Monday, ..., Sunday, Monday.
 Qt::DayOfWeek nextFirstWeekday(Qt::DayOfWeek day);
 
+// The month grid: six week rows of seven columns, the first row holding the
+// 1st of the month in its weekday's column, the cells around the month empty.
+constexpr int GridColumns = 7;
+constexpr int GridWeeks = 6;
+
+// The column of a weekday when the grid's weeks begin on firstWeekday.
+int columnOf(Qt::DayOfWeek day, Qt::DayOfWeek firstWeekday);
+
+// The date in a cell (week row 0 to 5, column 0 to 6) of the grid of a month;
+// invalid for a cell outside the month.
+QDate dateInCell(int year, int month, Qt::DayOfWeek firstWeekday, int row, int column);
+
 }  // namespace CalendarDates

@@ -4,13 +4,40 @@
 #include "accessories/Calendar.h"
 #include "testing/TestSupport.h"
 
-#include <QCalendarWidget>
+#include <algorithm>
+
+#include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
-#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+
+namespace {
+
+// Whether a cell of the grid's picture is one colour inside its grid lines:
+// an empty cell is, a cell with a number or a name is not.
+bool uniform(const QImage& picture, const QRect& cell)
+{
+    const QRect inside = cell.adjusted(2, 2, -2, -2);
+    const QRgb first = picture.pixel(inside.topLeft());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (picture.pixel(x, y) != first)
+                return false;
+    return true;
+}
+
+void clickCell(MonthGrid* grid, int row, int column, bool twice = false)
+{
+    const QPoint centre = grid->cellRect(row, column).center();
+    if (twice)
+        QTest::mouseDClick(grid, Qt::LeftButton, {}, centre);
+    else
+        QTest::mouseClick(grid, Qt::LeftButton, {}, centre);
+}
+
+}  // namespace
 
 class CalendarWindowTest : public QObject {
     Q_OBJECT
@@ -22,6 +49,9 @@ private slots:
     void clickingADayShowsItsWeek();
     void buttonsFitTheirCaptions();
     void neighbouringMonthsCellsAreEmptyAndInert();
+    void monthGridPlacesTheFirstInTheFirstRow_data();
+    void monthGridPlacesTheFirstInTheFirstRow();
+    void arrowKeysMoveWithinTheMonth();
     void startDayCyclesWithoutTouchingTheDate();
     void runCalendarOpensModallyAndFrees();
 };
@@ -32,7 +62,16 @@ void CalendarWindowTest::opensOnTodayWithWeeksFromMonday()
     QCOMPARE(form.windowTitle(), QStringLiteral("Tessaly Calendar"));
     QCOMPARE(form.Calendar1->selectedDate(), QDate::currentDate());
     QCOMPARE(form.Calendar1->firstDayOfWeek(), Qt::Monday);
-    QCOMPARE(form.Calendar1->horizontalHeaderFormat(), QCalendarWidget::ShortDayNames);
+    // The header names the weekdays shortly, from Monday on.
+    for (int column = 0; column < 7; ++column)
+        QCOMPARE(form.Calendar1->headerText(column),
+                 form.Calendar1->locale().dayName(column + 1, QLocale::ShortFormat));
+    QCOMPARE(form.Calendar1->objectName(), QStringLiteral("Calendar1"));
+    // The design width is the least: the window widens with its buttons.
+    QCOMPARE(form.Calendar1->pos(), QPoint(8, 8));
+    QCOMPARE(form.Calendar1->height(), 129);
+    QCOMPARE(form.Calendar1->width(), std::max(393, form.width() - 16));
+    QCOMPARE(form.Calendar1->font().pixelSize(), 11);
     QCOMPARE(form.ThisDay->text(), QLocale().toString(QDate::currentDate(), QLocale::LongFormat));
     QCOMPARE(form.Week->text(), QString::number(QDate::currentDate().weekNumber()));
 }
@@ -83,14 +122,10 @@ void CalendarWindowTest::clickingADayShowsItsWeek()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.Calendar1->setSelectedDate(QDate(1999, 1, 4));
-    auto* grid = form.Calendar1->findChild<QTableView*>();
-    QVERIFY(grid);
     // Weeks from Monday: 1 January 1999, a Friday, sits in the first week row,
-    // fifth column (the header is row 0).
-    const QModelIndex friday = grid->model()->index(1, 4);
-    QCOMPARE(grid->model()->data(friday).toInt(), 1);
-    const QRect cell = grid->visualRect(friday);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    // fifth column.
+    QCOMPARE(form.Calendar1->dateAt(0, 4), QDate(1999, 1, 1));
+    clickCell(form.Calendar1, 0, 4);
     QCOMPARE(form.Calendar1->selectedDate(), QDate(1999, 1, 1));
     QCOMPARE(form.Week->text(), QStringLiteral("53"));
 }
@@ -129,39 +164,134 @@ void CalendarWindowTest::neighbouringMonthsCellsAreEmptyAndInert()
     TForm8 form(nullptr);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    // March 2004 begins on a Monday: Qt's grid shows the last week of February
-    // above it, and April's first days below.
-    form.Calendar1->setSelectedDate(QDate(2004, 3, 10));
-    auto* grid = form.Calendar1->findChild<QTableView*>();
-    QVERIFY(grid);
-    QAbstractItemModel* model = grid->model();
-    const QModelIndex february = model->index(1, 0);  // 23 February
-    const QModelIndex april = model->index(6, 6);     // 4 April
-    const QModelIndex march = model->index(2, 0);     // 1 March
-    QCOMPARE(model->data(february).toInt(), 23);
-    QCOMPARE(model->data(april).toInt(), 4);
-    QCOMPARE(model->data(march).toInt(), 1);
-    const QImage picture = grid->viewport()->grab().toImage();
-    const auto uniform = [&](const QModelIndex& index) {
-        const QRect cell = grid->visualRect(index).adjusted(2, 2, -2, -2);
-        const QRgb first = picture.pixel(cell.topLeft());
-        for (int y = cell.top(); y <= cell.bottom(); ++y)
-            for (int x = cell.left(); x <= cell.right(); ++x)
-                if (picture.pixel(x, y) != first)
-                    return false;
-        return true;
+    // April 2004 begins on a Thursday and ends on a Friday: the first week row
+    // has three empty cells before the 1st, the fifth two after the 30th.
+    form.Calendar1->setSelectedDate(QDate(2004, 4, 10));
+    MonthGrid* grid = form.Calendar1;
+    struct Cell {
+        int row;
+        int column;
     };
-    QVERIFY(uniform(february));
-    QVERIFY(uniform(april));
-    QVERIFY(!uniform(march));  // a day of the month shows its number
-    for (const QModelIndex& empty : {february, april}) {
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(empty).center());
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(empty).center());
-        QCOMPARE(form.Calendar1->selectedDate(), QDate(2004, 3, 10));
-        QCOMPARE(form.Calendar1->monthShown(), 3);
+    const Cell empties[] = {{0, 0}, {0, 2}, {4, 5}, {4, 6}, {5, 0}};
+    const Cell first{0, 3};
+    const Cell last{4, 4};
+    QCOMPARE(grid->dateAt(first.row, first.column), QDate(2004, 4, 1));
+    QCOMPARE(grid->dateAt(last.row, last.column), QDate(2004, 4, 30));
+    const QImage picture = grid->grab().toImage();
+    for (const Cell& empty : empties) {
+        QVERIFY(!grid->dateAt(empty.row, empty.column).isValid());
+        QVERIFY(uniform(picture, grid->cellRect(empty.row, empty.column)));
     }
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(march).center());
-    QCOMPARE(form.Calendar1->selectedDate(), QDate(2004, 3, 1));
+    QVERIFY(!uniform(picture, grid->cellRect(first.row, first.column)));  // a day shows its number
+    QVERIFY(!uniform(picture, grid->cellRect(last.row, last.column)));
+    for (const Cell& empty : empties) {
+        clickCell(grid, empty.row, empty.column);
+        clickCell(grid, empty.row, empty.column, true);
+        QCOMPARE(grid->selectedDate(), QDate(2004, 4, 10));
+        QCOMPARE(grid->monthShown(), 4);
+    }
+    clickCell(grid, first.row, first.column);
+    QCOMPARE(grid->selectedDate(), QDate(2004, 4, 1));
+}
+
+void CalendarWindowTest::monthGridPlacesTheFirstInTheFirstRow_data()
+{
+    QTest::addColumn<int>("firstWeekday");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("firstColumn");  // of the 1st, in the first week row
+    QTest::addColumn<int>("lastRow");
+    QTest::addColumn<int>("lastColumn");
+    QTest::newRow("March 2004 from Monday, 1st on the first weekday") << 1 << 2004 << 3 << 0 << 4 << 2;
+    QTest::newRow("February 2004 from Monday, 1st on the last weekday") << 1 << 2004 << 2 << 6 << 4 << 6;
+    QTest::newRow("February 2010 from Monday, four full rows") << 1 << 2010 << 2 << 0 << 3 << 6;
+    QTest::newRow("August 2004 from Monday, all six rows") << 1 << 2004 << 8 << 6 << 5 << 1;
+    QTest::newRow("March 2004 from Sunday") << 7 << 2004 << 3 << 1 << 4 << 3;
+    QTest::newRow("February 2015 from Sunday, 1st on the first weekday") << 7 << 2015 << 2 << 0 << 3 << 6;
+    QTest::newRow("September 2004 from Wednesday, 1st on the first weekday") << 3 << 2004 << 9 << 0 << 4 << 1;
+    QTest::newRow("September 2004 from Saturday") << 6 << 2004 << 9 << 4 << 4 << 5;
+}
+
+void CalendarWindowTest::monthGridPlacesTheFirstInTheFirstRow()
+{
+    QFETCH(int, firstWeekday);
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(int, firstColumn);
+    QFETCH(int, lastRow);
+    QFETCH(int, lastColumn);
+    const int days = QDate(year, month, 1).daysInMonth();
+    QCOMPARE(lastRow * 7 + lastColumn - firstColumn + 1, days);  // the row of the table is sound
+
+    TForm8 form(nullptr);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    MonthGrid* grid = form.Calendar1;
+    for (int presses = 0; presses < 7 && grid->firstDayOfWeek() != firstWeekday; ++presses)
+        QTest::mouseClick(form.SpeedButton6, Qt::LeftButton);
+    QCOMPARE(int(grid->firstDayOfWeek()), firstWeekday);
+    for (int column = 0; column < 7; ++column)
+        QCOMPARE(grid->headerText(column),
+                 grid->locale().dayName((firstWeekday - 1 + column) % 7 + 1, QLocale::ShortFormat));
+
+    grid->setSelectedDate(QDate(year, month, 15));
+    const QImage picture = grid->grab().toImage();
+    for (int row = 0; row < 6; ++row) {
+        for (int column = 0; column < 7; ++column) {
+            const int day = row * 7 + column - firstColumn + 1;
+            const bool inMonth = day >= 1 && day <= days;
+            const QString where = QStringLiteral("row %1, column %2").arg(row).arg(column);
+            QVERIFY2(uniform(picture, grid->cellRect(row, column)) == !inMonth, qPrintable(where));
+            QCOMPARE(grid->dateAt(row, column), inMonth ? QDate(year, month, day) : QDate());
+            // A click on a day selects it and shows it; one on an empty cell
+            // changes nothing, not even the labels.
+            const QDate before(year, month, day == 15 ? 16 : 15);
+            grid->setSelectedDate(before);
+            form.ThisDay->setText(QStringLiteral("-"));
+            form.Week->setText(QStringLiteral("-"));
+            clickCell(grid, row, column);
+            const QDate after = inMonth ? QDate(year, month, day) : before;
+            QVERIFY2(grid->selectedDate() == after, qPrintable(where));
+            QCOMPARE(grid->monthShown(), month);
+            QCOMPARE(form.ThisDay->text(), inMonth ? QLocale().toString(after, QLocale::LongFormat) : "-");
+            QCOMPARE(form.Week->text(), inMonth ? QString::number(after.weekNumber()) : "-");
+        }
+    }
+}
+
+void CalendarWindowTest::arrowKeysMoveWithinTheMonth()
+{
+    TForm8 form(nullptr);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    MonthGrid* grid = form.Calendar1;
+    grid->setSelectedDate(QDate(2004, 3, 31));
+    struct Step {
+        Qt::Key key;
+        QDate to;
+    };
+    // March 2004 from Monday: the 31st is a Wednesday in the fifth week row,
+    // the 1st a Monday in the first.
+    const Step steps[] = {
+        {Qt::Key_Right, QDate(2004, 3, 31)}, {Qt::Key_Down, QDate(2004, 3, 31)}, {Qt::Key_Left, QDate(2004, 3, 30)},
+        {Qt::Key_Up, QDate(2004, 3, 23)},    {Qt::Key_Home, QDate(2004, 3, 1)},  {Qt::Key_Left, QDate(2004, 3, 1)},
+        {Qt::Key_Up, QDate(2004, 3, 1)},     {Qt::Key_Down, QDate(2004, 3, 8)},  {Qt::Key_Right, QDate(2004, 3, 9)},
+        {Qt::Key_End, QDate(2004, 3, 31)},
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(grid, step.key);
+        QCOMPARE(grid->selectedDate(), step.to);
+        QCOMPARE(grid->monthShown(), 3);
+        QCOMPARE(form.ThisDay->text(), QLocale().toString(step.to, QLocale::LongFormat));
+        // The selected day's cell, and only it, is filled with the highlight.
+        const QImage picture = grid->grab().toImage();
+        const QRgb highlight = grid->palette().color(QPalette::Highlight).rgb();
+        for (int row = 0; row < 6; ++row)
+            for (int column = 0; column < 7; ++column) {
+                const QPoint corner = grid->cellRect(row, column).topLeft() + QPoint(1, 1);
+                QCOMPARE(picture.pixel(corner) == highlight, grid->dateAt(row, column) == step.to);
+            }
+    }
 }
 
 void CalendarWindowTest::startDayCyclesWithoutTouchingTheDate()
@@ -171,16 +301,13 @@ void CalendarWindowTest::startDayCyclesWithoutTouchingTheDate()
     form.Calendar1->setSelectedDate(QDate(2004, 12, 31));
     const QString dateText = form.ThisDay->text();
     QCOMPARE(form.Week->text(), QStringLiteral("53"));
-    auto* grid = form.Calendar1->findChild<QTableView*>();
-    QVERIFY(grid);
     const Qt::DayOfWeek order[] = {Qt::Tuesday,  Qt::Wednesday, Qt::Thursday, Qt::Friday,
                                    Qt::Saturday, Qt::Sunday,    Qt::Monday};
     for (Qt::DayOfWeek expected : order) {
         QTest::mouseClick(form.SpeedButton6, Qt::LeftButton);
         QCOMPARE(form.Calendar1->firstDayOfWeek(), expected);
         // The header's first column names the new first weekday.
-        QCOMPARE(grid->model()->data(grid->model()->index(0, 0)).toString(),
-                 form.Calendar1->locale().dayName(expected, QLocale::ShortFormat));
+        QCOMPARE(form.Calendar1->headerText(0), form.Calendar1->locale().dayName(expected, QLocale::ShortFormat));
         QCOMPARE(form.Calendar1->selectedDate(), QDate(2004, 12, 31));
         QCOMPARE(form.ThisDay->text(), dateText);
         QCOMPARE(form.Week->text(), QStringLiteral("53"));
