@@ -23,7 +23,7 @@ TForm3::TForm3(QWidget* parent)
       Image1(new QLabel(this)),
       ProductName(new QLabel(QStringLiteral("Product Name: Tessaly"), this)),
       Version(new QLabel(QStringLiteral("Version:            1.0"), this)),
-      Copyright(new QLabel(QStringLiteral("Tessaly, a rich-text editor with accessories. Free software."), this)),
+      Copyright(new QLabel(QStringLiteral("Free software by the Tessaly developers."), this)),
       Timer1(new QTimer(this))
 {
     setObjectName(QStringLiteral("TForm3"));

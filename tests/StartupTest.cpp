@@ -110,6 +110,13 @@ void StartupTest::splashIsShownAtItsFixedSize()
     QCOMPARE(splash.ProductName->text(), QStringLiteral("Product Name: Tessaly"));
     QCOMPARE(splash.Version->text(), QStringLiteral("Version:            1.0"));
     QVERIFY(!splash.Image1->pixmap().isNull());
+    // Every text is whole inside the window, in the font that stands in for
+    // the design's.
+    for (const QLabel* label : {splash.ProductName, splash.Version, splash.Copyright}) {
+        QVERIFY2(splash.rect().contains(label->geometry()), qPrintable(label->objectName()));
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                 qPrintable(label->objectName()));
+    }
 }
 
 void StartupTest::splashIsOnScreenWithItsPictureBeforeTheWindowsAreBuilt()
