@@ -3,6 +3,8 @@
 // record and eject buttons over one clip. Record and eject are enabled only
 // for a clip that can do them.
 
+#include "platform/PlayerButtonPictures.h"
+
 #include <QWidget>
 
 class MediaClip;
@@ -27,7 +29,7 @@ public:
     QToolButton* btnEject = nullptr;
 
 private:
-    QToolButton* makeButton(const char* name, const QString& toolTip, const char* themeIcon, int fallback);
+    QToolButton* makeButton(const char* name, const QString& toolTip, PlayerButtonPictures::Kind picture);
     void updateButtons();
 
     MediaClip* m_clip = nullptr;

@@ -1,71 +1,32 @@
 #include "platform/CdPlayerBar.h"
 
 #include "platform/Dialogs.h"
+#include "platform/PlayerButtonPictures.h"
 
 #include <QHBoxLayout>
-#include <QIcon>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
 #include <QToolButton>
 
 namespace {
+
+using PlayerButtonPictures::Kind;
 
 struct ButtonLook {
     CdPlayerBar::Button button;
     const char* name;
     const char* text;
+    Kind picture;
 };
 
+// The bar is too narrow for words: the buttons show their pictures and keep
+// the word for the tool tip.
 const ButtonLook Looks[] = {
-    {CdPlayerBar::Play, "btnPlay", "Play"},         {CdPlayerBar::Pause, "btnPause", "Pause"},
-    {CdPlayerBar::Stop, "btnStop", "Stop"},         {CdPlayerBar::Next, "btnNext", "Next"},
-    {CdPlayerBar::Previous, "btnPrev", "Previous"}, {CdPlayerBar::Eject, "btnEject", "Eject"},
+    {CdPlayerBar::Play, "btnPlay", "Play", Kind::Play},
+    {CdPlayerBar::Pause, "btnPause", "Pause", Kind::Pause},
+    {CdPlayerBar::Stop, "btnStop", "Stop", Kind::Stop},
+    {CdPlayerBar::Next, "btnNext", "Next", Kind::Next},
+    {CdPlayerBar::Previous, "btnPrev", "Previous", Kind::Previous},
+    {CdPlayerBar::Eject, "btnEject", "Eject", Kind::Eject},
 };
-
-// The buttons' symbols, drawn here rather than taken from an icon theme: the
-// bar is too narrow for words and a theme may have no media symbols at all.
-// The disabled look is the style's greyed form of the same drawing.
-QIcon symbol(CdPlayerBar::Button button)
-{
-    constexpr int Size = 16;
-    QPixmap pixmap(Size, Size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
-    auto triangle = [&](QPointF a, QPointF b, QPointF c) {
-        QPainterPath path;
-        path.moveTo(a);
-        path.lineTo(b);
-        path.lineTo(c);
-        path.closeSubpath();
-        p.drawPath(path);
-    };
-    switch (button) {
-    case CdPlayerBar::Play: triangle({4, 2}, {13, 8}, {4, 14}); break;
-    case CdPlayerBar::Pause:
-        p.drawRect(QRectF(4, 3, 3, 10));
-        p.drawRect(QRectF(9, 3, 3, 10));
-        break;
-    case CdPlayerBar::Stop: p.drawRect(QRectF(4, 4, 8, 8)); break;
-    case CdPlayerBar::Next:
-        triangle({3, 3}, {10, 8}, {3, 13});
-        p.drawRect(QRectF(10, 3, 2, 10));
-        break;
-    case CdPlayerBar::Previous:
-        p.drawRect(QRectF(4, 3, 2, 10));
-        triangle({13, 3}, {6, 8}, {13, 13});
-        break;
-    case CdPlayerBar::Eject:
-        triangle({2, 9}, {8, 3}, {14, 9});
-        p.drawRect(QRectF(2, 11, 12, 2));
-        break;
-    }
-    p.end();
-    return QIcon(pixmap);
-}
 
 int indexOf(CdPlayerBar::Button button)
 {
@@ -87,7 +48,7 @@ CdPlayerBar::CdPlayerBar(QWidget* parent) : QWidget(parent)
         b->setObjectName(QString::fromLatin1(Looks[i].name));
         b->setToolTip(QString::fromLatin1(Looks[i].text));
         b->setText(QString::fromLatin1(Looks[i].text));
-        b->setIcon(symbol(Looks[i].button));
+        b->setIcon(PlayerButtonPictures::icon(Looks[i].picture, 16, palette()));
         b->setIconSize(QSize(16, 16));
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
