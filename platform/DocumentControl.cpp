@@ -304,6 +304,12 @@ void DocumentControl::setText(const QString& text)
     // caret stood (the editor's setter gives it the caret's).
     setCurrentCharFormat(QTextCharFormat());
     document()->setUndoRedoEnabled(false);
+    // Emptied first: a document that wraps anywhere goes back to wrapping at
+    // words while it holds nothing, not while it still holds its long line,
+    // which would be laid out again at once, in time that grows with the
+    // square of the line's length.
+    if (document()->characterCount() > 1)
+        setPlainText(QString());
     setWrapAnywhere(false);
     setPlainText(normalizedBreaks(text));
     document()->setUndoRedoEnabled(true);

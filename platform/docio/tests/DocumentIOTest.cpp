@@ -114,6 +114,8 @@ private slots:
     void nameDecidesHowAFileIsWritten();
     void rtfSavedThenLoadedKeepsTextAndFormatting();
     void loadReplacesTheDocumentAndResetsEditing();
+    void eachLoadDecidesTheWrapAfresh_data();
+    void eachLoadDecidesTheWrapAfresh();
     void newDocumentIsWrittenAsUtf8WithLf();
     void textWindows1252CannotHoldSwitchesTheFileToUtf8();
     void loadsUpToTheTextLimit_data();
@@ -291,6 +293,46 @@ void DocumentIOTest::loadReplacesTheDocumentAndResetsEditing()
     QCOMPARE(control.caretPosition(), 0);
     QCOMPARE(formatAt(*control.document(), 2).fontWeight(), int(QFont::Normal));
     QCOMPARE(formatAt(*control.document(), 9).fontWeight(), int(QFont::Normal));
+}
+
+void DocumentIOTest::eachLoadDecidesTheWrapAfresh_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("anywhere");
+    const QByteArray longRun(DocumentControl::LongRunLength, 'x');
+    QTest::newRow("text of words") << "words.txt" << QByteArray("some words\n").repeated(50) << false;
+    QTest::newRow("text with a long run") << "run.txt"
+                                          << "a " + longRun << true;
+    QTest::newRow("RTF of words") << "words.rtf"
+                                  << "{\\rtf1 " + QByteArray("some words ").repeated(50) + "}" << false;
+    QTest::newRow("RTF with a long run") << "run.rtf"
+                                         << "{\\rtf1 a " + longRun + "}" << true;
+}
+
+// A document holding a run too long to wrap at words wraps anywhere; the file
+// loaded next decides again by its own text, whichever its kind.
+void DocumentIOTest::eachLoadDecidesTheWrapAfresh()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, anywhere);
+    auto wrapsAnywhere = [](const DocumentControl& control) {
+        return control.document()->defaultTextOption().wrapMode() == QTextOption::WrapAnywhere;
+    };
+    DocumentControl control;
+    control.resize(300, 200);
+    control.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&control));
+    for (const QString& before : {QStringLiteral("long.txt"), QStringLiteral("long.rtf")}) {
+        const QByteArray run(4 * DocumentControl::LongRunLength, 'y');
+        writeBytes(m_dir->filePath(before), before.endsWith(".rtf") ? "{\\rtf1 " + run + "}" : run);
+        DocumentIO::loadFromFile(control, m_dir->filePath(before));
+        QVERIFY2(wrapsAnywhere(control), qPrintable(before));
+        writeBytes(m_dir->filePath(name), bytes);
+        DocumentIO::loadFromFile(control, m_dir->filePath(name));
+        QVERIFY2(wrapsAnywhere(control) == anywhere, qPrintable(before));
+    }
 }
 
 void DocumentIOTest::newDocumentIsWrittenAsUtf8WithLf()
