@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QString>
 #include <QTest>
+#include <QTimer>
+#include <QWidget>
 
 namespace TestSupport {
 
@@ -20,6 +22,24 @@ inline bool writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
+
+// Closes whatever modal window is open once the time is up, so that a box
+// nobody answers ends the test's wait instead of hanging it.
+class ModalGuard {
+public:
+    explicit ModalGuard(int milliseconds)
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        m_timer.start(milliseconds);
+    }
+
+private:
+    QTimer m_timer;
+};
 
 }  // namespace TestSupport
 

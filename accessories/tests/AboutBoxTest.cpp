@@ -4,6 +4,7 @@
 
 #include "accessories/AboutBox.h"
 #include "accessories/MemoryFigures.h"
+#include "accessories/tests/AboutBoxClosing.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/KeyboardLocks.h"
@@ -198,22 +199,9 @@ void AboutBoxTest::everyWayOfClosingGivesTheKeyboardBack()
             return;
         (void)QTest::qWaitFor([this] { return m_locks.flips.size() >= 4; }, 2000);
         closed = true;
-        if (how == QLatin1String("ok"))
-            QTest::mouseClick(form->Button1, Qt::LeftButton);
-        else if (how == QLatin1String("enter"))
-            QTest::keyClick(form, Qt::Key_Return);
-        else if (how == QLatin1String("escape"))
-            QTest::keyClick(form, Qt::Key_Escape);
-        else
-            form->close();
+        closeAboutBox(form, how);
     });
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, [] {
-        if (QWidget* w = QApplication::activeModalWidget())
-            w->close();
-    });
-    guard.start(10000);
+    const TestSupport::ModalGuard guard(10000);
     runAboutBox(&owner);
     QVERIFY(closed);
     QVERIFY(m_locks.flips.size() >= 4);

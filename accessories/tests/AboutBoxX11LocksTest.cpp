@@ -3,6 +3,7 @@
 // closing.
 
 #include "accessories/AboutBox.h"
+#include "accessories/tests/AboutBoxClosing.h"
 #include "platform/IniFile.h"
 #include "platform/KeyboardLocks.h"
 #include "testing/TestSupport.h"
@@ -168,22 +169,9 @@ void AboutBoxX11LocksTest::everyWayOfClosingGivesTheKeyboardBack()
         form->Timer2->stop();
         form->Timer3->stop();
         changed = m_server.read() != before;
-        if (how == QLatin1String("ok"))
-            QTest::mouseClick(form->Button1, Qt::LeftButton);
-        else if (how == QLatin1String("enter"))
-            QTest::keyClick(form, Qt::Key_Return);
-        else if (how == QLatin1String("escape"))
-            QTest::keyClick(form, Qt::Key_Escape);
-        else
-            form->close();
+        closeAboutBox(form, how);
     });
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, [] {
-        if (QWidget* w = QApplication::activeModalWidget())
-            w->close();
-    });
-    guard.start(10000);
+    const TestSupport::ModalGuard guard(10000);
     runAboutBox(&owner);
     QVERIFY(seenTicks >= ticks);
     QVERIFY(changed);  // the cycle had moved the lights

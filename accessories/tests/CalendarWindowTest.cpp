@@ -326,13 +326,7 @@ void CalendarWindowTest::runCalendarOpensModallyAndFrees()
             seen->close();
         }
     });
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, [] {
-        if (QWidget* w = QApplication::activeModalWidget())
-            w->close();
-    });
-    guard.start(10000);
+    const TestSupport::ModalGuard guard(10000);
     runCalendar(&owner);
     QVERIFY(weeksFromMonday);
     QVERIFY(seen.isNull());  // destroyed after use

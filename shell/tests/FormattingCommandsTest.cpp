@@ -542,13 +542,7 @@ void FormattingCommandsTest::realFontDialogOffersColourAndIdleApply()
         }
         dialog->reject();
     });
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    guard.start(5000);
+    const TestSupport::ModalGuard guard(5000);
     item("Font1")->trigger();
     QVERIFY(sawColour);
     QVERIFY(stayedAfterApply);

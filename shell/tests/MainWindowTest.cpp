@@ -458,13 +458,7 @@ void MainWindowTest::calculatorOpensFromBothMenus()
 {
     for (QWidget* focus : {static_cast<QWidget*>(m_window->RichEdit1), static_cast<QWidget*>(findBox())}) {
         QString title;
-        QTimer guard;
-        guard.setSingleShot(true);
-        connect(&guard, &QTimer::timeout, [] {
-            if (QWidget* modal = QApplication::activeModalWidget())
-                modal->close();
-        });
-        guard.start(5000);
+        const TestSupport::ModalGuard guard(5000);
         focusOn(focus);
         // Runs inside the calculator's modal loop.
         QTimer::singleShot(0, [&title] {
