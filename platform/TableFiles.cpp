@@ -496,6 +496,13 @@ bool paradoxBlocksChainUp(const QString& path, qint64 size)
     const qint64 fileBlocks = le16(head, 0x0C);
     if (headerSize < 0x58 || blockSize == 0)
         return false;
+    // A table has 1 to 255 fields, each with its type and size, a pointer and a
+    // name ended by a zero byte in the header; for a count the header cannot
+    // hold, the library reads names byte by byte far past the file's end, for
+    // seconds (a fuzzed header counted 65,535).
+    const qint64 fields = le16(head, 0x21);
+    if (fields < 1 || fields > 255 || 0x58 + fields * 7 > headerSize)
+        return false;
     // The library reads every block the header counts when it opens the
     // table, each far beyond the end of a short file if the count is wrong.
     if (headerSize + fileBlocks * blockSize > size)

@@ -448,6 +448,9 @@ void FileViewerTest::filesThatWouldHangOrCrashTheLibrariesAreRefused_data()
     QTest::newRow("Paradox table with the key in the first part of the header") << "people.db" << 4;
     // The library reads every block the header counts, far past the file's end.
     QTest::newRow("Paradox header counting more blocks than the file holds") << "people.db" << 6;
+    // The library reads 65,535 field names byte by byte past the end of the
+    // file, for about ten seconds.
+    QTest::newRow("Paradox header counting more fields than it holds") << "people.db" << 9;
     QTest::newRow("metafile record of no known kind") << "drawing.wmf" << 2;
     QTest::newRow("metafile record of no known kind after a false end") << "drawing.wmf" << 5;
     // libwmf would allocate 3 GB for it.
@@ -479,6 +482,8 @@ void FileViewerTest::filesThatWouldHangOrCrashTheLibrariesAreRefused()
             qToLittleEndian<quint32>(0xA7A7A7A7u, data + 0x5C);
         else if (spoil == 6)
             qToLittleEndian<quint16>(0xF000, data + 0x0C);
+        else if (spoil == 9)
+            qToLittleEndian<quint16>(0xFFFF, data + 0x21);
         else
             bytes.replace(0x25, 9, QByteArray("\x01\x14\x04\x04\x06\x08\x02\x04\x09", 9));
     } else if (spoil == 7 || spoil == 8) {
