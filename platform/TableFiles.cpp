@@ -435,6 +435,25 @@ QVariant paradoxMemo(const ParadoxDocument& paradox, const pxfield_t& field, con
     return decode(bytes, codePage);
 }
 
+// Whether a field's length in the header is its type's: the library copies a
+// number field's bytes into a variable of the type's size whatever length the
+// header gives (a fuzzed header's 12-byte number field overran its stack).
+bool paradoxFieldSizeFits(const pxfield_t& field)
+{
+    switch (field.px_ftype) {
+    case pxfLogical: return field.px_flen == 1;
+    case pxfShort: return field.px_flen == 2;
+    case pxfDate:
+    case pxfLong:
+    case pxfAutoInc:
+    case pxfTime: return field.px_flen == 4;
+    case pxfNumber:
+    case pxfCurrency:
+    case pxfTimestamp: return field.px_flen == 8;
+    default: return field.px_flen > 0;
+    }
+}
+
 QVariant paradoxValue(pxdoc_t* doc, const pxfield_t& field, char* data)
 {
     const auto number = [](auto value) -> QVariant { return QString::number(value); };
@@ -561,6 +580,8 @@ std::optional<Table> readParadox(const QString& path)
     Table table;
     int recordSize = 0;
     for (int i = 0; i < fieldCount; ++i) {
+        if (!paradoxFieldSizeFits(fields[i]))
+            return std::nullopt;
         table.fields << Field{QString::fromLatin1(fields[i].px_fname), paradoxKind(fields[i].px_ftype)};
         recordSize += fields[i].px_flen;
     }
