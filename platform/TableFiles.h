@@ -1,7 +1,6 @@
 #pragma once
 // Database tables read whole, for showing read-only: dBASE III/IV (.DBF, with
-// memo fields from the .DBT file beside it) and Paradox (.DB, with memo fields
-// from the .MB file beside it). No widget.
+// memo fields from the .DBT file beside it) and Paradox (.DB). No widget.
 
 #include <QByteArray>
 #include <QList>
