@@ -17,7 +17,6 @@ extern "C" {
 }
 
 #include <cerrno>
-#include <cstdio>
 #include <memory>
 
 namespace TableFiles {
@@ -44,19 +43,13 @@ QByteArray readFile(const QString& path)
     return file.readAll();
 }
 
-// The file of the given extension (".dbt") beside a table, in whatever case
-// the folder holds the extension; empty when there is none.
-QString fileBeside(const QString& tablePath, const QString& extension)
+// The .DBT beside a .DBF, in whatever case the folder holds it.
+QString memoFileFor(const QString& dbfPath)
 {
-    const QFileInfo info(tablePath);
+    const QFileInfo info(dbfPath);
     const QString stem = info.dir().filePath(info.completeBaseName());
-    const QString lower = extension.toLower();
-    const QString upper = extension.toUpper();
-    const int letters = int(extension.size());
-    for (int mask = 0; mask < (1 << letters); ++mask) {
-        QString candidate = stem;
-        for (int i = 0; i < letters; ++i)
-            candidate += (mask >> i) & 1 ? upper[i] : lower[i];
+    for (const char* extension : {".dbt", ".DBT", ".Dbt"}) {
+        const QString candidate = stem + QLatin1String(extension);
         if (QFileInfo(candidate).isFile())
             return candidate;
     }
@@ -246,7 +239,7 @@ std::optional<Table> readDbase(const QString& path)
     }
     QByteArray memos;
     if (hasMemo) {
-        const QString memoPath = fileBeside(path, QStringLiteral(".dbt"));
+        const QString memoPath = memoFileFor(path);
         if (!memoPath.isEmpty())
             memos = readFile(memoPath);
     }
@@ -293,10 +286,6 @@ namespace {
 void quietParadoxErrors(pxdoc_t*, int, const char*, void*) {}
 
 struct ParadoxDocument {
-    // The .MB file's bytes the library reads its memos from, kept until it has
-    // closed them.
-    QByteArray blobs;
-    qint64 blobFileSize = 0;  // 0: no .MB to read memos from
     pxdoc_t* doc = PX_new2(quietParadoxErrors, nullptr, nullptr, nullptr);
     bool open = false;
     ~ParadoxDocument()
@@ -349,90 +338,6 @@ QVariant fixedField(Get get, pxdoc_t* doc, const pxfield_t& field, char* data, C
     if (get(doc, data, field.px_flen, &value) <= 0)
         return {};
     return convert(value);
-}
-
-// .MB files larger than this are not read: their memos show as "(Memo)".
-constexpr qint64 MaxBlobFileSize = 256LL * 1024 * 1024;
-constexpr qint64 BlobBlockSize = 4096;
-
-// The .MB beside a table, checked before the library reads it: a regular file
-// of whole 4 KB blocks, the first of them a header block (type 0).
-QByteArray checkedBlobFile(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() < BlobBlockSize || info.size() % BlobBlockSize != 0 ||
-        info.size() > MaxBlobFileSize)
-        return {};
-    QByteArray bytes = readFile(path);
-    if (bytes.size() != info.size() || bytes[0] != '\0')
-        return {};
-    return bytes;
-}
-
-// pxlib 0.6 overruns a buffer on the stack while it indexes the blocks of a
-// .MB file whose size is a whole number of 4 KB blocks, which every .MB is. The
-// index serves only writing, and pxlib skips it for a file of any other size:
-// it is handed the bytes in memory with one byte more. The library closes the
-// stream with the table.
-bool attachBlobFile(ParadoxDocument& paradox, const QString& tablePath)
-{
-    const QString blobPath = fileBeside(tablePath, QStringLiteral(".mb"));
-    if (blobPath.isEmpty())
-        return false;
-    paradox.blobs = checkedBlobFile(blobPath);
-    if (paradox.blobs.isEmpty())
-        return false;
-    const qint64 size = paradox.blobs.size();
-    paradox.blobs.append('\0');
-    FILE* stream = fmemopen(paradox.blobs.data(), size_t(paradox.blobs.size()), "rb");
-    if (!stream)
-        return false;
-    if (PX_set_blob_fp(paradox.doc, stream) < 0 || !paradox.doc->px_blob || !paradox.doc->px_blob->mb_stream) {
-        // What pxlib kept of the stream is never read: no memo is looked for
-        // outside the records.
-        std::fclose(stream);
-        return false;
-    }
-    paradox.doc->px_blob->mb_stream->close = px_true;
-    paradox.blobFileSize = size;
-    return true;
-}
-
-// A memo through the library, which takes it from the record when it is short
-// enough to be kept there and from the .MB file otherwise. The pointer in the
-// record is checked against the .MB first: the library would allocate any size
-// it names. `budget` is what the table's memos may still take from the .MB
-// altogether: each of its bytes belongs to one memo.
-QVariant paradoxMemo(const ParadoxDocument& paradox, const pxfield_t& field, const char* data,
-                     const QByteArray& codePage, qint64& budget)
-{
-    const QVariant unread = QStringLiteral("(Memo)");
-    const int leader = field.px_flen - 10;  // the memo's first bytes, then its pointer
-    if (leader < 0)
-        return unread;
-    const QByteArray pointer(data + leader, 10);
-    const auto size = static_cast<qint32>(le32(pointer, 4));
-    if (size <= 0)
-        return {};
-    if (size > leader) {
-        const qint64 offset = le32(pointer, 0) & 0xFFFFFF00u;
-        if (paradox.blobFileSize == 0 || offset == 0 || offset >= paradox.blobFileSize ||
-            size > paradox.blobFileSize - offset || size > budget)
-            return unread;
-        budget -= size;
-    }
-    int modification = 0;
-    int length = 0;
-    char* value = nullptr;
-    const int result = PX_get_data_blob(paradox.doc, data, field.px_flen, &modification, &length, &value);
-    if (result <= 0 || !value || length <= 0 || length > size) {
-        if (value)
-            paradox.doc->free(paradox.doc, value);
-        return unread;
-    }
-    const QByteArray bytes(value, length);
-    paradox.doc->free(paradox.doc, value);
-    return decode(bytes, codePage);
 }
 
 // Whether a field's length in the header is its type's: the library copies a
@@ -488,6 +393,8 @@ QVariant paradoxValue(pxdoc_t* doc, const pxfield_t& field, char* data)
             const QDate date = paradoxDate(static_cast<long>(msecs / 86'400'000LL));
             return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs % 86'400'000LL)));
         });
+    case pxfMemoBLOb:
+    case pxfFmtMemoBLOb: return QStringLiteral("(Memo)");
     case pxfBLOb:
     case pxfOLE:
     case pxfBytes: return QStringLiteral("(Blob)");
@@ -587,15 +494,6 @@ std::optional<Table> readParadox(const QString& path)
     }
     if (recordSize > head->px_recordsize)
         return std::nullopt;
-    bool hasMemo = false;
-    for (const Field& field : table.fields)
-        hasMemo = hasMemo || field.kind == FieldKind::Memo;
-    if (hasMemo)
-        attachBlobFile(paradox, path);
-    qint64 memoBudget = paradox.blobFileSize;
-    // The code page the library converts alpha fields from.
-    const QByteArray codePage =
-        head->px_doscodepage > 0 ? "CP" + QByteArray::number(head->px_doscodepage) : QByteArray();
     QByteArray data(head->px_recordsize, '\0');
     for (int r = 0; r < recordCount; ++r) {
         if (!PX_get_record(paradox.doc, r, data.data()))
@@ -603,11 +501,7 @@ std::optional<Table> readParadox(const QString& path)
         QVariantList record;
         int offset = 0;
         for (int i = 0; i < fieldCount; ++i) {
-            char* value = data.data() + offset;
-            if (table.fields[i].kind == FieldKind::Memo)
-                record << paradoxMemo(paradox, fields[i], value, codePage, memoBudget);
-            else
-                record << paradoxValue(paradox.doc, fields[i], value);
+            record << paradoxValue(paradox.doc, fields[i], data.data() + offset);
             offset += fields[i].px_flen;
         }
         table.records << record;

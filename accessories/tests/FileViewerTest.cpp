@@ -44,8 +44,6 @@ private slots:
     void typingAFolderNameFindsIt();
     void pictureOfAnySizeLeavesTheWindowAndStatusInPlace();
     void paradoxTableShowsItsFieldTypes();
-    void paradoxMemosShowTheirText_data();
-    void paradoxMemosShowTheirText();
     void filesThatWouldHangOrCrashTheLibrariesAreRefused_data();
     void filesThatWouldHangOrCrashTheLibrariesAreRefused();
     void metafileTextInAFontOfHeightZeroIsDrawn();
@@ -316,7 +314,7 @@ void FileViewerTest::paradoxTableShowsItsFieldTypes()
 {
     const std::optional<TableFiles::Table> table = TableFiles::readParadox(m_fixtures.filePath("people.db"));
     QVERIFY(table);
-    QCOMPARE(table->fields.size(), 6);
+    QCOMPARE(table->fields.size(), 5);
     QCOMPARE(table->records.size(), 2);
     QCOMPARE(table->records[1][0].toString(), QString::fromUtf8("B\xc3\xa9la"));
     QCOMPARE(table->records[1][1].toString(), QStringLiteral("-3"));
@@ -324,84 +322,6 @@ void FileViewerTest::paradoxTableShowsItsFieldTypes()
     QCOMPARE(table->records[0][3].typeId(), QMetaType::QDate);
     QCOMPARE(table->records[0][4].toBool(), true);
     QCOMPARE(table->records[1][4].toBool(), false);
-    QCOMPARE(table->fields[5].kind, TableFiles::FieldKind::Memo);
-}
-
-namespace {
-
-// The fixture's long memo: 40 numbered lines, over 1 KB, kept in the .MB file.
-QString longParadoxMemo()
-{
-    QString text;
-    for (int line = 1; line <= 40; ++line)
-        text += QStringLiteral("line %1 of the long memo, caf\u00e9\r\n").arg(line);
-    return text;
-}
-
-}  // namespace
-
-// The short memo is kept in the record itself, the long one in the .MB file
-// beside the table; without that file (or with one in the wrong case of its
-// extension, or one that is not whole blocks) the table still opens, and only
-// the memo kept outside its record shows as unread.
-void FileViewerTest::paradoxMemosShowTheirText_data()
-{
-    QTest::addColumn<QString>("blobFile");  // the .MB's name beside the table, or none
-    QTest::addColumn<int>("cut");           // bytes cut off the end of the .MB
-    QTest::addColumn<quint32>("longSize");  // the long memo's size as its record gives it, 0: unchanged
-    QTest::addColumn<bool>("longReadable");
-
-    QTest::newRow("both memos") << "people.mb" << 0 << 0u << true;
-    QTest::newRow(".MB in capitals") << "people.MB" << 0 << 0u << true;
-    QTest::newRow("no .MB") << "" << 0 << 0u << false;
-    QTest::newRow(".MB not whole blocks") << "people.mb" << 100 << 0u << false;
-    QTest::newRow(".MB of its header block alone") << "people.mb" << 4096 << 0u << false;
-    // The library would allocate what the record names before it reads.
-    QTest::newRow("record names a memo larger than the .MB") << "people.mb" << 0 << 0x7FFFFFF0u << false;
-}
-
-void FileViewerTest::paradoxMemosShowTheirText()
-{
-    QFETCH(QString, blobFile);
-    QFETCH(int, cut);
-    QFETCH(quint32, longSize);
-    QFETCH(bool, longReadable);
-
-    const QString longMemo = longParadoxMemo();
-    QVERIFY(longMemo.toLatin1().size() > 1024);
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    QFile table(m_fixtures.filePath("people.db"));
-    QVERIFY(table.open(QIODevice::ReadOnly));
-    QByteArray tableBytes = table.readAll();
-    if (longSize != 0) {
-        // The second record of block 1, after the block's 6-byte head; the size
-        // follows the memo's 10 leading bytes and its 4-byte offset.
-        const qsizetype at = qFromLittleEndian<quint16>(tableBytes.constData() + 0x02) + 6 + 57 + 37 + 14;
-        QVERIFY(at + 4 <= tableBytes.size());
-        QCOMPARE(qFromLittleEndian<quint32>(tableBytes.constData() + at), quint32(longMemo.toLatin1().size()));
-        qToLittleEndian<quint32>(longSize, tableBytes.data() + at);
-    }
-    QFile tableCopy(folder.filePath("people.db"));
-    QVERIFY(tableCopy.open(QIODevice::WriteOnly));
-    QCOMPARE(tableCopy.write(tableBytes), tableBytes.size());
-    tableCopy.close();
-    if (!blobFile.isEmpty()) {
-        QFile good(m_fixtures.filePath("people.mb"));
-        QVERIFY(good.open(QIODevice::ReadOnly));
-        const QByteArray bytes = good.readAll();
-        QVERIFY(bytes.size() > cut);
-        QFile out(folder.filePath(blobFile));
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        QCOMPARE(out.write(bytes.left(bytes.size() - cut)), bytes.size() - cut);
-    }
-
-    const std::optional<TableFiles::Table> read = TableFiles::readParadox(folder.filePath("people.db"));
-    QVERIFY(read);
-    QCOMPARE(read->records.size(), 2);
-    QCOMPARE(read->records[0][0].toString(), QStringLiteral("Anna"));
-    QCOMPARE(read->records[0][5].toString(), QString::fromUtf8("caf\xc3\xa9 memo"));
-    QCOMPARE(read->records[1][5].toString(), longReadable ? longMemo : QStringLiteral("(Memo)"));
 }
 
 namespace {
