@@ -342,20 +342,20 @@ private:
             // the player stops in the track it was playing instead of
             // pretending to play on.
             m_here = currentSector();
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    stopSound();
-                    m_mode = Mode::Stopped;
-                    emit notify();
-                },
-                Qt::QueuedConnection);
+            stopLater();
             return;
         }
         if (state != QAudio::IdleState || m_mode != Mode::Playing || !m_source.atEnd())
             return;
         // Played to the end of the disc.
         m_here = discEnd() - 1;
+        stopLater();
+    }
+
+    // Stops once the sink's signal has returned: the sink must not be
+    // destroyed inside its own state change.
+    void stopLater()
+    {
         QMetaObject::invokeMethod(
             this,
             [this] {
