@@ -433,11 +433,18 @@ bool paradoxBlocksChainUp(const QString& path, qint64 size)
     // table, each far beyond the end of a short file if the count is wrong.
     if (headerSize + fileBlocks * blockSize > size)
         return false;
+    // Tables are written in file versions 3 to 12; from version 5 on, the header
+    // has a second part. The library reads that part's key only for the
+    // versions it knows, and for others decrypts with whatever its stack held
+    // (a fuzzed version 15 made it count blocks for ever).
+    const int version = static_cast<unsigned char>(head[0x39]);
+    if (version < 3 || version > 12)
+        return false;
     // An encrypted table's blocks are decrypted on the way in, chain included, so
     // the chain cannot be checked here: such tables are not shown. The key is in
     // the header, or in its second part when the first holds FF00FF00.
     quint32 key = le32(head, 0x25);
-    if (key == 0xFF00FF00u)
+    if (key == 0xFF00FF00u && version >= 5)
         key = head.size() < 0x60 ? 1 : le32(head, 0x5C);
     if (key != 0)
         return false;
