@@ -405,10 +405,9 @@ QVariant paradoxValue(pxdoc_t* doc, const pxfield_t& field, char* data)
 
 }  // namespace
 
-// pxlib follows the chain of data blocks from the header without looking where
-// it leads: a chain that loops keeps it reading for ever. The head of each
-// block of the chain must lie inside the file, and no block may come twice,
-// before pxlib is handed the file.
+// pxlib trusts a table's header and its chain of data blocks; some of their
+// values make it read for ever, read past what it holds or crash. They are
+// checked before it is handed the file, each check below with its reason.
 bool paradoxBlocksChainUp(const QString& path, qint64 size)
 {
     QFile file(path);
@@ -448,18 +447,35 @@ bool paradoxBlocksChainUp(const QString& path, qint64 size)
         key = head.size() < 0x60 ? 1 : le32(head, 0x5C);
     if (key != 0)
         return false;
+    // Each block begins with the number of the next, that of the one before,
+    // and the size of its records past the first. The library counts the
+    // records along the chain from these sizes and finds a record through that
+    // count: a block claiming more records than it can hold has them read from
+    // beyond its end, and where the blocks hold none the library looks the
+    // header's records up in an index it never filled. A header must not count
+    // more records than the blocks hold. The library follows the chain without
+    // looking where it leads, and one that loops keeps it reading for ever: the
+    // head of each block must lie inside the file, and no block may come twice.
+    const qint64 recordSize = le16(head, 0x00);
+    if (recordSize == 0)
+        return false;
+    qint64 counted = 0;
     QList<bool> seen(fileBlocks + 1, false);
     for (qint64 block = le16(head, 0x0E); block != 0;) {
         const qint64 at = headerSize + (block - 1) * blockSize;
         if (block > fileBlocks || seen[block] || at + 6 > size || !file.seek(at))
             return false;
         seen[block] = true;
-        const QByteArray blockHead = file.read(2);
-        if (blockHead.size() < 2)
+        const QByteArray blockHead = file.read(6);
+        if (blockHead.size() < 6)
             return false;
+        const qint64 beyondFirst = le16(blockHead, 4);
+        if (6 + beyondFirst + recordSize > blockSize)
+            return false;
+        counted += beyondFirst / recordSize + 1;
         block = le16(blockHead, 0);
     }
-    return true;
+    return le32(head, 0x06) <= counted;
 }
 
 std::optional<Table> readParadox(const QString& path)

@@ -374,6 +374,8 @@ void FileViewerTest::filesThatWouldHangOrCrashTheLibrariesAreRefused_data()
     // The library leaves the key of these unread and decrypts with garbage.
     QTest::newRow("Paradox file version no program writes") << "people.db" << 10;
     QTest::newRow("Paradox 3 header pointing to a second part it lacks") << "people.db" << 11;
+    // The library reads such records from past the block's end.
+    QTest::newRow("Paradox block claiming more records than it holds") << "people.db" << 12;
     QTest::newRow("metafile record of no known kind") << "drawing.wmf" << 2;
     QTest::newRow("metafile record of no known kind after a false end") << "drawing.wmf" << 5;
     // libwmf would allocate 3 GB for it.
@@ -411,7 +413,9 @@ void FileViewerTest::filesThatWouldHangOrCrashTheLibrariesAreRefused()
             QCOMPARE(int(data[0x39]), 12);  // the file version, with the key in the second part
             QCOMPARE(qFromLittleEndian<quint32>(data + 0x25), 0xFF00FF00u);
             data[0x39] = spoil == 10 ? 15 : 4;
-        } else
+        } else if (spoil == 12)
+            qToLittleEndian<quint16>(0x8000, data + headerSize + 4);
+        else
             bytes.replace(0x25, 9, QByteArray("\x01\x14\x04\x04\x06\x08\x02\x04\x09", 9));
     } else if (spoil == 7 || spoil == 8) {
         qsizetype brush = -1;
