@@ -16,6 +16,7 @@ extern "C" {
 #include <paradox.h>
 }
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -403,42 +404,53 @@ QVariant paradoxValue(pxdoc_t* doc, const pxfield_t& field, char* data)
     }
 }
 
-}  // namespace
+// The records of one data block: where the first lies in the file, and how
+// many follow it there.
+struct ParadoxBlock {
+    qint64 firstRecord = 0;
+    qint64 records = 0;
+};
+
+struct ParadoxLayout {
+    qint64 recordSize = 0;
+    QList<ParadoxBlock> blocks;  // in the order of the chain
+};
 
 // pxlib trusts a table's header and its chain of data blocks; some of their
 // values make it read for ever, read past what it holds or crash. They are
 // checked before it is handed the file, each check below with its reason.
-bool paradoxBlocksChainUp(const QString& path, qint64 size)
+// Nothing when the file fails one; else where its records are.
+std::optional<ParadoxLayout> paradoxLayout(const QString& path, qint64 size)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return std::nullopt;
     const QByteArray head = file.read(0x60);
     if (head.size() < 0x58)
-        return false;
+        return std::nullopt;
     const qint64 headerSize = le16(head, 0x02);
     const qint64 blockSize = qint64(static_cast<unsigned char>(head[0x05])) * 1024;
     const qint64 fileBlocks = le16(head, 0x0C);
     if (headerSize < 0x58 || blockSize == 0)
-        return false;
+        return std::nullopt;
     // A table has 1 to 255 fields, each with its type and size, a pointer and a
     // name ended by a zero byte in the header; for a count the header cannot
     // hold, the library reads names byte by byte far past the file's end, for
     // seconds (a fuzzed header counted 65,535).
     const qint64 fields = le16(head, 0x21);
     if (fields < 1 || fields > 255 || 0x58 + fields * 7 > headerSize)
-        return false;
+        return std::nullopt;
     // The library reads every block the header counts when it opens the
     // table, each far beyond the end of a short file if the count is wrong.
     if (headerSize + fileBlocks * blockSize > size)
-        return false;
+        return std::nullopt;
     // Tables are written in file versions 3 to 12; from version 5 on, the header
     // has a second part. The library reads that part's key only for the
     // versions it knows, and for others decrypts with whatever its stack held
     // (a fuzzed version 15 made it count blocks for ever).
     const int version = static_cast<unsigned char>(head[0x39]);
     if (version < 3 || version > 12)
-        return false;
+        return std::nullopt;
     // An encrypted table's blocks are decrypted on the way in, chain included, so
     // the chain cannot be checked here: such tables are not shown. The key is in
     // the header, or in its second part when the first holds FF00FF00.
@@ -446,42 +458,57 @@ bool paradoxBlocksChainUp(const QString& path, qint64 size)
     if (key == 0xFF00FF00u && version >= 5)
         key = head.size() < 0x60 ? 1 : le32(head, 0x5C);
     if (key != 0)
-        return false;
+        return std::nullopt;
     // Each block begins with the number of the next, that of the one before,
-    // and the size of its records past the first. The library counts the
-    // records along the chain from these sizes and finds a record through that
-    // count: a block claiming more records than it can hold has them read from
-    // beyond its end, and where the blocks hold none the library looks the
-    // header's records up in an index it never filled. A header must not count
-    // more records than the blocks hold. The library follows the chain without
-    // looking where it leads, and one that loops keeps it reading for ever: the
-    // head of each block must lie inside the file, and no block may come twice.
-    const qint64 recordSize = le16(head, 0x00);
-    if (recordSize == 0)
-        return false;
+    // and the size of its records past the first: minus one record's size for
+    // a block emptied by deletions, which stays in the chain. The library takes
+    // that size for unsigned, counts thousands of records in an empty block,
+    // and finds records through its count: it showed the deleted records of
+    // such a block in place of the table's. So the records are found here, by
+    // the chain, and read from the file directly. A block must not claim more
+    // records than it can hold, and the header not count more records than the
+    // blocks hold. The library follows the chain without looking where it
+    // leads, and one that loops keeps it reading for ever: the head of each
+    // block must lie inside the file, and no block may come twice.
+    ParadoxLayout layout;
+    layout.recordSize = le16(head, 0x00);
+    if (layout.recordSize == 0)
+        return std::nullopt;
     qint64 counted = 0;
     QList<bool> seen(fileBlocks + 1, false);
     for (qint64 block = le16(head, 0x0E); block != 0;) {
         const qint64 at = headerSize + (block - 1) * blockSize;
         if (block > fileBlocks || seen[block] || at + 6 > size || !file.seek(at))
-            return false;
+            return std::nullopt;
         seen[block] = true;
         const QByteArray blockHead = file.read(6);
         if (blockHead.size() < 6)
-            return false;
-        const qint64 beyondFirst = le16(blockHead, 4);
-        if (6 + beyondFirst + recordSize > blockSize)
-            return false;
-        counted += beyondFirst / recordSize + 1;
+            return std::nullopt;
+        const qint64 beyondFirst = static_cast<qint16>(le16(blockHead, 4));
+        qint64 records = 0;
+        if (beyondFirst != -layout.recordSize) {
+            if (beyondFirst < 0 || 6 + beyondFirst + layout.recordSize > blockSize)
+                return std::nullopt;
+            records = beyondFirst / layout.recordSize + 1;
+        }
+        layout.blocks << ParadoxBlock{at + 6, records};
+        counted += records;
         block = le16(blockHead, 0);
     }
-    return le32(head, 0x06) <= counted;
+    if (le32(head, 0x06) > counted)
+        return std::nullopt;
+    return layout;
 }
+
+}  // namespace
 
 std::optional<Table> readParadox(const QString& path)
 {
     const qint64 size = QFileInfo(path).size();
-    if (!QFileInfo(path).isFile() || size < 0x58 || !paradoxBlocksChainUp(path, size))
+    if (!QFileInfo(path).isFile() || size < 0x58)
+        return std::nullopt;
+    const std::optional<ParadoxLayout> layout = paradoxLayout(path, size);
+    if (!layout)
         return std::nullopt;
     ParadoxDocument paradox;
     if (!paradox.doc)
@@ -491,7 +518,7 @@ std::optional<Table> readParadox(const QString& path)
     paradox.open = true;
     PX_set_targetencoding(paradox.doc, "UTF-8");
     const pxhead_t* head = paradox.doc->px_head;
-    if (!head || head->px_recordsize <= 0 || head->px_maxtablesize <= 0)
+    if (!head || head->px_recordsize != layout->recordSize || head->px_maxtablesize <= 0)
         return std::nullopt;
     if (head->px_filetype != pxfFileTypIndexDB && head->px_filetype != pxfFileTypNonIndexDB)
         return std::nullopt;
@@ -515,20 +542,33 @@ std::optional<Table> readParadox(const QString& path)
         table.fields << Field{QString::fromLatin1(fields[i].px_fname), paradoxKind(fields[i].px_ftype)};
         recordSize += fields[i].px_flen;
     }
-    if (recordSize > head->px_recordsize)
+    if (recordSize > layout->recordSize)
         return std::nullopt;
-    QByteArray data(head->px_recordsize, '\0');
-    for (int r = 0; r < recordCount; ++r) {
-        if (!PX_get_record(paradox.doc, r, data.data()))
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const ParadoxBlock& block : layout->blocks) {
+        const qint64 records = std::min(block.records, qint64(recordCount) - table.records.size());
+        if (records <= 0)
+            continue;
+        if (!file.seek(block.firstRecord))
             return std::nullopt;
-        QVariantList record;
-        int offset = 0;
-        for (int i = 0; i < fieldCount; ++i) {
-            record << paradoxValue(paradox.doc, fields[i], data.data() + offset);
-            offset += fields[i].px_flen;
+        QByteArray data = file.read(records * layout->recordSize);
+        if (data.size() != records * layout->recordSize)
+            return std::nullopt;
+        for (qint64 r = 0; r < records; ++r) {
+            char* at = data.data() + r * layout->recordSize;
+            QVariantList record;
+            int offset = 0;
+            for (int i = 0; i < fieldCount; ++i) {
+                record << paradoxValue(paradox.doc, fields[i], at + offset);
+                offset += fields[i].px_flen;
+            }
+            table.records << record;
         }
-        table.records << record;
     }
+    if (table.records.size() != recordCount)
+        return std::nullopt;
     return table;
 }
 

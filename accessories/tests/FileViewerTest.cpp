@@ -44,6 +44,7 @@ private slots:
     void typingAFolderNameFindsIt();
     void pictureOfAnySizeLeavesTheWindowAndStatusInPlace();
     void paradoxTableShowsItsFieldTypes();
+    void paradoxTableShowsTheRowsLeftAfterDeletions();
     void filesThatWouldHangOrCrashTheLibrariesAreRefused_data();
     void filesThatWouldHangOrCrashTheLibrariesAreRefused();
     void metafileTextInAFontOfHeightZeroIsDrawn();
@@ -322,6 +323,20 @@ void FileViewerTest::paradoxTableShowsItsFieldTypes()
     QCOMPARE(table->records[0][3].typeId(), QMetaType::QDate);
     QCOMPARE(table->records[0][4].toBool(), true);
     QCOMPARE(table->records[1][4].toBool(), false);
+}
+
+// The fixture's first data block was emptied by deleting its 55 rows; the
+// block stays in the chain, before the one with the five rows left.
+void FileViewerTest::paradoxTableShowsTheRowsLeftAfterDeletions()
+{
+    const std::optional<TableFiles::Table> table = TableFiles::readParadox(m_fixtures.filePath("after-deletions.db"));
+    QVERIFY(table);
+    QCOMPARE(table->records.size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(table->records[i][0].toString(), QStringLiteral("row %1").arg(55 + i));
+        QCOMPARE(table->records[i][1].toString(), QString::number(55 + i));
+        QCOMPARE(table->records[i][4].toBool(), (55 + i) % 2 == 1);
+    }
 }
 
 namespace {

@@ -57,7 +57,7 @@ table.append(('B\u00e9la', None, False, 3.25, 'caf\u00e9 memo'))
 dbf.delete(table[1])
 table.close()
 PY
-"$paradox_writer" people.db
+"$paradox_writer" people.db after-deletions.db
 
 # Extensions in other cases.
 cp utf8.txt X.TXT
