@@ -13,11 +13,13 @@
 #   options  libFuzzer options (-max_len, -dict ...)
 #   seeds    files and folders to start from
 # Seeds are hand-made files in the fuzz folders and the fixtures the test
-# suite's own scripts make (written to $FUZZ_WORK/fixtures once).
+# suite's own scripts make (written to $FUZZ_WORK/fixtures, again whenever
+# those scripts change).
 # Work files go to $FUZZ_WORK (default /tmp/tessaly-fuzz)/<name>/: the binary,
 # the corpus grown, log.txt, and any crash-/leak-/timeout-/oom- input, which
 # becomes a regression case in the reader's test. Targets run under nice; the
-# builds use at most 4 jobs. Exit status 1 when any target found something.
+# builds use at most 4 jobs. Exit status 1 when any target found something or
+# did not run to its end.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,8 +40,11 @@ for n in "${names[@]}"; do
   [[ -n "${file_of[$n]:-}" ]] || { echo "no fuzz target named $n (known: ${!file_of[*]})" >&2; exit 2; }
 done
 
-# The fixtures of the suite's own scripts, made once.
-if [[ ! -e "$fixtures/made" ]]; then
+# The fixtures of the suite's own scripts, made again when a script changes.
+fixture_scripts=(accessories/tests/ParadoxFixtureWriter.cpp accessories/tests/make-viewer-fixtures.sh
+                 accessories/tests/make-icons.sh scripts/make-test-disc.sh)
+stamp=$(cd "$root" && cat "${fixture_scripts[@]}" | sha1sum)
+if [[ "$(cat "$fixtures/made" 2>/dev/null)" != "$stamp" ]]; then
   rm -rf "$fixtures"
   mkdir -p "$fixtures"
   # shellcheck disable=SC2046
@@ -49,7 +54,7 @@ if [[ ! -e "$fixtures/made" ]]; then
   bash "$root/accessories/tests/make-icons.sh" "$fixtures/icons" "$(command -v convert-im6.q16 || command -v convert)" \
     "$(command -v icotool)" >/dev/null
   bash "$root/scripts/make-test-disc.sh" "$fixtures/disc" >/dev/null
-  touch "$fixtures/made"
+  echo "$stamp" >"$fixtures/made"
 fi
 
 flags=(-std=c++20 -g -O1 -fPIC -fno-omit-frame-pointer
@@ -97,6 +102,7 @@ for n in "${names[@]}"; do
   (
     define "$n"
     out="$work/$n"
+    rm -f "$out/log.txt"
     mkdir -p "$out/artifacts" "$out/runtime"
     chmod 700 "$out/runtime"
     # libFuzzer takes folders: single seed files are gathered into one.
@@ -118,14 +124,17 @@ status=0
 printf '%-10s %14s %8s %8s  %s\n' target executions seconds corpus findings
 for n in "${names[@]}"; do
   out="$work/$n"
-  runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$out/log.txt" | tail -1 | grep -o '[0-9]*$' || true)
-  secs=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$out/log.txt" | tail -1 | awk '{print $5}' || true)
+  runs=$(grep -so 'stat::number_of_executed_units: [0-9]*' "$out/log.txt" | tail -1 | grep -o '[0-9]*$' || true)
+  secs=$(grep -so 'Done [0-9]* runs in [0-9]* second' "$out/log.txt" | tail -1 | awk '{print $5}' || true)
   units=$(find "$out/corpus" -type f | wc -l)
   # slow-unit- inputs only took long (over 10 s, under the timeout): listed, not failures.
   mapfile -t found < <(find "$out/artifacts" -type f -newer "$out/$n" ! -name 'slow-unit-*' | sort)
   mapfile -t slow < <(find "$out/artifacts" -type f -newer "$out/$n" -name 'slow-unit-*' | sort)
   ((${#slow[@]} == 0)) || echo "$n: slow inputs: ${slow[*]}"
   ((${#found[@]} == 0)) || status=1
+  # A run that ended before its time (its seeds not found, or libFuzzer
+  # stopping) prints no final statistics.
+  [[ -n "$runs" ]] || { status=1; found=("did not run to its end: $out/log.txt"); }
   printf '%-10s %14s %8s %8s  %s\n' "$n" "${runs:-?}" "${secs:-?}" "$units" "${found[*]:-none}"
 done
 exit $status
