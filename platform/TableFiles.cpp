@@ -459,6 +459,14 @@ std::optional<ParadoxLayout> paradoxLayout(const QString& path, qint64 size)
         key = head.size() < 0x60 ? 1 : le32(head, 0x5C);
     if (key != 0)
         return std::nullopt;
+    // The table's name follows the field types and the pointers to the field
+    // names: 79 bytes (261 from version 12 on) ended by a zero byte. The
+    // library copies it from a buffer of that size as a C string, on past the
+    // buffer's end when the zero is missing (a fuzzed header had none).
+    const qint64 nameAt = (version >= 5 ? 0x78 : 0x58) + fields * 6 + 4;
+    const qint64 nameLength = version >= 12 ? 261 : 79;
+    if (nameAt + nameLength > headerSize || !file.seek(nameAt) || !file.read(nameLength).contains('\0'))
+        return std::nullopt;
     // Each block begins with the number of the next, that of the one before,
     // and the size of its records past the first: minus one record's size for
     // a block emptied by deletions, which stays in the chain. The library takes

@@ -391,6 +391,8 @@ void FileViewerTest::filesThatWouldHangOrCrashTheLibrariesAreRefused_data()
     QTest::newRow("Paradox 3 header pointing to a second part it lacks") << "people.db" << 11;
     // The library reads such records from past the block's end.
     QTest::newRow("Paradox block claiming more records than it holds") << "people.db" << 12;
+    // The library copies the name as a C string, past the end of its buffer.
+    QTest::newRow("Paradox table name without its ending zero") << "people.db" << 13;
     QTest::newRow("metafile record of no known kind") << "drawing.wmf" << 2;
     QTest::newRow("metafile record of no known kind after a false end") << "drawing.wmf" << 5;
     // libwmf would allocate 3 GB for it.
@@ -430,7 +432,13 @@ void FileViewerTest::filesThatWouldHangOrCrashTheLibrariesAreRefused()
             data[0x39] = spoil == 10 ? 15 : 4;
         } else if (spoil == 12)
             qToLittleEndian<quint16>(0x8000, data + headerSize + 4);
-        else
+        else if (spoil == 13) {
+            // Five fields: their types and the pointers to the name and the
+            // field names come before the 261 bytes of the name.
+            QCOMPARE(qFromLittleEndian<quint16>(data + 0x21), quint16(5));
+            QCOMPARE(QByteArray(bytes.constData() + 0x9A), QByteArray("fixture"));
+            bytes.replace(0x9A, 261, QByteArray(261, 'x'));
+        } else
             bytes.replace(0x25, 9, QByteArray("\x01\x14\x04\x04\x06\x08\x02\x04\x09", 9));
     } else if (spoil == 7 || spoil == 8) {
         qsizetype brush = -1;
