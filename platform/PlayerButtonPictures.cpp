@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 
 namespace PlayerButtonPictures {
 namespace {
@@ -65,11 +66,6 @@ QIcon icon(Kind kind, int size, const QPalette& palette)
     draw(p, kind);
     p.end();
     return QIcon(pixmap);
-}
-
-QPixmap picture(Kind kind, int size, const QPalette& palette, QIcon::Mode mode)
-{
-    return icon(kind, size, palette).pixmap(QSize(size, size), mode);
 }
 
 }  // namespace PlayerButtonPictures

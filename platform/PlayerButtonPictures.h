@@ -8,7 +8,6 @@
 
 #include <QIcon>
 #include <QPalette>
-#include <QPixmap>
 
 namespace PlayerButtonPictures {
 
@@ -16,8 +15,5 @@ enum class Kind { Play, Pause, Stop, Next, Previous, Step, Back, Record, Eject }
 
 // The icon of a button of the given kind, drawn at size x size pixels.
 QIcon icon(Kind kind, int size, const QPalette& palette);
-
-// What a button of the kind shows at size x size pixels in the given mode.
-QPixmap picture(Kind kind, int size, const QPalette& palette, QIcon::Mode mode = QIcon::Normal);
 
 }  // namespace PlayerButtonPictures

@@ -512,10 +512,10 @@ std::optional<ParadoxLayout> paradoxLayout(const QString& path, qint64 size)
 
 std::optional<Table> readParadox(const QString& path)
 {
-    const qint64 size = QFileInfo(path).size();
-    if (!QFileInfo(path).isFile() || size < 0x58)
+    const QFileInfo info(path);
+    if (!info.isFile())
         return std::nullopt;
-    const std::optional<ParadoxLayout> layout = paradoxLayout(path, size);
+    const std::optional<ParadoxLayout> layout = paradoxLayout(path, info.size());
     if (!layout)
         return std::nullopt;
     ParadoxDocument paradox;
@@ -526,12 +526,9 @@ std::optional<Table> readParadox(const QString& path)
     paradox.open = true;
     PX_set_targetencoding(paradox.doc, "UTF-8");
     const pxhead_t* head = paradox.doc->px_head;
-    if (!head || head->px_recordsize != layout->recordSize || head->px_maxtablesize <= 0)
+    if (!head || head->px_recordsize != layout->recordSize)
         return std::nullopt;
     if (head->px_filetype != pxfFileTypIndexDB && head->px_filetype != pxfFileTypNonIndexDB)
-        return std::nullopt;
-    const qint64 blockSize = qint64(head->px_maxtablesize) * 1024;
-    if (head->px_headersize + qint64(head->px_fileblocks) * blockSize > size)
         return std::nullopt;
 
     const int fieldCount = PX_get_num_fields(paradox.doc);

@@ -38,9 +38,9 @@ void PlayerButtonPicturesTest::everyKindIsDrawn()
     QFETCH(Kind, kind);
     QFETCH(int, size);
     const QPalette palette = QApplication::palette();
-    QVERIFY(!PlayerButtonPictures::icon(kind, size, palette).isNull());
-    const QImage enabled =
-        PlayerButtonPictures::picture(kind, size, palette).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QIcon icon = PlayerButtonPictures::icon(kind, size, palette);
+    QVERIFY(!icon.isNull());
+    const QImage enabled = icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(enabled.size(), QSize(size, size));
     // Something is drawn, and it is a sign with clear corners, not a filled square.
     QImage blank(size, size, QImage::Format_ARGB32);
@@ -48,9 +48,8 @@ void PlayerButtonPicturesTest::everyKindIsDrawn()
     QVERIFY(enabled != blank);
     QCOMPARE(qAlpha(enabled.pixel(0, 0)), 0);
     QCOMPARE(qAlpha(enabled.pixel(size - 1, size - 1)), 0);
-    const QImage disabled = PlayerButtonPictures::picture(kind, size, palette, QIcon::Disabled)
-                                .toImage()
-                                .convertToFormat(QImage::Format_ARGB32);
+    const QImage disabled =
+        icon.pixmap(QSize(size, size), QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(disabled.size(), QSize(size, size));
     QVERIFY(disabled != enabled);
 }
