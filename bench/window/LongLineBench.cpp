@@ -22,12 +22,12 @@
 #include "platform/DocumentControl.h"
 #include "platform/docio/FileDialogs.h"
 #include "testing/BenchSupport.h"
+#include "testing/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -103,9 +103,7 @@ int runCase(int argc, char** argv, qsizetype size, int run, std::optional<int> o
     FileDialogs::setResponder([&path](const FileDialogs::Request&) { return FileDialogs::Result{true, path, false}; });
     auto written = [&](int shape) {
         path = folder.filePath(QStringLiteral("shape-%1-%2.txt").arg(size).arg(shape));
-        QFile file(path);
-        const QByteArray bytes = shapedText(size, shape);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        return TestSupport::writeFile(path, shapedText(size, shape));
     };
     if (overRun) {
         if (!written(*overRun))
