@@ -192,10 +192,7 @@ private slots:
             ++second;
         }
         const QString path = images.filePath(QStringLiteral("disc.cue"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(sheet), sheet.size());
-        file.close();
+        QVERIFY(TestSupport::writeFile(path, sheet));
         if (opened > 0) {
             QCOMPARE(CdAudio::openImage(path)->trackCount(), opened);
             return;
