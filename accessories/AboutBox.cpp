@@ -1,10 +1,10 @@
 #include "accessories/AboutBox.h"
 
 #include "accessories/MemoryFigures.h"
-#include "platform/Dialogs.h"
-#include "platform/IniFile.h"
-#include "platform/KeyboardLocks.h"
-#include "platform/MemoryStatus.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/system/IniFile.h"
+#include "platform/system/KeyboardLocks.h"
+#include "platform/system/MemoryStatus.h"
 #include "resources/ButtonPictures.h"
 
 #include <QFrame>

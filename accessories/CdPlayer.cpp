@@ -1,9 +1,9 @@
 #include "accessories/CdPlayer.h"
 
 #include "accessories/LabelType.h"
-#include "platform/Dialogs.h"
 #include "platform/Errors.h"
-#include "platform/docio/FileDialogs.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/FileDialogs.h"
 
 #include <QAction>
 #include <QFrame>

@@ -4,8 +4,8 @@
 // options Continuous Play, Repeat Current Selection and Stop On Close.
 
 #include "accessories/CdPosition.h"
-#include "platform/CdAudio.h"
-#include "platform/CdPlayerBar.h"
+#include "platform/media/CdAudio.h"
+#include "platform/media/CdPlayerBar.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "accessories/EditorLauncher.h"
 
-#include "platform/DesktopPrograms.h"
+#include "platform/system/DesktopPrograms.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -2,14 +2,14 @@
 
 #include "accessories/EditorLauncher.h"
 #include "accessories/LabelType.h"
-#include "accessories/MediaPlayerBar.h"
 #include "accessories/PictureLoader.h"
 #include "accessories/TableGridModel.h"
 #include "accessories/TextFileLoader.h"
 #include "accessories/ViewerSettings.h"
-#include "platform/Dialogs.h"
-#include "platform/IniFile.h"
-#include "platform/MediaClips.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/media/MediaClips.h"
+#include "platform/media/MediaPlayerBar.h"
+#include "platform/system/IniFile.h"
 
 #include <QApplication>
 #include <QComboBox>

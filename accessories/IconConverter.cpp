@@ -2,10 +2,10 @@
 
 #include "accessories/BitmapName.h"
 #include "accessories/IconPicture.h"
-#include "platform/Dialogs.h"
 #include "platform/Errors.h"
-#include "platform/docio/FileDialogs.h"
-#include "platform/text/Text.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/FileDialogs.h"
+#include "platform/document/text/Text.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "accessories/PictureLoader.h"
 
 #include "accessories/ViewerFileKinds.h"
-#include "platform/Metafiles.h"
+#include "platform/fileformats/Metafiles.h"
 
 #include <QFileInfo>
 #include <QImageReader>

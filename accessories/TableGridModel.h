@@ -2,7 +2,7 @@
 // The tables page's loader and model: a table read whole, shown read-only.
 // Dates in the locale's short date form, logicals as T and F.
 
-#include "platform/TableFiles.h"
+#include "platform/fileformats/TableFiles.h"
 
 #include <QAbstractTableModel>
 

@@ -1,6 +1,6 @@
 #include "accessories/TextFileLoader.h"
 
-#include "platform/text/Text.h"
+#include "platform/document/text/Text.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "accessories/ViewerFileKinds.h"
 
-#include "platform/text/Text.h"
+#include "platform/document/text/Text.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "accessories/ViewerSettings.h"
 
 #include "accessories/ViewerFileKinds.h"
-#include "platform/IniFile.h"
+#include "platform/system/IniFile.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/SplashWindow.h"
 
-#include "platform/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 #include "resources/ButtonPictures.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "app/TessalyApplication.h"
 
-#include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/dialogs/Dialogs.h"
 
 TessalyApplication::TessalyApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 

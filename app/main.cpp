@@ -5,7 +5,7 @@
 #include "accessories/IconConverter.h"
 #include "app/SplashWindow.h"
 #include "app/TessalyApplication.h"
-#include "platform/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 #include "shell/MainWindow.h"
 
 #include <QPointer>

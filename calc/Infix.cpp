@@ -1,6 +1,6 @@
 #include "calc/Infix.h"
 
-#include "platform/text/Text.h"
+#include "platform/document/text/Text.h"
 
 #include <cmath>
 #include <vector>

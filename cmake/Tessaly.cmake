@@ -11,7 +11,7 @@ endfunction()
 
 # tessaly_add_library(NAME SOURCES a.cpp a.h ... LIBS x y [NO_MOC])
 # A static library of one folder (or a widget-free part of one). Headers are
-# included from the top of the source tree ("platform/Dialogs.h"); LIBS are the
+# included from the top of the source tree ("platform/dialogs/Dialogs.h"); LIBS are the
 # libraries it builds on, all of them below it.
 function(tessaly_add_library name)
   cmake_parse_arguments(L "NO_MOC" "" "SOURCES;LIBS" ${ARGN})
@@ -61,4 +61,36 @@ function(tessaly_add_benchmark name)
   target_link_libraries(${name} PRIVATE ${B_LIBS})
   tessaly_warnings(${name})
   set_property(GLOBAL APPEND PROPERTY TESSALY_BENCHMARKS ${name})
+endfunction()
+
+# tessaly_forbid_links(TARGET lib ...)
+# Stops the configuration when TARGET reaches any of the libraries, directly or
+# through the libraries it links: the link line keeps a layer's promises (no
+# media or X11 under the editing code, no widgets under the plain logic).
+function(tessaly_forbid_links target)
+  set(seen "")
+  set(todo ${target})
+  while(todo)
+    list(POP_FRONT todo current)
+    if(current IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    if(current IN_LIST ARGN)
+      message(FATAL_ERROR "${target} links ${current}, which its layer must not use")
+    endif()
+    if(TARGET ${current})
+      get_target_property(aliased ${current} ALIASED_TARGET)
+      if(aliased)
+        list(APPEND todo ${aliased})
+      endif()
+      get_target_property(links ${current} INTERFACE_LINK_LIBRARIES)
+      if(links)
+        foreach(link ${links})
+          string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+          list(APPEND todo ${link})
+        endforeach()
+      endif()
+    endif()
+  endwhile()
 endfunction()

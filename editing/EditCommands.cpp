@@ -1,8 +1,8 @@
 #include "editing/EditCommands.h"
 
-#include "platform/DocumentControl.h"
-#include "platform/LocaleFormats.h"
-#include "platform/text/Text.h"
+#include "platform/document/DocumentControl.h"
+#include "platform/document/text/Text.h"
+#include "platform/system/LocaleFormats.h"
 
 #include <QAbstractButton>
 #include <QAction>

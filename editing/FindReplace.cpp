@@ -1,7 +1,7 @@
 #include "editing/FindReplace.h"
 
-#include "platform/Dialogs.h"
-#include "platform/DocumentControl.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/document/DocumentControl.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

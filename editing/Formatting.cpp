@@ -1,9 +1,9 @@
 #include "editing/Formatting.h"
 
 #include "editing/FontDialog.h"
-#include "platform/DocumentControl.h"
 #include "platform/Errors.h"
-#include "platform/rtf/Rtf.h"
+#include "platform/document/DocumentControl.h"
+#include "platform/document/rtf/Rtf.h"
 
 #include <QComboBox>
 #include <QFontDatabase>

@@ -8,7 +8,7 @@
 // search starts from (or ends at, upwards) and the two ends of the document.
 // An occurrence never begins or ends inside a CR LF.
 
-#include "platform/text/Text.h"
+#include "platform/document/text/Text.h"
 
 #include <cstddef>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "shell/WindowSettings.h"
 
-#include "platform/IniFile.h"
+#include "platform/system/IniFile.h"
 
 namespace {
 

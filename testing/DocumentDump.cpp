@@ -1,6 +1,6 @@
 #include "testing/DocumentDump.h"
 
-#include "platform/rtf/Rtf.h"
+#include "platform/document/rtf/Rtf.h"
 
 #include <QStringList>
 #include <QTextBlock>

@@ -1,6 +1,6 @@
 #include "testing/RichDocument.h"
 
-#include "platform/rtf/Rtf.h"
+#include "platform/document/rtf/Rtf.h"
 
 #include <QStringDecoder>
 #include <QTextCursor>

@@ -5,7 +5,7 @@
 #include "accessories/IconConverter.h"
 #include "app/TessalyApplication.h"
 #include "calc/CalculatorWindow.h"
-#include "platform/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 #include "testing/TestSupport.h"
 #include "testing/WindowManager.h"
 

@@ -4,7 +4,7 @@
 // holds is read back through the clipboard. TESSALY_PROGRAM_WRAPPER, when
 // set, is a command line the program runs under (memcheck, for one).
 
-#include "platform/rtf/Rtf.h"
+#include "platform/document/rtf/Rtf.h"
 #include "testing/TestSupport.h"
 
 #include <QApplication>
@@ -108,7 +108,7 @@ void UserSessionTest::initTestCase()
 void UserSessionTest::typeOpenRtfTypeAndClose_data()
 {
     QTest::addColumn<QString>("sample");
-    const QString corpus = qEnvironmentVariable("TESSALY_SOURCE_DIR") + "/platform/rtf/fuzz/corpus/";
+    const QString corpus = qEnvironmentVariable("TESSALY_SOURCE_DIR") + "/platform/document/rtf/fuzz/corpus/";
     QTest::newRow("the smallest RTF") << QString();
     QTest::newRow("written by the editor") << corpus + "ours-rich.rtf";
     QTest::newRow("written by a word processor") << corpus + "peer-rich.rtf";

@@ -4,7 +4,7 @@
 // X server (the client's size plus the frame the window manager reports), so
 // a frame counted twice or not at all shows as growth or shrinkage.
 
-#include "platform/IniFile.h"
+#include "platform/system/IniFile.h"
 #include "testing/TestSupport.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "tools/IpReport.h"
 
-#include "platform/Dialogs.h"
-#include "platform/NameService.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/system/NameService.h"
 #include "tools/IpAddress.h"
 
 QString LocalIpAddress()

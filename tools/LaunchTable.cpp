@@ -1,6 +1,6 @@
 #include "tools/LaunchTable.h"
 
-#include "platform/DesktopPrograms.h"
+#include "platform/system/DesktopPrograms.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
 #include "tools/ProgramLauncher.h"
 
-#include "platform/Dialogs.h"
-#include "platform/ProgramStarter.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/system/ProgramStarter.h"
 
 bool launch(QWidget* parent, LaunchTable::Command command)
 {

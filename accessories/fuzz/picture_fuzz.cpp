@@ -5,7 +5,7 @@
 
 #include "accessories/IconPicture.h"
 #include "accessories/PictureLoader.h"
-#include "platform/fuzz/FuzzFiles.h"
+#include "testing/FuzzFiles.h"
 
 #include <QGuiApplication>
 

@@ -5,10 +5,10 @@
 #include "accessories/AboutBox.h"
 #include "accessories/MemoryFigures.h"
 #include "accessories/tests/AboutBoxClosing.h"
-#include "platform/Dialogs.h"
-#include "platform/IniFile.h"
-#include "platform/KeyboardLocks.h"
-#include "platform/MemoryStatus.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/system/IniFile.h"
+#include "platform/system/KeyboardLocks.h"
+#include "platform/system/MemoryStatus.h"
 #include "testing/TestSupport.h"
 
 #include <QLabel>

@@ -4,8 +4,8 @@
 
 #include "accessories/AboutBox.h"
 #include "accessories/tests/AboutBoxClosing.h"
-#include "platform/IniFile.h"
-#include "platform/KeyboardLocks.h"
+#include "platform/system/IniFile.h"
+#include "platform/system/KeyboardLocks.h"
 #include "testing/TestSupport.h"
 
 #include <QPushButton>

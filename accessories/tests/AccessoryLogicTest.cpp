@@ -4,7 +4,7 @@
 #include "accessories/BitmapName.h"
 #include "accessories/CalendarDates.h"
 #include "accessories/MemoryFigures.h"
-#include "platform/MemoryStatus.h"
+#include "platform/system/MemoryStatus.h"
 
 #include <QTest>
 

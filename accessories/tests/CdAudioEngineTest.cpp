@@ -3,8 +3,8 @@
 // test starts itself, heard back from the sink's monitor.
 
 #include "accessories/CdPlayer.h"
-#include "platform/CdAudio.h"
 #include "platform/Errors.h"
+#include "platform/media/CdAudio.h"
 #include "testing/TestSupport.h"
 
 #include <QAction>

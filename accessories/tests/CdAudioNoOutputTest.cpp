@@ -2,9 +2,9 @@
 // error box and the player does not pretend to play.
 
 #include "accessories/CdPlayer.h"
-#include "platform/CdAudio.h"
-#include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/media/CdAudio.h"
 #include "testing/TestSupport.h"
 
 #include <QLabel>

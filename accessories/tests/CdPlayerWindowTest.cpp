@@ -2,8 +2,8 @@
 // and track table the test sets.
 
 #include "accessories/CdPlayer.h"
-#include "platform/Dialogs.h"
-#include "platform/docio/FileDialogs.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/FileDialogs.h"
 #include "testing/TestSupport.h"
 
 #include <QAction>

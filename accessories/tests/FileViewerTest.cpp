@@ -4,12 +4,12 @@
 
 #include "accessories/EditorLauncher.h"
 #include "accessories/FileViewer.h"
-#include "accessories/MediaPlayerBar.h"
 #include "accessories/TableGridModel.h"
-#include "platform/IniFile.h"
-#include "platform/MediaClips.h"
-#include "platform/Metafiles.h"
-#include "platform/TableFiles.h"
+#include "platform/fileformats/Metafiles.h"
+#include "platform/fileformats/TableFiles.h"
+#include "platform/media/MediaClips.h"
+#include "platform/media/MediaPlayerBar.h"
+#include "platform/system/IniFile.h"
 #include "testing/TestSupport.h"
 
 #include <QComboBox>

@@ -4,8 +4,8 @@
 
 #include "accessories/IconConverter.h"
 #include "accessories/IconPicture.h"
-#include "platform/Dialogs.h"
-#include "platform/docio/FileDialogs.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/FileDialogs.h"
 #include "testing/TestSupport.h"
 
 #include <QCheckBox>

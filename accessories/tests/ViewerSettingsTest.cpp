@@ -2,7 +2,7 @@
 // when one closes.
 
 #include "accessories/FileViewer.h"
-#include "platform/IniFile.h"
+#include "platform/system/IniFile.h"
 #include "testing/TestSupport.h"
 
 #include <QApplication>

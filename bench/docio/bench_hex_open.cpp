@@ -1,8 +1,8 @@
 // Opening a 1.5 MB binary as a dump into the document control until it shows
 // the text, against QPlainTextEdit::setPlainText of the same text.
 
-#include "platform/DocumentControl.h"
-#include "platform/docio/DocumentIO.h"
+#include "platform/document/DocumentControl.h"
+#include "platform/document/docio/DocumentIO.h"
 #include "shell/hex/HexConversion.h"
 #include "testing/BenchSupport.h"
 

@@ -1,8 +1,8 @@
 // Loading and saving an 8,000,000-character plain text through the document
 // control, against QPlainTextEdit::setPlainText plus writing the text out.
 
-#include "platform/DocumentControl.h"
-#include "platform/docio/DocumentIO.h"
+#include "platform/document/DocumentControl.h"
+#include "platform/document/docio/DocumentIO.h"
 #include "testing/BenchSupport.h"
 
 #include <QApplication>

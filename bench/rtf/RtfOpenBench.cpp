@@ -12,9 +12,9 @@
 // Needs soffice.
 
 #include "PeerDocument.h"
-#include "platform/DocumentControl.h"
-#include "platform/docio/DocumentIO.h"
-#include "platform/rtf/Rtf.h"
+#include "platform/document/DocumentControl.h"
+#include "platform/document/docio/DocumentIO.h"
+#include "platform/document/rtf/Rtf.h"
 #include "testing/BenchSupport.h"
 #include "testing/Office.h"
 

@@ -7,7 +7,7 @@
 // RTF is what the word processor really writes. Needs soffice and unrtf.
 
 #include "PeerDocument.h"
-#include "platform/rtf/Rtf.h"
+#include "platform/document/rtf/Rtf.h"
 #include "testing/BenchSupport.h"
 #include "testing/Office.h"
 

@@ -9,7 +9,7 @@
 // without the conversion).
 
 #include "PeerDocument.h"
-#include "platform/rtf/Rtf.h"
+#include "platform/document/rtf/Rtf.h"
 #include "testing/BenchSupport.h"
 #include "testing/Office.h"
 

@@ -12,9 +12,9 @@
 #include "../window/WindowBench.h"
 #include "editing/FindReplace.h"
 #include "editing/Search.h"
-#include "platform/Dialogs.h"
-#include "platform/DocumentControl.h"
-#include "platform/docio/FileDialogs.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/FileDialogs.h"
+#include "platform/document/DocumentControl.h"
 #include "testing/BenchSupport.h"
 
 #include <QAbstractTextDocumentLayout>

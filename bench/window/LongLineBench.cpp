@@ -19,8 +19,8 @@
 // up the rest.
 
 #include "WindowBench.h"
-#include "platform/DocumentControl.h"
-#include "platform/docio/FileDialogs.h"
+#include "platform/dialogs/FileDialogs.h"
+#include "platform/document/DocumentControl.h"
 #include "testing/BenchSupport.h"
 #include "testing/TestSupport.h"
 

@@ -4,8 +4,8 @@
 // QPlainTextEdit::setPlainText of the same dump.
 
 #include "WindowBench.h"
-#include "platform/DocumentControl.h"
-#include "platform/docio/FileDialogs.h"
+#include "platform/dialogs/FileDialogs.h"
+#include "platform/document/DocumentControl.h"
 #include "testing/BenchSupport.h"
 
 #include <QAction>

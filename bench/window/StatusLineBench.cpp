@@ -3,7 +3,7 @@
 // costs in processor time.
 
 #include "WindowBench.h"
-#include "platform/DocumentControl.h"
+#include "platform/document/DocumentControl.h"
 #include "testing/BenchSupport.h"
 
 #include <QAbstractTextDocumentLayout>

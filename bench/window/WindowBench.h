@@ -2,8 +2,8 @@
 // The main window as the window benchmarks use it: headless, its settings in
 // a scratch folder, every question answered No, shown at a fixed size.
 
-#include "platform/Dialogs.h"
-#include "platform/IniFile.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/system/IniFile.h"
 #include "shell/MainWindow.h"
 
 #include <QTemporaryDir>

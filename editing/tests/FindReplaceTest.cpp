@@ -3,8 +3,8 @@
 
 #include "editing/FindReplace.h"
 #include "editing/tests/EdgeCases.h"
-#include "platform/Dialogs.h"
-#include "platform/DocumentControl.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/document/DocumentControl.h"
 
 #include <QCheckBox>
 #include <QDebug>

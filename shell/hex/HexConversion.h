@@ -3,7 +3,7 @@
 // a file into one line with the offset, the bytes in hexadecimal and their
 // printable characters.
 
-#include "platform/docio/Conversion.h"
+#include "platform/document/docio/Conversion.h"
 
 #include <QString>
 

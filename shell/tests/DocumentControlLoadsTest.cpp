@@ -5,9 +5,9 @@
 // with the layout. Run under memcheck, this also shows any access to memory
 // the document has freed during the replacement.
 
-#include "platform/DocumentControl.h"
-#include "platform/docio/DocumentIO.h"
-#include "platform/rtf/Rtf.h"
+#include "platform/document/DocumentControl.h"
+#include "platform/document/docio/DocumentIO.h"
+#include "platform/document/rtf/Rtf.h"
 #include "shell/hex/HexConversion.h"
 #include "testing/TestSupport.h"
 

@@ -1,13 +1,13 @@
 // The document's files through the main window's commands: New, Open, Save,
 // Save As, the prompts, dropped files, the hex view, printing.
 
-#include "platform/Dialogs.h"
-#include "platform/DocumentControl.h"
-#include "platform/IniFile.h"
-#include "platform/PrintDialogs.h"
-#include "platform/docio/DocumentIO.h"
-#include "platform/docio/FileDialogs.h"
-#include "platform/rtf/Rtf.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/FileDialogs.h"
+#include "platform/dialogs/PrintDialogs.h"
+#include "platform/document/DocumentControl.h"
+#include "platform/document/docio/DocumentIO.h"
+#include "platform/document/rtf/Rtf.h"
+#include "platform/system/IniFile.h"
 #include "shell/MainWindow.h"
 #include "shell/hex/HexConversion.h"
 #include "shell/tests/MainWindowHarness.h"

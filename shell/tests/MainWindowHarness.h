@@ -5,10 +5,10 @@
 // it and sets its own dialog responders between making the folder and opening
 // the window.
 
-#include "platform/Dialogs.h"
-#include "platform/DocumentControl.h"
-#include "platform/IniFile.h"
-#include "platform/docio/FileDialogs.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/FileDialogs.h"
+#include "platform/document/DocumentControl.h"
+#include "platform/system/IniFile.h"
 #include "shell/MainWindow.h"
 
 #include <QAction>

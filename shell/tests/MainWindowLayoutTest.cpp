@@ -1,10 +1,10 @@
 // The main window's parts where the window's font or size presses on them:
 // the status line's numbers, the smallest window, the find panel's labels.
 
-#include "platform/Dialogs.h"
-#include "platform/DocumentControl.h"
-#include "platform/IniFile.h"
-#include "platform/docio/FileDialogs.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/FileDialogs.h"
+#include "platform/document/DocumentControl.h"
+#include "platform/system/IniFile.h"
 #include "shell/MainWindow.h"
 #include "shell/tests/MainWindowHarness.h"
 #include "testing/TestSupport.h"

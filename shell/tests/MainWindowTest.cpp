@@ -2,10 +2,10 @@
 // the status line, the clock and the hint area.
 
 #include "editing/FindReplace.h"
-#include "platform/Dialogs.h"
-#include "platform/DocumentControl.h"
-#include "platform/IniFile.h"
-#include "platform/docio/FileDialogs.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/FileDialogs.h"
+#include "platform/document/DocumentControl.h"
+#include "platform/system/IniFile.h"
 #include "shell/MainWindow.h"
 #include "shell/tests/MainWindowHarness.h"
 #include "testing/TestSupport.h"

@@ -1,6 +1,6 @@
 // The Reopen list: its order and length, and its form in the settings file.
 
-#include "platform/IniFile.h"
+#include "platform/system/IniFile.h"
 #include "shell/ProgramOptions.h"
 #include "shell/RecentFiles.h"
 

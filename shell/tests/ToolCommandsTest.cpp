@@ -1,11 +1,11 @@
 // The tools commands as the main window's menus run them: every Execute item
 // of both menus, the "My Ip" report and the two help links.
 
-#include "platform/Dialogs.h"
-#include "platform/DocumentControl.h"
-#include "platform/IniFile.h"
-#include "platform/NameService.h"
-#include "platform/ProgramStarter.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/document/DocumentControl.h"
+#include "platform/system/IniFile.h"
+#include "platform/system/NameService.h"
+#include "platform/system/ProgramStarter.h"
 #include "shell/MainWindow.h"
 #include "shell/tests/MainWindowHarness.h"
 #include "testing/TestSupport.h"

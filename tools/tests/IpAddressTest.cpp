@@ -1,8 +1,8 @@
 // The "My Ip" report: the choice among the resolver's addresses through a
 // substituted name service, and the machine's own resolver.
 
-#include "platform/Dialogs.h"
-#include "platform/NameService.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/system/NameService.h"
 #include "testing/TestSupport.h"
 #include "tools/IpAddress.h"
 #include "tools/IpReport.h"

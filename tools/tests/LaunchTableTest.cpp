@@ -1,8 +1,8 @@
 // The launch table, its desktop stand-ins resolved against a PATH of stub
 // programs, and the system's program starter.
 
-#include "platform/Dialogs.h"
-#include "platform/ProgramStarter.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/system/ProgramStarter.h"
 #include "tools/LaunchTable.h"
 #include "tools/ProgramLauncher.h"
 

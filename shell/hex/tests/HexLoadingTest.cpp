@@ -1,8 +1,8 @@
 // Binary files through the document loader once the hex conversion is in the
 // registry: what lands in the editor, the progress reports, the text limit.
 
-#include "platform/DocumentControl.h"
-#include "platform/docio/DocumentIO.h"
+#include "platform/document/DocumentControl.h"
+#include "platform/document/docio/DocumentIO.h"
 #include "shell/hex/HexConversion.h"
 
 #include <QApplication>

@@ -1,0 +1,114 @@
+#include "platform/dialogs/Dialogs.h"
+
+#include "platform/Errors.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace Dialogs {
+namespace {
+
+Responder& responder()
+{
+    static Responder instance;
+    return instance;
+}
+
+QString applicationTitle()
+{
+    const QString title = QGuiApplication::applicationDisplayName();
+    return title.isEmpty() ? QStringLiteral("Tessaly") : title;
+}
+
+Answer ask(QWidget* parent, const Request& request)
+{
+    if (responder())
+        return responder()(request);
+
+    QMessageBox box(parent);
+    box.setWindowTitle(request.caption);
+    box.setText(request.text);
+    switch (request.kind) {
+    case Kind::Notice:
+    case Kind::Error:
+        box.setIcon(QMessageBox::NoIcon);
+        box.setStandardButtons(QMessageBox::Ok);
+        box.exec();
+        return Answer::Ok;
+    case Kind::ApplicationError:
+        box.setIcon(QMessageBox::Critical);
+        box.setStandardButtons(QMessageBox::Ok);
+        box.exec();
+        return Answer::Ok;
+    case Kind::Question: {
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Ok);
+        return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+    }
+    case Kind::Confirmation: {
+        box.setIcon(QMessageBox::Question);
+        QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+        QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+        box.setDefaultButton(yes);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (box.clickedButton() == yes)
+            return Answer::Yes;
+        if (box.clickedButton() == no)
+            return Answer::No;
+        return Answer::Cancel;
+    }
+    }
+    return Answer::Ok;
+}
+
+}  // namespace
+
+void setResponder(Responder r)
+{
+    responder() = std::move(r);
+}
+
+void notice(QWidget* parent, const QString& text)
+{
+    ask(parent, {Kind::Notice, applicationTitle(), text});
+}
+
+Answer confirm(QWidget* parent, const QString& text)
+{
+    return ask(parent, {Kind::Confirmation, QStringLiteral("Confirm"), text});
+}
+
+void error(QWidget* parent, const QString& text)
+{
+    ask(parent, {Kind::Error, QStringLiteral("Error"), text});
+}
+
+Answer question(QWidget* parent, const QString& caption, const QString& text)
+{
+    return ask(parent, {Kind::Question, caption, text});
+}
+
+void applicationError(QWidget* parent, const QString& message)
+{
+    QString text = message;
+    if (!text.endsWith(u'.'))
+        text += u'.';
+    ask(parent, {Kind::ApplicationError, applicationTitle(), text});
+}
+
+void reportingErrors(QWidget* parent, const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const TessalyError& e) {
+        applicationError(parent, e.message());
+    } catch (const std::exception& e) {
+        applicationError(parent, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+}  // namespace Dialogs

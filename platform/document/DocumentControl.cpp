@@ -1,0 +1,540 @@
+#include "platform/document/DocumentControl.h"
+
+#include "platform/document/text/Text.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr QChar kParagraphSeparator = QChar::ParagraphSeparator;
+constexpr QChar kLineSeparator = QChar::LineSeparator;
+
+// Length in editor positions of text whose breaks are '\n' or the Unicode separators.
+int editorLength(QStringView text)
+{
+    return int(Text::editorLength(Text::utf16(text)));
+}
+
+// Cuts text so that it takes at most `room` editor positions; never splits a break.
+QString cutToRoom(const QString& text, int room)
+{
+    int used = 0;
+    int i = 0;
+    for (; i < text.size(); ++i) {
+        const int cost = text[i] == u'\n' ? 2 : 1;
+        if (used + cost > room)
+            break;
+        used += cost;
+    }
+    return text.left(i);
+}
+
+QString withCrLf(QString raw)
+{
+    raw.replace(kParagraphSeparator, QStringLiteral("\r\n"));
+    raw.replace(kLineSeparator, QStringLiteral("\r\n"));
+    return raw;
+}
+
+bool isLocalFileDrop(const QMimeData* source)
+{
+    if (!source->hasUrls())
+        return false;
+    const auto urls = source->urls();
+    return !urls.isEmpty() && std::all_of(urls.begin(), urls.end(), [](const QUrl& u) { return u.isLocalFile(); });
+}
+
+}  // namespace
+
+QString normalizedBreaks(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    text.replace(kLineSeparator, u'\n');
+    text.replace(kParagraphSeparator, u'\n');
+    return text;
+}
+
+DocumentControl::DocumentControl(QWidget* parent) : QTextEdit(parent)
+{
+    setObjectName(QStringLiteral("RichEdit1"));
+    setAcceptRichText(true);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    // Wrapping, so only the vertical scroll bar.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    trackDocument();
+}
+
+void DocumentControl::trackDocument() const
+{
+    QTextDocument* doc = document();
+    if (m_trackedDocument == doc)
+        return;
+    auto* self = const_cast<DocumentControl*>(this);
+    QObject::disconnect(m_changeConnection);
+    m_trackedDocument = doc;
+    m_changeConnection = connect(doc, &QTextDocument::contentsChange, self, [self](int from, int removed, int added) {
+        self->noteContentsChange(from, removed, added);
+    });
+    self->markAllLinesStale();
+}
+
+void DocumentControl::noteContentsChange(int qtFrom, int removed, int added)
+{
+    // Called while the document is inside its change: only numbers move here.
+    // A position after the removed text shifts with the change; one inside it
+    // falls to where the change began.
+    if (m_staleLines) {
+        auto follow = [qtFrom, removed, added](int position) {
+            if (position <= qtFrom)
+                return position;
+            if (position >= qtFrom + removed)
+                return position + added - removed;
+            return qtFrom;
+        };
+        m_staleFrom = follow(m_staleFrom);
+        m_staleTo = follow(m_staleTo);
+    }
+    markLinesStale(qtFrom, qtFrom + added);
+    QTextDocument* doc = document();
+    if (doc->characterCount() <= 1)
+        setWrapAnywhere(false);  // the document was cleared
+    else if (added > 0)
+        wrapAnywhereForLongRuns(qtFrom, added);
+}
+
+void DocumentControl::setWrapAnywhere(bool on)
+{
+    if (m_wrapAnywhere == on)
+        return;
+    m_wrapAnywhere = on;
+    QTextDocument* doc = document();
+    QTextOption option = doc->defaultTextOption();
+    option.setWrapMode(on ? QTextOption::WrapAnywhere : wordWrapMode());
+    doc->setDefaultTextOption(option);
+}
+
+void DocumentControl::wrapAnywhereForLongRuns(int qtFrom, int added)
+{
+    if (m_wrapAnywhere || wordWrapMode() == QTextOption::WrapAnywhere || wordWrapMode() == QTextOption::NoWrap)
+        return;
+    const QTextDocument* doc = document();
+    // A long run that takes part of the inserted text lies within this span.
+    const int last = doc->characterCount() - 1;
+    const int from = std::max(0, qtFrom - LongRunLength);
+    const int to = std::min(last, qtFrom + added + LongRunLength);
+    auto breaksRun = [](char16_t c) {
+        if (c < 0x80)
+            return c == u' ' || c == u'-' || (c >= u'\t' && c <= u'\r');
+        return QChar::isSpace(c);  // the paragraph separator among them
+    };
+    int run = 0;
+    if (added <= 4 * LongRunLength) {
+        for (int position = from; position < to; ++position) {
+            run = breaksRun(doc->characterAt(position).unicode()) ? 0 : run + 1;
+            if (run >= LongRunLength)
+                return setWrapAnywhere(true);
+        }
+        return;
+    }
+    // Much text at once (a load, a paste): one copy of the text, whose indices
+    // are the document's positions, read in one pass.
+    const QString raw = doc->toRawText();
+    const char16_t* text = reinterpret_cast<const char16_t*>(raw.constData());
+    const int end = std::min(to, int(raw.size()));
+    for (int position = from; position < end; ++position) {
+        run = breaksRun(text[position]) ? 0 : run + 1;
+        if (run >= LongRunLength)
+            return setWrapAnywhere(true);
+    }
+}
+
+void DocumentControl::markLinesStale(int qtFrom, int qtTo)
+{
+    if (!m_staleLines) {
+        m_staleFrom = qtFrom;
+        m_staleTo = qtTo;
+        m_staleLines = true;
+        return;
+    }
+    m_staleFrom = std::min(m_staleFrom, qtFrom);
+    m_staleTo = std::max(m_staleTo, qtTo);
+}
+
+void DocumentControl::markAllLinesStale()
+{
+    m_staleLines = false;
+    markLinesStale(0, document()->characterCount() - 1);
+}
+
+void DocumentControl::syncLineCounts(int upToQtPosition) const
+{
+    trackDocument();
+    if (!m_staleLines)
+        return;
+    QTextDocument* doc = document();
+    // The range may reach beyond the text (the changes of a whole document
+    // count its final separator); it ends at the last paragraph.
+    const int last = doc->characterCount() - 1;
+    m_staleFrom = std::clamp(m_staleFrom, 0, last);
+    m_staleTo = std::clamp(m_staleTo, m_staleFrom, last);
+
+    // A line number depends only on the paragraphs before its own: a query
+    // tells those, and the rest stays stale for later.
+    if (upToQtPosition >= 0 && m_staleFrom > upToQtPosition)
+        return;
+    const QTextBlock staleEnd = doc->findBlock(m_staleTo);
+    const bool partial = upToQtPosition >= 0 && upToQtPosition < staleEnd.position();
+    const QTextBlock lastBlock = partial ? doc->findBlock(upToQtPosition) : staleEnd;
+    QTextBlock block = doc->findBlock(m_staleFrom);
+    if (block.position() > lastBlock.position())
+        return;
+    int firstPending = -1;  // the first paragraph the layout has not reached
+    for (;; block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        const int lines = layout ? layout->lineCount() : 0;
+        if (lines == 0) {
+            if (firstPending < 0)
+                firstPending = block.position();
+        } else if (block.lineCount() != lines) {
+            QTextBlock(block).setLineCount(lines);
+        }
+        if (block == lastBlock || !block.next().isValid())
+            break;
+    }
+    if (firstPending >= 0)
+        m_staleFrom = firstPending;
+    else if (partial)
+        m_staleFrom = block.next().position();
+    else
+        m_staleLines = false;
+}
+
+void DocumentControl::resizeEvent(QResizeEvent* event)
+{
+    QTextEdit::resizeEvent(event);
+    markAllLinesStale();
+}
+
+void DocumentControl::changeEvent(QEvent* event)
+{
+    QTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        markAllLinesStale();
+    if (event->type() == QEvent::ReadOnlyChange) {
+        // Qt's read-only editor answers only the mouse; the keyboard moves the
+        // caret and selects as well.
+        if (isReadOnly())
+            setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        emit readOnlyChanged(isReadOnly());
+    }
+}
+
+int DocumentControl::toEditorPosition(int qtPosition) const
+{
+    const QTextDocument* doc = document();
+    qtPosition = std::clamp(qtPosition, 0, doc->characterCount() - 1);
+    return qtPosition + doc->findBlock(qtPosition).blockNumber();
+}
+
+int DocumentControl::toQtPosition(int editorPosition) const
+{
+    const QTextDocument* doc = document();
+    const int last = doc->characterCount() - 1;
+    editorPosition = std::clamp(editorPosition, 0, textLength());
+
+    // The paragraph b holding the position is the last one whose start, in
+    // editor positions (Qt start + b), is not beyond it. Since the Qt position
+    // lies between editorPosition - b and editorPosition, the two block lookups
+    // below bound b; the search between them is short.
+    auto blockAt = [doc, last](int qt) { return doc->findBlock(std::clamp(qt, 0, last)).blockNumber(); };
+    int hi = blockAt(editorPosition);
+    int lo = blockAt(editorPosition - hi);
+    // Each round narrows the range by about the length of a line.
+    while (hi - lo > 1) {
+        const int newHi = blockAt(editorPosition - lo);
+        const int newLo = blockAt(editorPosition - newHi);
+        if (newHi == hi && newLo == lo)
+            break;
+        hi = newHi;
+        lo = newLo;
+    }
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        if (doc->findBlockByNumber(mid).position() + mid <= editorPosition)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    const QTextBlock block = doc->findBlockByNumber(lo);
+    const int blockEnd = block.position() + block.length() - 1;
+    return std::min(editorPosition - lo, blockEnd);
+}
+
+void DocumentControl::setTextLimit(int characters)
+{
+    m_textLimit = characters;
+}
+
+QString DocumentControl::text() const
+{
+    return withCrLf(document()->toRawText());
+}
+
+int DocumentControl::textLength() const
+{
+    const QTextDocument* doc = document();
+    return doc->characterCount() - 1 + doc->blockCount() - 1;
+}
+
+void DocumentControl::setText(const QString& text)
+{
+    const bool modified = isModified();
+    // The new text takes the default attributes, not those of wherever the
+    // caret stood (the editor's setter gives it the caret's).
+    setCurrentCharFormat(QTextCharFormat());
+    document()->setUndoRedoEnabled(false);
+    // Emptied first: a document that wraps anywhere goes back to wrapping at
+    // words while it holds nothing, not while it still holds its long line,
+    // which would be laid out again at once, in time that grows with the
+    // square of the line's length.
+    if (document()->characterCount() > 1)
+        setPlainText(QString());
+    setWrapAnywhere(false);
+    setPlainText(normalizedBreaks(text));
+    document()->setUndoRedoEnabled(true);
+    setModified(modified);
+}
+
+void DocumentControl::setSelection(int start, int end)
+{
+    const int length = textLength();
+    if (end < 0)
+        end = length;
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end, 0, length);
+    QTextCursor cursor(document());
+    cursor.setPosition(toQtPosition(start));
+    cursor.setPosition(toQtPosition(end), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+int DocumentControl::selectionStart() const
+{
+    return toEditorPosition(textCursor().selectionStart());
+}
+
+int DocumentControl::selectionEnd() const
+{
+    return toEditorPosition(textCursor().selectionEnd());
+}
+
+int DocumentControl::caretPosition() const
+{
+    return toEditorPosition(textCursor().position());
+}
+
+QString DocumentControl::selectedText() const
+{
+    return withCrLf(textCursor().selectedText());
+}
+
+int DocumentControl::roomForInsertion() const
+{
+    const QTextCursor cursor = textCursor();
+    const int selected = toEditorPosition(cursor.selectionEnd()) - toEditorPosition(cursor.selectionStart());
+    return std::max(0, m_textLimit - (textLength() - selected));
+}
+
+void DocumentControl::insertLimited(QString text)
+{
+    text = cutToRoom(normalizedBreaks(std::move(text)), roomForInsertion());
+    QTextCursor cursor = textCursor();
+    // An edit block of its own: Qt would merge the insertion into the typing
+    // before it, and one undo would take both.
+    cursor.beginEditBlock();
+    cursor.insertText(text);
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+}
+
+void DocumentControl::replaceSelection(const QString& text, bool undoable)
+{
+    if (isReadOnly())
+        return;
+    if (undoable) {
+        insertLimited(text);
+        return;
+    }
+    QTextDocument* doc = document();
+    doc->setUndoRedoEnabled(false);
+    insertLimited(text);
+    doc->setUndoRedoEnabled(true);
+}
+
+DocumentControl::LinePosition DocumentControl::linePositionAt(int qtPosition) const
+{
+    syncLineCounts(qtPosition);
+    const QTextBlock block = document()->findBlock(qtPosition);
+    const int inBlock = qtPosition - block.position();
+    const QTextLayout* layout = block.layout();
+    int lineInBlock = 0;
+    int lineStart = 0;
+    if (layout && layout->lineCount() > 0) {
+        const QTextLine line = layout->lineForTextPosition(inBlock);
+        if (line.isValid()) {
+            lineInBlock = line.lineNumber();
+            lineStart = line.textStart();
+        }
+    }
+    // Within one displayed line there is no break, so Qt's and the editor's
+    // columns agree.
+    return {block.firstLineNumber() + lineInBlock, inBlock - lineStart};
+}
+
+int DocumentControl::lineFromChar(int position) const
+{
+    return linePositionAt(position < 0 ? textCursor().selectionStart() : toQtPosition(position)).line;
+}
+
+DocumentControl::LinePosition DocumentControl::selectionStartLine() const
+{
+    return linePositionAt(textCursor().selectionStart());
+}
+
+int DocumentControl::lineIndex(int line) const
+{
+    if (line < 0)
+        line = lineFromChar(caretPosition());
+    syncLineCounts();
+    const QTextBlock block = document()->findBlockByLineNumber(line);
+    if (!block.isValid())
+        return -1;
+    const int lineInBlock = line - block.firstLineNumber();
+    const QTextLayout* layout = block.layout();
+    int start = 0;
+    if (layout && lineInBlock < layout->lineCount()) {
+        start = layout->lineAt(lineInBlock).textStart();
+    } else if (lineInBlock > 0) {
+        return -1;
+    }
+    return toEditorPosition(block.position() + start);
+}
+
+int DocumentControl::lineCount() const
+{
+    syncLineCounts();
+    return document()->lineCount();
+}
+
+bool DocumentControl::isModified() const
+{
+    return document()->isModified();
+}
+
+void DocumentControl::setModified(bool modified)
+{
+    document()->setModified(modified);
+}
+
+bool DocumentControl::canUndo() const
+{
+    return document()->isUndoAvailable();
+}
+
+void DocumentControl::scrollCaret()
+{
+    ensureCursorVisible();
+}
+
+void DocumentControl::keyPressEvent(QKeyEvent* event)
+{
+    const bool isBreak = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (isBreak && !isReadOnly()) {
+        // A soft break (Shift+Enter) would put a line separator inside the
+        // paragraph; the control keeps one paragraph per line instead.
+        if (roomForInsertion() < 2) {
+            event->accept();
+            return;
+        }
+        QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier, QStringLiteral("\r"),
+                        event->isAutoRepeat(), event->count());
+        QTextEdit::keyPressEvent(&plain);
+        event->setAccepted(plain.isAccepted());
+        return;
+    }
+    const QString typed = event->text();
+    const bool insertsText = !typed.isEmpty() && (typed.at(0).isPrint() || typed.at(0) == u'\t') &&
+                             !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+    if (insertsText && !isReadOnly() && roomForInsertion() < editorLength(typed)) {
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void DocumentControl::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString commit = event->commitString();
+    if (!commit.isEmpty() && !isReadOnly()) {
+        const int room = roomForInsertion();
+        if (editorLength(commit) > room) {
+            QInputMethodEvent cut(event->preeditString(), event->attributes());
+            cut.setCommitString(cutToRoom(normalizedBreaks(commit), room), event->replacementStart(),
+                                event->replacementLength());
+            QTextEdit::inputMethodEvent(&cut);
+            return;
+        }
+    }
+    QTextEdit::inputMethodEvent(event);
+}
+
+bool DocumentControl::canInsertFromMimeData(const QMimeData* source) const
+{
+    // Files dropped from the desktop are opened by the main window, never
+    // inserted as their paths.
+    if (isLocalFileDrop(source))
+        return false;
+    return QTextEdit::canInsertFromMimeData(source);
+}
+
+void DocumentControl::insertFromMimeData(const QMimeData* source)
+{
+    if (isReadOnly() || isLocalFileDrop(source))
+        return;
+    const int room = roomForInsertion();
+    if (source->hasHtml() && acceptRichText()) {
+        const QTextDocumentFragment fragment = QTextDocumentFragment::fromHtml(source->html(), document());
+        if (editorLength(fragment.toRawText()) <= room) {
+            QTextCursor cursor = textCursor();
+            const int from = cursor.selectionStart();
+            cursor.beginEditBlock();
+            cursor.insertFragment(fragment);
+            // Rich text brings soft breaks; each becomes a paragraph break.
+            QTextCursor scan(document());
+            scan.setPosition(from);
+            const QString separator(kLineSeparator);
+            while (true) {
+                scan = document()->find(separator, scan);
+                if (scan.isNull() || scan.selectionStart() >= cursor.position())
+                    break;
+                scan.insertBlock();
+            }
+            cursor.endEditBlock();
+            setTextCursor(cursor);
+            return;
+        }
+    }
+    if (source->hasText())
+        insertLimited(source->text());
+}

@@ -1,0 +1,248 @@
+#include "platform/document/docio/DocumentIO.h"
+
+#include "platform/document/DocumentControl.h"
+#include "platform/document/docio/Conversion.h"
+#include "platform/document/rtf/Rtf.h"
+#include "platform/document/text/Text.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+
+namespace {
+
+// The file state of one control, kept as a child object so that it lives and
+// dies with the control.
+class DocumentFileState : public QObject {
+public:
+    explicit DocumentFileState(QObject* parent) : QObject(parent)
+    {
+        setObjectName(QStringLiteral("DocumentFileState"));
+    }
+    TextFileFormat format;
+};
+
+DocumentFileState* findState(const DocumentControl& control)
+{
+    return control.findChild<DocumentFileState*>(QStringLiteral("DocumentFileState"), Qt::FindDirectChildrenOnly);
+}
+
+DocumentFileState& state(DocumentControl& control)
+{
+    if (auto* s = findState(control))
+        return *s;
+    return *new DocumentFileState(&control);
+}
+
+// A file's content as converted and checked against a text limit: plain text
+// decoded, RTF not yet read (it is read once, straight into the document).
+struct ReadText {
+    bool rich = false;
+    QByteArray rtf;
+    DecodedText plain;
+};
+
+// Opens a regular file for reading. The file is opened without blocking, so
+// that a FIFO without a writer cannot hold the program, and anything but a
+// regular file is refused.
+void openRegularFile(QFile& file, const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw CannotOpenFileError(path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw CannotOpenFileError(path);
+    }
+}
+
+ReadText readFile(const QString& path, int limit)
+{
+    auto conversion = conversionForFile(path);
+    QFile file;
+    openRegularFile(file, path);
+
+    // Plain text takes at least one editor position per three bytes (UTF-8),
+    // and a byte order mark takes none, so a longer stream cannot fit: stop
+    // reading it there instead of converting all of a huge file. RTF has no
+    // such bound.
+    const qint64 bound = 3 * qint64(limit) + 3;
+    auto mayExceed = [](QByteArrayView text) { return Rtf::isRtf(text); };
+    ConvertedStream stream = readThroughConversion(file, *conversion, bound, mayExceed);
+
+    ReadText result;
+    if (Rtf::isRtf(stream.text)) {
+        result.rich = true;
+        result.rtf = std::move(stream.text);
+        return result;
+    }
+    if (stream.exceeded)
+        throw TextLimitError(path, limit);
+    result.plain = decodePlainText(stream.text);
+    if (Text::editorLength(Text::utf16(result.plain.text)) > limit)
+        throw TextLimitError(path, limit);
+    return result;
+}
+
+void resetEditing(DocumentControl& control)
+{
+    control.document()->clearUndoRedoStacks();
+    control.setModified(false);
+    control.setTextCursor(QTextCursor(control.document()));
+}
+
+// Puts plain text in with the default character format: the control would
+// otherwise give all of it the format the caret had before.
+void setPlainContent(DocumentControl& control, const QString& text)
+{
+    QTextCursor start(control.document());
+    start.setCharFormat(QTextCharFormat());
+    control.setTextCursor(start);
+    control.setCurrentCharFormat(QTextCharFormat());
+    control.setText(text);
+}
+
+// Puts what an RTF stream holds in, as one change from an empty document, so
+// that the document is laid out lazily, as for plain text. The caret must not
+// travel to the end with the insertions: moving it back would need the layout
+// of everything before its old place. So it waits inside a placeholder while
+// the text goes in after it, and is at the start when the placeholder goes.
+void setRichContent(DocumentControl& control, const Rtf::Content& content)
+{
+    QTextDocument& document = *control.document();
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    document.clear();
+    cursor.insertText(QStringLiteral("XY"));
+    QTextCursor between(&document);
+    between.setPosition(1);
+    control.setTextCursor(between);
+    content.insertAt(cursor);
+    cursor.setPosition(0);
+    cursor.setPosition(2, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.endEditBlock();
+    document.setUndoRedoEnabled(undo);
+}
+
+void writeFile(const QString& path, TConversion& conversion, const QByteArray& bytes)
+{
+    // Only a regular file is replaced; a FIFO or a device is refused before
+    // anything could wait on it.
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::stat(name.constData(), &st) == 0 ? !S_ISREG(st.st_mode) : errno != ENOENT)
+        throw CannotCreateFileError(path);
+    QSaveFile file(path);
+    // A folder that refuses the temporary file may still hold a file the user
+    // may write: that one is written in place.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        throw CannotCreateFileError(path);
+    writeThroughConversion(file, conversion, bytes);
+    if (!file.commit())
+        throw TessalyError(QStringLiteral("Failed to Save Stream"));
+}
+
+}  // namespace
+
+CannotOpenFileError::CannotOpenFileError(const QString& path)
+    : TessalyError(QStringLiteral("Cannot open file %1").arg(path))
+{
+}
+
+CannotCreateFileError::CannotCreateFileError(const QString& path)
+    : TessalyError(QStringLiteral("Cannot create file %1").arg(path))
+{
+}
+
+TextLimitError::TextLimitError(const QString& path, int limit)
+    : TessalyError(QStringLiteral("File %1 is too large for the editor, which holds at most %2 characters")
+                       .arg(path, QLocale().toString(limit)))
+{
+}
+
+namespace DocumentIO {
+
+bool savesAsRtf(const QString& path)
+{
+    return QFileInfo(path).fileName().endsWith(QLatin1String(".rtf"), Qt::CaseInsensitive);
+}
+
+TextFileFormat textFileFormat(const DocumentControl& control)
+{
+    const auto* s = findState(control);
+    return s ? s->format : TextFileFormat{};
+}
+
+void setTextFileFormat(DocumentControl& control, const TextFileFormat& format)
+{
+    state(control).format = format;
+}
+
+void loadFromFile(DocumentControl& control, const QString& path)
+{
+    DocumentFileState& s = state(control);
+    ReadText read = readFile(path, control.textLimit());
+    if (read.rich) {
+        const Rtf::Content content(read.rtf);
+        if (content.editorLength() > control.textLimit())
+            throw TextLimitError(path, control.textLimit());
+        setRichContent(control, content);
+        s.format = TextFileFormat{};
+    } else {
+        setPlainContent(control, read.plain.text);
+        s.format = read.plain.format;
+    }
+    resetEditing(control);
+}
+
+void readDiscarded(const QString& path)
+{
+    ReadText read = readFile(path, DocumentControl::DefaultTextLimit);
+    if (read.rich) {
+        if (Rtf::Content(read.rtf).editorLength() > DocumentControl::DefaultTextLimit)
+            throw TextLimitError(path, DocumentControl::DefaultTextLimit);
+    }
+}
+
+void saveToFile(DocumentControl& control, const QString& path)
+{
+    DocumentFileState& s = state(control);
+    auto conversion = conversionForFile(path);
+    QByteArray bytes;
+    TextFileFormat written = s.format;
+    if (!savesAsRtf(path)) {
+        // The raw text, separators and all, spares the copy with CR LF breaks.
+        EncodedText encoded = encodePlainText(control.document()->toRawText(), s.format);
+        bytes = std::move(encoded.bytes);
+        written = encoded.format;
+    } else {
+        bytes = Rtf::write(*control.document());
+    }
+    writeFile(path, *conversion, bytes);
+    s.format = written;
+}
+
+void newDocument(DocumentControl& control)
+{
+    setPlainContent(control, QString());
+    state(control).format = TextFileFormat{};
+    resetEditing(control);
+}
+
+}  // namespace DocumentIO

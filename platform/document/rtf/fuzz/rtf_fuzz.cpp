@@ -1,0 +1,73 @@
+// libFuzzer target for the RTF reader; built and run by run-fuzz.sh, not by
+// the normal build. Beyond "no crash, no sanitizer report", every input must
+// give a document that holds no character the control keeps for itself, whose
+// text survives our own write and read, and whose written form is a fixed
+// point after one such round.
+
+#include "platform/document/rtf/Rtf.h"
+
+#include <QGuiApplication>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QString rawText(const QTextDocument& document)
+{
+    QString text;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block != document.begin())
+            text += u'\n';
+        text += block.text();
+    }
+    return text;
+}
+
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "rtf_fuzz: %s\n", what);
+    std::abort();
+}
+
+void checkCharacters(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if ((c < 0x20 && c != u'\t' && c != u'\n') || c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1)
+            fail("a character the document control keeps for itself");
+        if (QChar::isHighSurrogate(c) && !(i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())))
+            fail("lone high surrogate");
+        if (QChar::isLowSurrogate(c) && !(i > 0 && QChar::isHighSurrogate(text[i - 1].unicode())))
+            fail("lone low surrogate");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    QTextDocument first;
+    Rtf::read(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)), first);
+    const QString text = rawText(first);
+    checkCharacters(text);
+
+    const QByteArray written = Rtf::write(first);
+    QTextDocument second;
+    Rtf::read(written, second);
+    if (rawText(second) != text)
+        fail("text changed by our own write and read");
+    if (Rtf::write(second) != written)
+        fail("written form is no fixed point after one write and read");
+    return 0;
+}

@@ -1,0 +1,260 @@
+// The writer's output, and our own write followed by our own read.
+
+#include "platform/document/rtf/Rtf.h"
+#include "testing/DocumentDump.h"
+#include "testing/RichDocument.h"
+
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+
+namespace {
+
+QByteArray bodyOf(const QByteArray& rtf)
+{
+    const qsizetype start = rtf.indexOf("\\pard");
+    return start < 0 ? QByteArray() : rtf.mid(start);
+}
+
+}  // namespace
+
+class RtfWriterTest : public QObject {
+    Q_OBJECT
+private slots:
+    void writesHeaderAndTablesOfWhatIsUsed();
+    void escapesText_data();
+    void escapesText();
+    void writesBulletsForOldAndNewReaders();
+    void writesAlignment();
+    void isDeterministic();
+    void readingWhatItWroteGivesTheSameDocument();
+    void formatsWithoutFaceOrSizeGetTheDocumentDefaults();
+    void emptyParagraphKeepsItsAttributes();
+    void keepsLinesShort();
+    void breaksLinesWhereTheyFill_data();
+    void breaksLinesWhereTheyFill();
+    void writesOneRunForFormatsThatLookAlike();
+};
+
+void RtfWriterTest::writesHeaderAndTablesOfWhatIsUsed()
+{
+    QTextDocument document;
+    document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+    RtfTest::build(document, {{Qt::AlignLeft,
+                               0,
+                               {{"a", "Courier New", 10, QColor(0, 0, 255), ""},
+                                {"b", "Arial", 10, QColor(), ""},
+                                {"c", "Courier New", 10, QColor(255, 0, 0), ""},
+                                {"d", "Arial", 10, QColor(0, 0, 255), ""}}}});
+    const QByteArray rtf = Rtf::write(document);
+    QVERIFY2(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff0"), rtf.constData());
+    QVERIFY2(rtf.contains("{\\fonttbl{\\f0\\fnil\\fcharset0 DejaVu Sans;}{\\f1\\fnil\\fcharset0 Courier New;}"
+                          "{\\f2\\fnil\\fcharset0 Arial;}}"),
+             rtf.constData());
+    QVERIFY2(rtf.contains("{\\colortbl;\\red0\\green0\\blue255;\\red255\\green0\\blue0;}"), rtf.constData());
+    QVERIFY(!rtf.contains("listtable"));
+    QVERIFY(rtf.endsWith("}\r\n"));
+    QCOMPARE(rtf.count('{'), rtf.count('}'));
+}
+
+void RtfWriterTest::escapesText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("braces and backslash") << QStringLiteral("a\\b{c}") << QByteArray("a\\\\b\\{c\\}");
+    QTest::newRow("tab") << QStringLiteral("a\tb") << QByteArray("a\\tab b");
+    QTest::newRow("special spaces and hyphens")
+        << QStringLiteral("a\u00A0b\u00ADc\u2011d") << QByteArray("a\\~b\\-c\\_d");
+    QTest::newRow("Latin-1 with its own byte") << QStringLiteral("é") << QByteArray("\\u233\\'e9");
+    QTest::newRow("Windows-1252 extras") << QStringLiteral("€—") << QByteArray("\\u8364\\'80\\u8212\\'97");
+    QTest::newRow("beyond the code page") << QStringLiteral("Ж") << QByteArray("\\u1046?");
+    QTest::newRow("above U+7FFF is negative") << QStringLiteral("\uFB01") << QByteArray("\\u-1279?");
+    QTest::newRow("surrogate pair") << QString::fromUtf8("😀") << QByteArray("\\u-10179?\\u-8704?");
+    QTest::newRow("semicolon in text") << QStringLiteral("a;b") << QByteArray("a;b");
+    QTest::newRow("control characters and objects are not text")
+        << QStringLiteral("a\u0001b\u007Fc\uFFFCd") << QByteArray("abcd");
+    QTest::newRow("line separator") << QStringLiteral("a\u2028b") << QByteArray("a\\line b");
+}
+
+void RtfWriterTest::escapesText()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, written);
+    QTextDocument document;
+    document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+    QTextCursor(&document).insertText(text);
+    const QByteArray body = bodyOf(Rtf::write(document));
+    QCOMPARE(body, "\\pard\\plain\\f0\\fs24 " + written + "\\par\r\n}\r\n");
+}
+
+void RtfWriterTest::writesBulletsForOldAndNewReaders()
+{
+    QTextDocument document;
+    document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+    RtfTest::build(document, {{Qt::AlignLeft, 18, {{"item", "Arial", 12, QColor(), ""}}},
+                              {Qt::AlignLeft, 0, {{"plain", "Arial", 12, QColor(), ""}}}});
+    const QByteArray rtf = Rtf::write(document);
+    QVERIFY2(rtf.contains("{\\*\\listtable{\\list"), rtf.constData());
+    QVERIFY(rtf.contains("{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"));
+    QVERIFY2(rtf.contains("\\pard{\\pntext\\f0\\'95\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent360{\\pntxtb\\'95}}"
+                          "\\ls1\\ilvl0\\fi-360\\li360\\plain\\f1\\fs24 item\\par"),
+             rtf.constData());
+    QVERIFY2(rtf.contains("\\pard\\plain\\f1\\fs24 plain\\par"), rtf.constData());
+
+    // A bullet paragraph without a hanging indent of its own gets the default.
+    QTextDocument bare;
+    QTextCursor cursor(&bare);
+    cursor.insertText(QStringLiteral("x"));
+    cursor.createList(QTextListFormat::ListDisc);
+    QVERIFY(Rtf::write(bare).contains("\\fi-200\\li200"));
+}
+
+void RtfWriterTest::writesAlignment()
+{
+    QTextDocument document;
+    RtfTest::build(document, {{Qt::AlignLeft, 0, {{"l", "Arial", 12, QColor(), ""}}},
+                              {Qt::AlignHCenter, 0, {{"c", "Arial", 12, QColor(), ""}}},
+                              {Qt::AlignRight, 0, {{"r", "Arial", 12, QColor(), ""}}},
+                              {Qt::AlignJustify, 0, {{"j", "Arial", 12, QColor(), ""}}}});
+    const QByteArray body = bodyOf(Rtf::write(document));
+    QCOMPARE(body,
+             "\\pard\\plain\\f1\\fs24 l\\par\r\n\\pard\\qc\\plain\\f1\\fs24 c\\par\r\n"
+             "\\pard\\qr\\plain\\f1\\fs24 r\\par\r\n\\pard\\qj\\plain\\f1\\fs24 j\\par\r\n}\r\n");
+    QTextDocument again;
+    Rtf::read(Rtf::write(document), again);
+    QCOMPARE(RtfTest::dump(again), QStringLiteral("L|[Arial 12]l\nC|[Arial 12]c\nR|[Arial 12]r\nL|[Arial 12]j"));
+}
+
+void RtfWriterTest::isDeterministic()
+{
+    QTextDocument document;
+    RtfTest::buildRichDocument(document);
+    const QByteArray first = Rtf::write(document);
+    QCOMPARE(Rtf::write(document), first);
+    QTextDocument again;
+    Rtf::read(first, again);
+    again.setDefaultFont(document.defaultFont());
+    QCOMPARE(Rtf::write(again), first);
+}
+
+void RtfWriterTest::readingWhatItWroteGivesTheSameDocument()
+{
+    QTextDocument document;
+    RtfTest::buildRichDocument(document);
+    QTextDocument again;
+    Rtf::read(Rtf::write(document), again);
+    QCOMPARE(RtfTest::dump(again), RtfTest::dump(document));
+    QCOMPARE(RtfTest::rawText(again), RtfTest::rawText(document));
+    // Paragraphs that were one list stay one list.
+    const QTextBlock fifth = again.findBlockByNumber(4);
+    QVERIFY(fifth.textList());
+    QCOMPARE(fifth.next().textList(), fifth.textList());
+}
+
+void RtfWriterTest::formatsWithoutFaceOrSizeGetTheDocumentDefaults()
+{
+    QTextDocument document;
+    document.setDefaultFont(QFont(QStringLiteral("DejaVu Serif"), 13));
+    QTextCursor cursor(&document);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral("bold"), bold);
+    cursor.insertText(QStringLiteral(" plain"), QTextCharFormat());
+    QTextDocument again;
+    Rtf::read(Rtf::write(document), again);
+    QCOMPARE(RtfTest::dump(again), QStringLiteral("L|[DejaVu Serif 13 b]bold[DejaVu Serif 13] plain"));
+}
+
+void RtfWriterTest::emptyParagraphKeepsItsAttributes()
+{
+    QTextDocument document;
+    RtfTest::build(document, {{Qt::AlignLeft, 0, {{"x", "Arial", 12, QColor(), ""}}}, {Qt::AlignLeft, 0, {}}});
+    QTextCharFormat big;
+    big.setFontFamilies({QStringLiteral("Courier New")});
+    big.setFontPointSize(16);
+    big.setFontWeight(QFont::Bold);
+    QTextCursor(document.lastBlock()).setBlockCharFormat(big);
+    QTextDocument again;
+    Rtf::read(Rtf::write(document), again);
+    QCOMPARE(again.blockCount(), 2);
+    QCOMPARE(RtfTest::attributes(again.lastBlock().charFormat()), QStringLiteral("[Courier New 16 b]"));
+}
+
+void RtfWriterTest::keepsLinesShort()
+{
+    QTextDocument document;
+    QString text;
+    for (int i = 0; i < 400; ++i)
+        text += QStringLiteral("word\u00E9\u0416\\{} ");
+    RtfTest::build(document, {{Qt::AlignLeft, 0, {{text, "Arial", 12, QColor(), "b"}}}});
+    const QByteArray rtf = Rtf::write(document);
+    for (const QByteArray& line : rtf.split('\n'))
+        QVERIFY2(line.size() <= 260, line.constData());
+    QTextDocument again;
+    Rtf::read(rtf, again);
+    QCOMPARE(RtfTest::rawText(again), text);
+}
+
+// A line ends after the character whose bytes bring it to 200 (an escape is
+// never split), or before a token that would take it past 200.
+void RtfWriterTest::breaksLinesWhereTheyFill_data()
+{
+    QTest::addColumn<QList<RtfTest::RunDescription>>("runs");
+    QTest::addColumn<QByteArrayList>("lines");
+    const QByteArray start = "\\pard\\plain\\f1\\fs24 ";  // 20 bytes
+    QTest::newRow("long plain text") << QList<RtfTest::RunDescription>{{QString(450, u'a'), "Arial", 12, QColor(), ""}}
+                                     << QByteArrayList{start + QByteArray(180, 'a'), QByteArray(200, 'a'),
+                                                       QByteArray(70, 'a') + "\\par", "}"};
+    QTest::newRow("escape across the end of a line")
+        << QList<RtfTest::RunDescription>{{QString(179, u'a') + QStringLiteral("\u00E9bbb"), "Arial", 12, QColor(), ""}}
+        << QByteArrayList{start + QByteArray(179, 'a') + "\\u233\\'e9", "bbb\\par", "}"};
+    QTest::newRow("control words that do not fit")
+        << QList<RtfTest::RunDescription>{{QString(175, u'a'), "Arial", 12, QColor(), ""},
+                                          {QStringLiteral("b"), "Arial", 12, QColor(), "b"}}
+        << QByteArrayList{start + QByteArray(175, 'a'), "\\plain\\f1\\fs24\\b b\\par", "}"};
+}
+
+void RtfWriterTest::breaksLinesWhereTheyFill()
+{
+    QFETCH(QList<RtfTest::RunDescription>, runs);
+    QFETCH(QByteArrayList, lines);
+    QTextDocument document;
+    document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+    RtfTest::build(document, {{Qt::AlignLeft, 0, runs}});
+    QByteArray body = bodyOf(Rtf::write(document));
+    QVERIFY(body.endsWith("\r\n"));
+    body.chop(2);
+    QCOMPARE(body.split('\n'), [&] {
+        QByteArrayList withCr;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            withCr.append(i + 1 < lines.size() ? lines[i] + '\r' : lines[i]);
+        return withCr;
+    }());
+}
+
+// Formats that differ only in what RTF is not given (here a background) need
+// no new control words; a format that does differ gets them again.
+void RtfWriterTest::writesOneRunForFormatsThatLookAlike()
+{
+    QTextDocument document;
+    document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+    QTextCursor cursor(&document);
+    QTextCharFormat shaded;
+    shaded.setBackground(QColor(255, 255, 0));
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral("a"), QTextCharFormat());
+    cursor.insertText(QStringLiteral("b"), shaded);
+    cursor.insertText(QStringLiteral("c"), bold);
+    cursor.insertText(QStringLiteral("d"), shaded);
+    cursor.insertBlock(QTextBlockFormat(), shaded);
+    cursor.insertText(QStringLiteral("e"), QTextCharFormat());
+    QCOMPARE(bodyOf(Rtf::write(document)),
+             "\\pard\\plain\\f0\\fs24 ab\\plain\\f0\\fs24\\b c\\plain\\f0\\fs24 d\\par\r\n"
+             "\\pard\\plain\\f0\\fs24 e\\par\r\n}\r\n");
+}
+
+QTEST_MAIN(RtfWriterTest)
+#include "RtfWriterTest.moc"

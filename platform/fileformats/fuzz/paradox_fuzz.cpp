@@ -1,0 +1,25 @@
+// libFuzzer target for Paradox tables, read through pxlib after our own checks
+// of the file. Any bytes read without a sanitizer report or a crash inside the
+// library; a table read has as many values in each record as it has fields.
+
+#include "platform/fileformats/TableFiles.h"
+#include "testing/FuzzFiles.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QString path = FuzzFiles::put(QStringLiteral("t.db"), FuzzFiles::bytes(data, size));
+    if (const auto read = TableFiles::readTable(path)) {
+        for (const QVariantList& record : read->records) {
+            if (record.size() != read->fields.size()) {
+                std::fprintf(stderr, "paradox_fuzz: a record of %lld values in a table of %lld fields\n",
+                             qlonglong(record.size()), qlonglong(read->fields.size()));
+                std::abort();
+            }
+        }
+    }
+    return 0;
+}

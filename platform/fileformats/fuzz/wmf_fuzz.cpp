@@ -1,0 +1,29 @@
+// libFuzzer target for metafiles rendered through libwmf. Any bytes render or
+// are refused without a sanitizer report; a picture rendered keeps within the
+// largest size allowed.
+
+#include "platform/fileformats/Metafiles.h"
+#include "testing/FuzzFiles.h"
+
+#include <QGuiApplication>
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QString path = FuzzFiles::put(QStringLiteral("t.wmf"), FuzzFiles::bytes(data, size));
+    if (const auto image = Metafiles::render(path)) {
+        if (image->isNull() || unsigned(image->width()) > Metafiles::MaxSide ||
+            unsigned(image->height()) > Metafiles::MaxSide)
+            std::abort();
+    }
+    return 0;
+}
