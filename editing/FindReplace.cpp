@@ -124,97 +124,107 @@ QString limitMessage(int limit, std::optional<std::size_t> replaced)
 
 }  // namespace
 
-FindReplace::FindReplace(const Controls& controls) : c(controls) {}
+FindReplace::FindReplace(const Controls& controls) : m_controls(controls) {}
 
 Search::Options FindReplace::readOptions() const
 {
     Search::Options options;
-    options.matchCase = c.mcase->isChecked();
-    options.wholeWord = c.wword->isChecked();
-    options.searchUp = c.searchup->isChecked();
-    options.startAtTop = c.starttop->isChecked();
+    options.matchCase = m_controls.matchCase->isChecked();
+    options.wholeWord = m_controls.wholeWord->isChecked();
+    options.searchUp = m_controls.searchUp->isChecked();
+    options.startAtTop = m_controls.startAtTop->isChecked();
     return options;
 }
 
 void FindReplace::fail(const QString& message)
 {
-    Dialogs::notice(c.messageParent, message);
+    Dialogs::notice(m_controls.messageParent, message);
     KeepReplacing = false;
     m_replacedInLoop = 0;
-    c.RichEdit1->setFocus();
+    m_controls.document->setFocus();
 }
 
-void FindReplace::find(const QString& ReplaceText)
+void FindReplace::find(const QString& replacement)
 {
-    const QString findText = c.Fedit->text();
+    const QString findText = m_controls.findText->text();
     if (findText.isEmpty())
         return;
-    const DocumentState state(c.RichEdit1);
-    const Search::StepOutcome outcome = Search::findStep(state.input(readOptions(), findText, ReplaceText));
+    const DocumentState state(m_controls.document);
+    const Search::StepOutcome outcome = Search::findStep(state.input(readOptions(), findText, replacement));
 
     if (outcome.startedAtTop)
-        c.starttop->setChecked(false);
+        m_controls.startAtTop->setChecked(false);
     if (outcome.exceedsLimit) {
-        fail(limitMessage(c.RichEdit1->textLimit(),
+        fail(limitMessage(m_controls.document->textLimit(),
                           KeepReplacing ? std::optional<std::size_t>(m_replacedInLoop) : std::nullopt));
         return;
     }
     if (outcome.replaced) {
-        c.RichEdit1->replaceSelection(toQString(outcome.replacement.text), false);
+        m_controls.document->replaceSelection(toQString(outcome.replacement.text), false);
         if (KeepReplacing)
             ++m_replacedInLoop;
     }
     if (!outcome.found) {
-        select(c.RichEdit1, outcome.selection);
+        select(m_controls.document, outcome.selection);
         fail(toQString(outcome.message));
         return;
     }
-    c.RichEdit1->setFocus();
-    select(c.RichEdit1, outcome.selection);
-    c.RichEdit1->scrollCaret();
+    m_controls.document->setFocus();
+    select(m_controls.document, outcome.selection);
+    m_controls.document->scrollCaret();
 }
 
 void FindReplace::findNext()
 {
-    if (c.Fedit->text().isEmpty())
+    if (m_controls.findText->text().isEmpty())
         return;
     find(QString());
 }
 
 void FindReplace::replaceAndFindNext()
 {
-    if (c.Fedit->text().isEmpty())
+    if (m_controls.findText->text().isEmpty())
         return;
-    find(c.Redit->text());
+    find(m_controls.replaceText->text());
 }
 
 void FindReplace::replaceRemaining()
 {
-    const QString findText = c.Fedit->text();
+    const QString findText = m_controls.findText->text();
     if (findText.isEmpty())
         return;
-    const QString replaceText = c.Redit->text();
+    const QString replaceText = m_controls.replaceText->text();
     KeepReplacing = true;
 
-    const DocumentState state(c.RichEdit1);
+    const DocumentState state(m_controls.document);
     const Search::RemainingOutcome outcome =
         Search::replaceRemaining(state.input(readOptions(), findText, replaceText));
 
     if (outcome.startedAtTop)
-        c.starttop->setChecked(false);
+        m_controls.startAtTop->setChecked(false);
     if (!outcome.edits.empty())
-        applyAsOneEdit(c.RichEdit1, view(state.text), outcome);
-    select(c.RichEdit1, outcome.selection);
-    c.RichEdit1->setFocus();
+        applyAsOneEdit(m_controls.document, view(state.text), outcome);
+    select(m_controls.document, outcome.selection);
+    m_controls.document->setFocus();
     // Only a step that found something scrolls; the closing one only reports.
     if (outcome.steps > 1)
-        c.RichEdit1->scrollCaret();
-    fail(outcome.exceedsLimit ? limitMessage(c.RichEdit1->textLimit(), outcome.edits.size())
+        m_controls.document->scrollCaret();
+    fail(outcome.exceedsLimit ? limitMessage(m_controls.document->textLimit(), outcome.edits.size())
                               : toQString(outcome.message));
+}
+
+void FindReplace::replaceRemainingStepByStep()
+{
+    if (m_controls.findText->text().isEmpty())
+        return;
+    const QString replacement = m_controls.replaceText->text();
+    KeepReplacing = true;
+    while (KeepReplacing)
+        find(replacement);
 }
 
 void FindReplace::focusFindBox()
 {
-    c.Fedit->setFocus(Qt::ShortcutFocusReason);
-    c.Fedit->selectAll();
+    m_controls.findText->setFocus(Qt::ShortcutFocusReason);
+    m_controls.findText->selectAll();
 }

@@ -25,7 +25,7 @@ struct NamedColour {
     const char* name;
     QRgb rgb;
 };
-constexpr NamedColour kColours[] = {
+constexpr NamedColour Colours[] = {
     {"Black", 0x000000},  {"Maroon", 0x800000},  {"Green", 0x008000}, {"Olive", 0x808000},
     {"Navy", 0x000080},   {"Purple", 0x800080},  {"Teal", 0x008080},  {"Gray", 0x808080},
     {"Silver", 0xC0C0C0}, {"Red", 0xFF0000},     {"Lime", 0x00FF00},  {"Yellow", 0xFFFF00},
@@ -36,7 +36,7 @@ QComboBox* addColourBox(QFontDialog& dialog, const QColor& initial)
 {
     auto* box = new QComboBox(&dialog);
     box->setObjectName(QStringLiteral("FontColour"));
-    for (const NamedColour& c : kColours) {
+    for (const NamedColour& c : Colours) {
         QPixmap swatch(14, 14);
         swatch.fill(QColor::fromRgb(c.rgb));
         box->addItem(QIcon(swatch), QString::fromLatin1(c.name), QColor::fromRgb(c.rgb));

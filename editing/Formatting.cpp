@@ -99,18 +99,18 @@ QTextCharFormat selectionFormat(const DocumentControl& document)
 
 }  // namespace
 
-Formatting::Formatting(const Controls& controls) : c(controls)
+Formatting::Formatting(const Controls& controls) : m_controls(controls)
 {
-    const QFont font = c.document->font();
+    const QFont font = m_controls.document->font();
     m_controlFont.face = font.family();
     m_controlFont.size = font.pointSize();
     m_controlFont.style = styleOf(font);
-    m_controlFont.colour = c.document->palette().color(QPalette::Text);
+    m_controlFont.colour = m_controls.document->palette().color(QPalette::Text);
 }
 
 Formatting::Target Formatting::currentAttributes() const
 {
-    return c.document->textCursor().hasSelection() ? Target::Selection : Target::Default;
+    return m_controls.document->textCursor().hasSelection() ? Target::Selection : Target::Default;
 }
 
 Formatting::Attributes Formatting::resolved(const QTextCharFormat& format) const
@@ -132,14 +132,15 @@ Formatting::Attributes Formatting::resolved(const QTextCharFormat& format) const
 
 Formatting::Attributes Formatting::attributes(Target target) const
 {
-    return resolved(target == Target::Selection ? selectionFormat(*c.document) : c.document->currentCharFormat());
+    return resolved(target == Target::Selection ? selectionFormat(*m_controls.document)
+                                                : m_controls.document->currentCharFormat());
 }
 
 void Formatting::write(Target target, const Attributes& changes, int fields)
 {
     // The default attributes keep unset what equals the control font.
     const bool isDefault = target == Target::Default;
-    QTextCharFormat format = isDefault ? c.document->currentCharFormat() : QTextCharFormat();
+    QTextCharFormat format = isDefault ? m_controls.document->currentCharFormat() : QTextCharFormat();
     if (fields & Colour) {
         if (isDefault && changes.colour == m_controlFont.colour)
             format.clearForeground();
@@ -189,11 +190,11 @@ void Formatting::write(Target target, const Attributes& changes, int fields)
     if (isDefault) {
         // Written to the caret's own format only: with a selection standing
         // it would be written into the selected text.
-        if (!c.document->textCursor().hasSelection())
-            c.document->setCurrentCharFormat(format);
+        if (!m_controls.document->textCursor().hasSelection())
+            m_controls.document->setCurrentCharFormat(format);
         return;
     }
-    QTextCursor cursor = c.document->textCursor();
+    QTextCursor cursor = m_controls.document->textCursor();
     cursor.mergeCharFormat(format);
 }
 
@@ -201,9 +202,9 @@ void Formatting::write(Target target, const Attributes& changes, int fields)
 
 void Formatting::toggleStyle(QToolButton* button, Style style)
 {
-    if (m_showing)
+    if (m_syncingToolbar)
         return;
-    if (c.document->isReadOnly()) {
+    if (m_controls.document->isReadOnly()) {
         button->setChecked(!button->isChecked());
         return;
     }
@@ -215,35 +216,35 @@ void Formatting::toggleStyle(QToolButton* button, Style style)
 
 void Formatting::toggleBold()
 {
-    toggleStyle(c.bold, Bold);
+    toggleStyle(m_controls.bold, Bold);
 }
 void Formatting::toggleItalic()
 {
-    toggleStyle(c.italic, Italic);
+    toggleStyle(m_controls.italic, Italic);
 }
 void Formatting::toggleUnderline()
 {
-    toggleStyle(c.underline, Underline);
+    toggleStyle(m_controls.underline, Underline);
 }
 void Formatting::toggleStrikeOut()
 {
-    toggleStyle(c.strikeOut, StrikeOut);
+    toggleStyle(m_controls.strikeOut, StrikeOut);
 }
 
 void Formatting::toggleBullets()
 {
-    if (m_showing)
+    if (m_syncingToolbar)
         return;
-    if (c.document->isReadOnly()) {
-        c.bullets->setChecked(!c.bullets->isChecked());
+    if (m_controls.document->isReadOnly()) {
+        m_controls.bullets->setChecked(!m_controls.bullets->isChecked());
         return;
     }
-    QTextCursor cursor = c.document->textCursor();
-    QTextDocument* doc = c.document->document();
+    QTextCursor cursor = m_controls.document->textCursor();
+    QTextDocument* doc = m_controls.document->document();
     const QTextBlock first = doc->findBlock(cursor.selectionStart());
     const QTextBlock last = doc->findBlock(cursor.selectionEnd());
     cursor.beginEditBlock();
-    if (c.bullets->isChecked()) {
+    if (m_controls.bullets->isChecked()) {
         QTextList* list = nullptr;
         for (QTextBlock b = first; b.isValid(); b = b.next()) {
             QTextCursor at(b);
@@ -286,13 +287,13 @@ void Formatting::toggleBullets()
 
 void Formatting::fontSizeChanged()
 {
-    if (m_showing)
+    if (m_syncingToolbar)
         return;
-    const QString text = c.fontSize->text();
+    const QString text = m_controls.fontSize->text();
     const std::optional<int> size = integerFromText(text);
     if (!size)
         throw TessalyError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    if (c.document->isReadOnly())
+    if (m_controls.document->isReadOnly())
         return;
     Attributes a;
     a.size = *size;
@@ -301,12 +302,12 @@ void Formatting::fontSizeChanged()
 
 void Formatting::fontNameChanged()
 {
-    if (m_showing || c.document->isReadOnly())
+    if (m_syncingToolbar || m_controls.document->isReadOnly())
         return;
     // Only a chosen list entry names a face; text typed into the box names none.
-    const int index = c.fontName->currentIndex();
-    const QString name = index >= 0 && c.fontName->itemText(index) == c.fontName->currentText()
-                             ? c.fontName->itemText(index)
+    const int index = m_controls.fontName->currentIndex();
+    const QString name = index >= 0 && m_controls.fontName->itemText(index) == m_controls.fontName->currentText()
+                             ? m_controls.fontName->itemText(index)
                              : QString();
     Attributes a;
     a.face = name;
@@ -317,16 +318,18 @@ void Formatting::fontNameChanged()
 
 void Formatting::chooseFont()
 {
-    if (c.document->isReadOnly())
+    if (m_controls.document->isReadOnly())
         return;
-    const Attributes shown = attributes(c.document->textCursor().hasSelection() ? Target::Selection : Target::Default);
+    const Attributes shown =
+        attributes(m_controls.document->textCursor().hasSelection() ? Target::Selection : Target::Default);
     QFont font(shown.face);
     if (shown.size > 0)
         font.setPointSize(shown.size);
     applyStyle(font, shown.style);
     if (shown.pitch != Pitch::Default)
         font.setFixedPitch(shown.pitch == Pitch::Fixed);
-    const std::optional<FontDialog::Choice> chosen = FontDialog::choose(c.document->window(), {font, shown.colour});
+    const std::optional<FontDialog::Choice> chosen =
+        FontDialog::choose(m_controls.document->window(), {font, shown.colour});
     if (chosen) {
         Attributes a;
         a.colour = chosen->colour;
@@ -336,12 +339,12 @@ void Formatting::chooseFont()
         a.pitch = QFontDatabase::isFixedPitch(a.face) ? Pitch::Fixed : Pitch::Variable;
         write(currentAttributes(), a, AllFields);
     }
-    c.document->setFocus();
+    m_controls.document->setFocus();
 }
 
 void Formatting::setTextColor(const QColor& colour)
 {
-    if (c.document->isReadOnly())
+    if (m_controls.document->isReadOnly())
         return;
     Attributes a;
     a.colour = colour;
@@ -352,32 +355,32 @@ void Formatting::setControlFont(const Attributes& font)
 {
     // The default attributes follow the control font wherever they hold what
     // it held, so they are written from the old font before it changes.
-    const bool caretOnly = !c.document->textCursor().hasSelection();
+    const bool caretOnly = !m_controls.document->textCursor().hasSelection();
     m_controlFont = font;
-    QFont widgetFont = c.document->font();
+    QFont widgetFont = m_controls.document->font();
     widgetFont.setFamily(font.face);
     // The widget cannot show a size of 0 or below: it keeps the last it could.
     if (font.size > 0)
         widgetFont.setPointSize(font.size);
     applyStyle(widgetFont, font.style);
-    c.document->setFont(widgetFont);
-    QPalette palette = c.document->palette();
+    m_controls.document->setFont(widgetFont);
+    QPalette palette = m_controls.document->palette();
     palette.setColor(QPalette::Text, font.colour);
-    c.document->setPalette(palette);
+    m_controls.document->setPalette(palette);
     if (caretOnly)
-        c.document->setCurrentCharFormat(QTextCharFormat());
+        m_controls.document->setCurrentCharFormat(QTextCharFormat());
 }
 
 void Formatting::stepControlSize(int points)
 {
-    if (c.document->isReadOnly())
+    if (m_controls.document->isReadOnly())
         return;
     Attributes font = m_controlFont;
     font.size += points;
     setControlFont(font);
     // Setting the box runs its change handler, which sizes the current
     // attributes, unless the box already showed the number.
-    c.fontSize->setText(QString::number(m_controlFont.size));
+    m_controls.fontSize->setText(QString::number(m_controlFont.size));
 }
 
 void Formatting::largerFont()
@@ -391,9 +394,9 @@ void Formatting::smallerFont()
 
 void Formatting::scheme(const QColor& background, const QColor& text)
 {
-    QPalette palette = c.document->palette();
+    QPalette palette = m_controls.document->palette();
     palette.setColor(QPalette::Base, background);
-    c.document->setPalette(palette);
+    m_controls.document->setPalette(palette);
     Attributes font = m_controlFont;
     font.colour = text;
     setControlFont(font);
@@ -416,36 +419,36 @@ void Formatting::whiteOnBlue()
 
 void Formatting::showSelectionFormat()
 {
-    m_showing = true;
+    m_syncingToolbar = true;
     struct Reset {
         bool& flag;
         ~Reset() { flag = false; }
-    } reset{m_showing};
+    } reset{m_syncingToolbar};
 
-    const Attributes shown = resolved(selectionFormat(*c.document));
-    c.bold->setChecked(shown.style & Bold);
-    c.italic->setChecked(shown.style & Italic);
-    c.underline->setChecked(shown.style & Underline);
-    c.strikeOut->setChecked(shown.style & StrikeOut);
-    const QTextCursor cursor = c.document->textCursor();
-    c.bullets->setChecked(cursor.currentList() != nullptr);
-    c.fontSize->setText(QString::number(shown.size));
-    c.fontName->setEditText(shown.face);
+    const Attributes shown = resolved(selectionFormat(*m_controls.document));
+    m_controls.bold->setChecked(shown.style & Bold);
+    m_controls.italic->setChecked(shown.style & Italic);
+    m_controls.underline->setChecked(shown.style & Underline);
+    m_controls.strikeOut->setChecked(shown.style & StrikeOut);
+    const QTextCursor cursor = m_controls.document->textCursor();
+    m_controls.bullets->setChecked(cursor.currentList() != nullptr);
+    m_controls.fontSize->setText(QString::number(shown.size));
+    m_controls.fontName->setEditText(shown.face);
     const Qt::Alignment alignment = cursor.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
-    c.alignLeft->setChecked(!(alignment & (Qt::AlignHCenter | Qt::AlignRight)));
-    c.alignCenter->setChecked(alignment & Qt::AlignHCenter);
-    c.alignRight->setChecked(alignment & Qt::AlignRight);
+    m_controls.alignLeft->setChecked(!(alignment & (Qt::AlignHCenter | Qt::AlignRight)));
+    m_controls.alignCenter->setChecked(alignment & Qt::AlignHCenter);
+    m_controls.alignRight->setChecked(alignment & Qt::AlignRight);
 }
 
 void Formatting::fillFontNames()
 {
     QStringList families = QFontDatabase::families();
     families.sort(Qt::CaseInsensitive);
-    const QString current = c.fontName->currentText();
-    const bool showing = m_showing;
-    m_showing = true;  // filling the list is no choice of the user's
-    c.fontName->addItems(families);
-    c.fontName->setCurrentIndex(-1);
-    c.fontName->setEditText(current);
-    m_showing = showing;
+    const QString current = m_controls.fontName->currentText();
+    const bool syncing = m_syncingToolbar;
+    m_syncingToolbar = true;  // filling the list is no choice of the user's
+    m_controls.fontName->addItems(families);
+    m_controls.fontName->setCurrentIndex(-1);
+    m_controls.fontName->setEditText(current);
+    m_syncingToolbar = syncing;
 }

@@ -92,7 +92,7 @@ public:
     // The toolbar shows the format at the caret: font, size, the style and
     // alignment buttons. Changes made here are not the user's.
     void showSelectionFormat();
-    bool isShowingSelectionFormat() const { return m_showing; }
+    bool isShowingSelectionFormat() const { return m_syncingToolbar; }
     // The font box lists the system's font families, sorted, keeping its text.
     void fillFontNames();
 
@@ -106,7 +106,9 @@ private:
     void stepControlSize(int points);
     Attributes resolved(const QTextCharFormat& format) const;
 
-    Controls c;
-    bool m_showing = false;
+    Controls m_controls;
+    // Set while the toolbar is written from the document, so that the change
+    // handlers of its controls leave the document alone.
+    bool m_syncingToolbar = false;
     Attributes m_controlFont;
 };

@@ -219,14 +219,14 @@ StepOutcome findStep(const StepInput& input)
         return outcome;
 
     const Options& options = input.options;
-    const std::u16string F = comparedFindText(input.findText, options.matchCase);
-    const std::size_t L = F.size();
+    const std::u16string pattern = comparedFindText(input.findText, options.matchCase);
+    const std::size_t patternLength = pattern.size();
     const Start from = startOf(input);
     const Selection selection = from.selection;
     outcome.startedAtTop = from.atTop;
 
     // The selected occurrence is recognised whatever its case.
-    const bool occurrenceSelected = equalIgnoringCase(from.selectedText, F);
+    const bool occurrenceSelected = equalIgnoringCase(from.selectedText, pattern);
     if (occurrenceSelected && !input.replaceText.empty() && !input.readOnly) {
         std::u16string stored = storedForm(input.replaceText);
         if (!fitsLimit(input.text.size(), selection.length, stored.size(), input.textLimit)) {
@@ -243,32 +243,32 @@ StepOutcome findStep(const StepInput& input)
     // starts after the replaced (or collapsed) occurrence, upwards it ends
     // where that occurrence began, and neither range is touched by the
     // replacement. Only positions after it shift.
-    const Pattern pattern(F, options.matchCase, options.wholeWord);
+    const Pattern matcher(pattern, options.matchCase, options.wholeWord);
     std::size_t hit = npos;
     if (!options.searchUp) {
         if (outcome.replaced) {
             outcome.selection = {selection.start + inserted, 0};
-            hit = pattern.forward(input.text, selection.start + selection.length);
+            hit = matcher.forward(input.text, selection.start + selection.length);
             if (hit != npos)
                 hit = hit - selection.length + inserted;
         } else if (occurrenceSelected) {
-            outcome.selection = {selection.start + L, 0};
-            hit = pattern.forward(input.text, selection.start + L);
+            outcome.selection = {selection.start + patternLength, 0};
+            hit = matcher.forward(input.text, selection.start + patternLength);
         } else {
             outcome.selection = selection;
-            hit = pattern.forward(input.text, selection.start);
+            hit = matcher.forward(input.text, selection.start);
         }
     } else {
         outcome.selection = outcome.replaced ? Selection{selection.start + inserted, 0} : selection;
-        hit = pattern.backward(input.text, selection.start);
+        hit = matcher.backward(input.text, selection.start);
     }
 
     if (hit == npos) {
-        outcome.message = failureMessage(F);
+        outcome.message = failureMessage(pattern);
         return outcome;
     }
     outcome.found = true;
-    outcome.selection = {hit, L};
+    outcome.selection = {hit, patternLength};
     return outcome;
 }
 
@@ -279,8 +279,8 @@ RemainingOutcome replaceRemaining(const StepInput& input)
         return outcome;
 
     const Options& options = input.options;
-    const std::u16string F = comparedFindText(input.findText, options.matchCase);
-    const std::size_t L = F.size();
+    const std::u16string pattern = comparedFindText(input.findText, options.matchCase);
+    const std::size_t patternLength = pattern.size();
     const Start from = startOf(input);
     outcome.startedAtTop = from.atTop;
     const bool replacing = !input.replaceText.empty() && !input.readOnly;
@@ -307,16 +307,16 @@ RemainingOutcome replaceRemaining(const StepInput& input)
         return true;
     };
 
-    const Pattern pattern(F, options.matchCase, options.wholeWord);
+    const Pattern matcher(pattern, options.matchCase, options.wholeWord);
     Selection selection = from.selection;
-    const bool occurrenceSelected = equalIgnoringCase(from.selectedText, F);
+    const bool occurrenceSelected = equalIgnoringCase(from.selectedText, pattern);
     outcome.steps = 1;
 
     if (!options.searchUp) {
         std::size_t next = selection.start;
         if (occurrenceSelected) {
             if (!replacing) {
-                selection = {selection.start + L, 0};
+                selection = {selection.start + patternLength, 0};
                 next = selection.start;
             } else if (replace(selection.start, selection.length)) {
                 shift = std::ptrdiff_t(inserted) - std::ptrdiff_t(selection.length);
@@ -324,18 +324,18 @@ RemainingOutcome replaceRemaining(const StepInput& input)
                 next = from.selection.start + from.selection.length;
             }
         }
-        for (std::size_t hit; !outcome.exceedsLimit && (hit = pattern.forward(input.text, next)) != npos;
-             next = hit + L) {
+        for (std::size_t hit; !outcome.exceedsLimit && (hit = matcher.forward(input.text, next)) != npos;
+             next = hit + patternLength) {
             ++outcome.steps;
             const std::size_t at = std::size_t(std::ptrdiff_t(hit) + shift);
             if (!replacing) {
-                selection = {at + L, 0};
-            } else if (replace(hit, L)) {
-                shift += std::ptrdiff_t(inserted) - std::ptrdiff_t(L);
+                selection = {at + patternLength, 0};
+            } else if (replace(hit, patternLength)) {
+                shift += std::ptrdiff_t(inserted) - std::ptrdiff_t(patternLength);
                 selection = {at + inserted, 0};
             } else {
                 // The step that found it keeps it selected and stops.
-                selection = {at, L};
+                selection = {at, patternLength};
             }
         }
     } else {
@@ -343,15 +343,15 @@ RemainingOutcome replaceRemaining(const StepInput& input)
         const std::size_t end = selection.start;
         if (occurrenceSelected && replacing && replace(selection.start, selection.length))
             selection = {selection.start + inserted, 0};
-        for (std::size_t hit, next = end; !outcome.exceedsLimit && (hit = pattern.backward(input.text, next)) != npos;
+        for (std::size_t hit, next = end; !outcome.exceedsLimit && (hit = matcher.backward(input.text, next)) != npos;
              next = hit) {
             ++outcome.steps;
             if (!replacing) {
-                selection = {hit, L};
-            } else if (replace(hit, L)) {
+                selection = {hit, patternLength};
+            } else if (replace(hit, patternLength)) {
                 selection = {hit + inserted, 0};
             } else {
-                selection = {hit, L};
+                selection = {hit, patternLength};
             }
         }
         std::reverse(outcome.edits.begin(), outcome.edits.end());
@@ -359,7 +359,7 @@ RemainingOutcome replaceRemaining(const StepInput& input)
 
     outcome.selection = selection;
     if (!outcome.exceedsLimit)
-        outcome.message = failureMessage(F);
+        outcome.message = failureMessage(pattern);
     return outcome;
 }
 

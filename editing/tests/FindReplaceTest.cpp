@@ -59,17 +59,6 @@ struct Panel {
         Fedit->setText(find);
         Redit->setText(replace);
     }
-
-    // "Replace Remaining" as the plain loop of steps.
-    void replaceRemainingStepByStep()
-    {
-        if (Fedit->text().isEmpty())
-            return;
-        const QString replaceText = Redit->text();
-        panel.KeepReplacing = true;
-        for (int steps = 0; panel.KeepReplacing && steps < 100000; ++steps)
-            panel.find(replaceText);
-    }
 };
 
 // The columns the replacement tables start with: the document, its
@@ -110,7 +99,7 @@ class FindReplaceTest : public QObject {
             p->RichEdit1->setModified(false);
         }
         messages.clear();
-        stepped.replaceRemainingStepByStep();
+        stepped.panel.replaceRemainingStepByStep();
         const QStringList steppedMessages = messageTexts();
         messages.clear();
         fast.panel.replaceRemaining();
@@ -123,7 +112,7 @@ class FindReplaceTest : public QObject {
         QCOMPARE(fast.RichEdit1->isModified(), stepped.RichEdit1->isModified());
         QCOMPARE(fast.RichEdit1->canUndo(), stepped.RichEdit1->canUndo());
         QCOMPARE(fast.starttop->isChecked(), false);
-        QCOMPARE(fast.panel.KeepReplacing, false);
+        QVERIFY(!fast.panel.isReplacingRemaining());
     }
 
 private slots:
@@ -164,7 +153,7 @@ private slots:
         for (const Dialogs::Request& r : messages)
             QCOMPARE(r.kind, Dialogs::Kind::Notice);
         QCOMPARE(p.starttop->isChecked(), false);
-        QCOMPARE(p.panel.KeepReplacing, false);
+        QVERIFY(!p.panel.isReplacingRemaining());
     }
 
     void replaceRemainingEqualsTheLoopOfSteps_data()
@@ -172,42 +161,24 @@ private slots:
         addReplacementColumns();
         const int none = DocumentControl::DefaultTextLimit;
         const QString lines = QStringLiteral("The cat sat.\r\ncat\r\nconcat Cat\r\n\r\nCAT cat");
-        QTest::newRow("down over lines") << lines << 0 << 0 << ""
-                                         << "cat"
-                                         << "Dog" << none;
-        QTest::newRow("up over lines") << lines << int(lines.size()) << 0 << "u"
-                                       << "cat"
-                                       << "a cat" << none;
-        QTest::newRow("whole words, case") << lines << 2 << 0 << "wc"
-                                           << "cat"
-                                           << "x" << none;
-        QTest::newRow("break in replacement") << lines << 0 << 0 << ""
-                                              << "cat"
-                                              << "c\na\r\nt" << none;
-        QTest::newRow("break in find text") << lines << 0 << 0 << ""
-                                            << "\r\ncat"
-                                            << "-" << none;
-        QTest::newRow("half a break in find text") << lines << 0 << 0 << ""
-                                                   << "\ncat"
-                                                   << "-" << none;
-        QTest::newRow("start at top") << lines << 20 << 0 << "t"
-                                      << "cat"
-                                      << "kitten" << none;
-        QTest::newRow("read-only") << lines << 0 << 0 << "r"
-                                   << "cat"
-                                   << "dog" << none;
-        QTest::newRow("find only") << lines << 0 << 0 << "u"
-                                   << "cat"
-                                   << "" << none;
-        QTest::newRow("text limit") << lines << 0 << 0 << ""
-                                    << "cat"
-                                    << "kitten" << int(lines.size()) + 7;
+        // clang-format off
+        QTest::newRow("down over lines") << lines << 0 << 0 << "" << "cat" << "Dog" << none;
+        QTest::newRow("up over lines") << lines << int(lines.size()) << 0 << "u" << "cat" << "a cat" << none;
+        QTest::newRow("whole words, case") << lines << 2 << 0 << "wc" << "cat" << "x" << none;
+        QTest::newRow("break in replacement") << lines << 0 << 0 << "" << "cat" << "c\na\r\nt" << none;
+        QTest::newRow("break in find text") << lines << 0 << 0 << "" << "\r\ncat" << "-" << none;
+        QTest::newRow("half a break in find text") << lines << 0 << 0 << "" << "\ncat" << "-" << none;
+        QTest::newRow("start at top") << lines << 20 << 0 << "t" << "cat" << "kitten" << none;
+        QTest::newRow("read-only") << lines << 0 << 0 << "r" << "cat" << "dog" << none;
+        QTest::newRow("find only") << lines << 0 << 0 << "u" << "cat" << "" << none;
+        QTest::newRow("text limit") << lines << 0 << 0 << "" << "cat" << "kitten" << int(lines.size()) + 7;
+        // clang-format on
         QString seams;
         for (int i = 0; i < 40; ++i)
             seams += QString(i % 7 + 20, u'x') + QStringLiteral(" a forty character text that crosses all\r\n");
-        QTest::newRow("long find text, long document") << seams << 0 << 0 << "w"
-                                                       << "a forty character text that crosses all"
-                                                       << "short" << none;
+        // clang-format off
+        QTest::newRow("long find text, long document") << seams << 0 << 0 << "w" << "a forty character text that crosses all" << "short" << none;
+        // clang-format on
     }
 
     void replaceRemainingEqualsTheLoopOfSteps()
@@ -269,46 +240,21 @@ private slots:
         const QString exceeds = QStringLiteral("The document would exceed 10,000 characters; ");
         QString three = big;
         three.replace(u'a', QStringLiteral("bc"));
-        QTest::newRow("fits exactly") << big << 0 << 0 << ""
-                                      << "a"
-                                      << "bc" << 10003 << true << english << three << 10003 << 0
-                                      << "\"a\" cannot be found";
         QString two = big;
         two.replace(9995, 1, QStringLiteral("bc")).replace(9998, 1, QStringLiteral("bc"));
-        QTest::newRow("one too many") << big << 0 << 0 << ""
-                                      << "a"
-                                      << "bc" << 10002 << true << english << two << 10001 << 1
-                                      << "The document would exceed 10,002 characters; 2 occurrences were replaced.";
         QString one = big;
         one.replace(9995, 1, QStringLiteral("bc"));
-        QTest::newRow("one fits") << big << 0 << 0 << ""
-                                  << "a"
-                                  << "bc" << 10001 << true << english << one << 9998 << 1
-                                  << "The document would exceed 10,001 characters; 1 occurrence was replaced.";
-        QTest::newRow("none fits, German")
-            << big << 9995 << 1 << ""
-            << "a"
-            << "bc" << 10000 << true << german << big << 9995 << 1
-            << "The document would exceed 10.000 characters; no occurrence was replaced.";
-        QTest::newRow("upwards") << QStringLiteral("a a a") << 5 << 0 << "u"
-                                 << "a"
-                                 << "bcd" << 10 << true << english << "a bcd bcd" << 0 << 1
-                                 << "The document would exceed 10 characters; 2 occurrences were replaced.";
-        QTest::newRow("break in replacement") << QStringLiteral("a a") << 0 << 0 << ""
-                                              << "a"
-                                              << "b\nc" << 6 << true << english << "b\r\nc a" << 5 << 1
-                                              << "The document would exceed 6 characters; 1 occurrence was replaced.";
-        QTest::newRow("shorter always fits")
-            << QStringLiteral("aaa aaa") << 0 << 0 << ""
-            << "aaa"
-            << "b" << 7 << true << english << "b b" << 3 << 0 << "\"aaa\" cannot be found";
-        QTest::newRow("single step fits") << QStringLiteral("a a") << 0 << 1 << ""
-                                          << "a"
-                                          << "bc" << 4 << false << english << "bc a" << 3 << 1 << "";
-        QTest::newRow("single step does not fit") << big << 9995 << 1 << ""
-                                                  << "a"
-                                                  << "bc" << 10000 << false << english << big << 9995 << 1
-                                                  << exceeds + QStringLiteral("the occurrence was not replaced.");
+        // clang-format off
+        QTest::newRow("fits exactly") << big << 0 << 0 << "" << "a" << "bc" << 10003 << true << english << three << 10003 << 0 << "\"a\" cannot be found";
+        QTest::newRow("one too many") << big << 0 << 0 << "" << "a" << "bc" << 10002 << true << english << two << 10001 << 1 << "The document would exceed 10,002 characters; 2 occurrences were replaced.";
+        QTest::newRow("one fits") << big << 0 << 0 << "" << "a" << "bc" << 10001 << true << english << one << 9998 << 1 << "The document would exceed 10,001 characters; 1 occurrence was replaced.";
+        QTest::newRow("none fits, German") << big << 9995 << 1 << "" << "a" << "bc" << 10000 << true << german << big << 9995 << 1 << "The document would exceed 10.000 characters; no occurrence was replaced.";
+        QTest::newRow("upwards") << QStringLiteral("a a a") << 5 << 0 << "u" << "a" << "bcd" << 10 << true << english << "a bcd bcd" << 0 << 1 << "The document would exceed 10 characters; 2 occurrences were replaced.";
+        QTest::newRow("break in replacement") << QStringLiteral("a a") << 0 << 0 << "" << "a" << "b\nc" << 6 << true << english << "b\r\nc a" << 5 << 1 << "The document would exceed 6 characters; 1 occurrence was replaced.";
+        QTest::newRow("shorter always fits") << QStringLiteral("aaa aaa") << 0 << 0 << "" << "aaa" << "b" << 7 << true << english << "b b" << 3 << 0 << "\"aaa\" cannot be found";
+        QTest::newRow("single step fits") << QStringLiteral("a a") << 0 << 1 << "" << "a" << "bc" << 4 << false << english << "bc a" << 3 << 1 << "";
+        QTest::newRow("single step does not fit") << big << 9995 << 1 << "" << "a" << "bc" << 10000 << false << english << big << 9995 << 1 << exceeds + QStringLiteral("the occurrence was not replaced.");
+        // clang-format on
     }
 
     void textLimit()
@@ -340,7 +286,7 @@ private slots:
         QCOMPARE(p.RichEdit1->selectionStart(), expectedStart);
         QCOMPARE(p.RichEdit1->selectionLength(), expectedLength);
         QCOMPARE(messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
-        QCOMPARE(p.panel.KeepReplacing, false);
+        QVERIFY(!p.panel.isReplacingRemaining());
 
         // The loop of steps stops at the same place with the same words.
         if (loop) {
@@ -363,7 +309,7 @@ private slots:
         QCOMPARE(p.RichEdit1->selectionLength(), 3);
         QVERIFY(p.starttop->isChecked());
         QVERIFY(messages.empty());
-        QCOMPARE(p.panel.KeepReplacing, false);
+        QVERIFY(!p.panel.isReplacingRemaining());
     }
 
     void replaceRemainingCannotBeUndone()

@@ -157,12 +157,12 @@ Step step(Document& d, const Options& o, const std::u16string& findText, const s
 {
     if (o.startAtTop)
         d.selection = {0, 0};
-    const std::u16string F = o.matchCase ? findText : lower(findText);
-    const std::size_t L = F.size();
+    const std::u16string pattern = o.matchCase ? findText : lower(findText);
+    const std::size_t patternLength = pattern.size();
     auto selected = [&] { return d.text.substr(d.selection.start, d.selection.length); };
 
     std::optional<std::size_t> replacedAt;
-    if (lower(selected()) == lower(F) && !replace.empty() && !readOnly) {
+    if (lower(selected()) == lower(pattern) && !replace.empty() && !readOnly) {
         const std::u16string inserted = stored(replace);
         if (d.text.size() - d.selection.length + inserted.size() > limit)
             return {false, AtTheLimit};
@@ -171,34 +171,38 @@ Step step(Document& d, const Options& o, const std::u16string& findText, const s
         d.selection = {d.selection.start + inserted.size(), 0};
     }
 
-    const std::u16string H = o.matchCase ? d.text : lower(d.text);
-    auto insideBreak = [&](std::size_t p) { return p > 0 && p < H.size() && H[p - 1] == u'\r' && H[p] == u'\n'; };
+    const std::u16string searched = o.matchCase ? d.text : lower(d.text);
+    auto insideBreak = [&](std::size_t p) {
+        return p > 0 && p < searched.size() && searched[p - 1] == u'\r' && searched[p] == u'\n';
+    };
     auto hit = [&](std::size_t p, std::size_t boundary) {
-        if (p + L > H.size() || H.compare(p, L, F) != 0 || insideBreak(p) || insideBreak(p + L))
+        if (p + patternLength > searched.size() || searched.compare(p, patternLength, pattern) != 0 || insideBreak(p) ||
+            insideBreak(p + patternLength))
             return false;
         if (!o.wholeWord)
             return true;
-        const bool before = p == 0 || p == boundary || H[p - 1] == u' ' || H[p - 1] == u'\n';
-        const bool after = p + L == H.size() || p + L == boundary || H[p + L] == u' ' || H[p + L] == u'\r';
+        const bool before = p == 0 || p == boundary || searched[p - 1] == u' ' || searched[p - 1] == u'\n';
+        const bool after = p + patternLength == searched.size() || p + patternLength == boundary ||
+                           searched[p + patternLength] == u' ' || searched[p + patternLength] == u'\r';
         return before && after;
     };
     if (!o.searchUp) {
-        if (lower(selected()) == lower(F))
-            d.selection = {d.selection.start + L, 0};
-        for (std::size_t p = d.selection.start; p + L <= H.size(); ++p)
+        if (lower(selected()) == lower(pattern))
+            d.selection = {d.selection.start + patternLength, 0};
+        for (std::size_t p = d.selection.start; p + patternLength <= searched.size(); ++p)
             if (hit(p, d.selection.start)) {
-                d.selection = {p, L};
+                d.selection = {p, patternLength};
                 return {true, {}};
             }
     } else {
         const std::size_t end = replacedAt ? *replacedAt : d.selection.start;
         for (std::size_t p = end; p-- > 0;)
-            if (p + L <= end && hit(p, end)) {
-                d.selection = {p, L};
+            if (p + patternLength <= end && hit(p, end)) {
+                d.selection = {p, patternLength};
                 return {true, {}};
             }
     }
-    return {false, u"\"" + F + u"\" cannot be found"};
+    return {false, u"\"" + pattern + u"\" cannot be found"};
 }
 
 }  // namespace plain
@@ -329,23 +333,23 @@ void SearchTest::pressGivesSelectionTextAndMessage()
 // every offset around the places where fixed-size windows would meet.
 void SearchTest::longFindTextIsFoundAtEveryOffset()
 {
-    const std::u16string F = u"0123456789abcdefghijklmnopqrstuvwxyz-+*/";
-    QCOMPARE(F.size(), 40u);
+    const std::u16string findText = u"0123456789abcdefghijklmnopqrstuvwxyz-+*/";
+    QCOMPARE(findText.size(), 40u);
     for (std::size_t caret : {std::size_t(0), std::size_t(13)}) {
-        for (std::size_t at = caret; at + F.size() <= 1000; ++at) {
+        for (std::size_t at = caret; at + findText.size() <= 1000; ++at) {
             const std::string where = "caret " + std::to_string(caret) + ", at " + std::to_string(at);
             Document d{std::u16string(1000, u'.'), {caret, 0}};
-            d.text.replace(at, F.size(), F);
+            d.text.replace(at, findText.size(), findText);
             Document down = d;
-            COMPARE_AT(shown(step(down, {}, F, u"")), shown(u""), where);
-            COMPARE_AT(down.selection, (Selection{at, F.size()}), where);
+            COMPARE_AT(shown(step(down, {}, findText, u"")), shown(u""), where);
+            COMPARE_AT(down.selection, (Selection{at, findText.size()}), where);
 
             Document up{d.text, {1000 - caret, 0}};
-            if (at + F.size() <= up.selection.start) {
+            if (at + findText.size() <= up.selection.start) {
                 Options options;
                 options.searchUp = true;
-                COMPARE_AT(shown(step(up, options, F, u"")), shown(u""), where + " upwards");
-                COMPARE_AT(up.selection, (Selection{at, F.size()}), where + " upwards");
+                COMPARE_AT(shown(step(up, options, findText, u"")), shown(u""), where + " upwards");
+                COMPARE_AT(up.selection, (Selection{at, findText.size()}), where + " upwards");
             }
         }
     }
@@ -353,14 +357,14 @@ void SearchTest::longFindTextIsFoundAtEveryOffset()
 
 void SearchTest::fortyCharactersAcrossPosition250()
 {
-    const std::u16string F = u"the forty characters that cross pos. 250";
-    QCOMPARE(F.size(), 40u);
-    Document d{std::u16string(220, u'x') + F + std::u16string(300, u'y'), {0, 0}};
-    QCOMPARE(shown(step(d, {}, F, u"")), shown(u""));
+    const std::u16string findText = u"the forty characters that cross pos. 250";
+    QCOMPARE(findText.size(), 40u);
+    Document d{std::u16string(220, u'x') + findText + std::u16string(300, u'y'), {0, 0}};
+    QCOMPARE(shown(step(d, {}, findText, u"")), shown(u""));
     QCOMPARE(d.selection, (Selection{220, 40}));
 
     Document all{d.text, {0, 0}};
-    QCOMPARE(shown(remaining(all, {}, F, u"found")), shown(u"\"" + F + u"\" cannot be found"));
+    QCOMPARE(shown(remaining(all, {}, findText, u"found")), shown(u"\"" + findText + u"\" cannot be found"));
     QCOMPARE(shown(all.text), shown(std::u16string(220, u'x') + u"found" + std::u16string(300, u'y')));
 }
 
@@ -421,38 +425,20 @@ struct LimitCase {
     std::size_t edits;
 };
 
+// clang-format off
 const LimitCase limitCases[] = {
     {"fits exactly", u"a a a", {0, 0}, "", u"bcd", 11, true, u"bcd bcd bcd", {11, 0}, u"\"a\" cannot be found", 3},
     {"one too many", u"a a a", {0, 0}, "", u"bcd", 10, true, u"bcd bcd a", {8, 1}, AtTheLimit, 2},
     {"one too many, upwards", u"a a a", {5, 0}, "u", u"bcd", 10, true, u"a bcd bcd", {0, 1}, AtTheLimit, 2},
     {"break counts two", u"a a", {0, 0}, "", u"b\nc", 6, true, u"b\r\nc a", {5, 1}, AtTheLimit, 1},
     {"selected occurrence does not fit", u"a a", {2, 1}, "", u"bc", 3, true, u"a a", {2, 1}, AtTheLimit, 0},
-    {"shorter always fits at the limit",
-     u"aaa aaa",
-     {0, 0},
-     "",
-     u"b",
-     7,
-     true,
-     u"b b",
-     {3, 0},
-     u"\"aaa\" cannot be found",
-     2},
-    {"same length fits at the limit",
-     u"aaa aaa",
-     {0, 0},
-     "",
-     u"bbb",
-     7,
-     true,
-     u"bbb bbb",
-     {7, 0},
-     u"\"aaa\" cannot be found",
-     2},
+    {"shorter always fits at the limit", u"aaa aaa", {0, 0}, "", u"b", 7, true, u"b b", {3, 0}, u"\"aaa\" cannot be found", 2},
+    {"same length fits at the limit", u"aaa aaa", {0, 0}, "", u"bbb", 7, true, u"bbb bbb", {7, 0}, u"\"aaa\" cannot be found", 2},
     {"single step that fits", u"a a", {0, 1}, "", u"bc", 4, false, u"bc a", {3, 1}, u"", 0},
     {"single step that does not fit", u"a a", {0, 1}, "", u"bcd", 4, false, u"a a", {0, 1}, AtTheLimit, 0},
     {"read-only never reaches the limit", u"a a", {0, 1}, "r", u"bcd", 3, false, u"a a", {2, 1}, u"", 0},
 };
+// clang-format on
 
 }  // namespace
 

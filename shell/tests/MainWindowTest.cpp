@@ -487,7 +487,7 @@ void MainWindowTest::findPanelButtonsWorkTheDocument()
     QTest::mouseClick(m_window->findChild<QToolButton*>("SpeedButton6"), Qt::LeftButton);
     QCOMPARE(document->text(), QStringLiteral("the Dog and the Dog"));
     QCOMPARE(m_dialogsShown, QStringList{"\"cat\" cannot be found"});
-    QVERIFY(!m_window->findPanel().KeepReplacing);
+    QVERIFY(!m_window->findPanel().isReplacingRemaining());
 }
 
 void MainWindowTest::toolbarButtonsRunTheirCommands_data()
