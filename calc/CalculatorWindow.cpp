@@ -252,8 +252,8 @@ void TForm5::ShowResult(const QString& expression)
 
     // Characters outside Latin-1 become '?', one for one, so positions still match.
     const Infix::Evaluation result = Infix::Evaluate(expression.toLatin1().toStdString());
-    if (Infix::ErrorFlag) {
-        setResultCaption(QString::fromLatin1(Infix::ErrorText));
+    if (result.error) {
+        setResultCaption(QString::fromLatin1(result.message));
         // Only the low 8 bits of the position come back: 0 with an error is the
         // position just past a full-length text.
         const int errorPosition = result.position == 0 ? Infix::MaxScanLength + 1 : result.position;

@@ -222,7 +222,7 @@ bool popSingleArgument(ArgumentList& arguments, const std::string& name, Real6& 
     return true;
 }
 
-Real6 AbsFunction(ArgumentList& arguments, const std::string& name)
+Real6 absFunction(ArgumentList& arguments, const std::string& name)
 {
     Real6 v;
     if (!popSingleArgument(arguments, name, v))
@@ -230,7 +230,7 @@ Real6 AbsFunction(ArgumentList& arguments, const std::string& name)
     return v < 0 ? -v : v;
 }
 
-Real6 ArctanFunction(ArgumentList& arguments, const std::string& name)
+Real6 arctanFunction(ArgumentList& arguments, const std::string& name)
 {
     Real6 v;
     if (!popSingleArgument(arguments, name, v))
@@ -238,7 +238,7 @@ Real6 ArctanFunction(ArgumentList& arguments, const std::string& name)
     return Real6::store(std::atan(v.extended()));
 }
 
-Real6 CosFunction(ArgumentList& arguments, const std::string& name)
+Real6 cosFunction(ArgumentList& arguments, const std::string& name)
 {
     Real6 v;
     if (!popSingleArgument(arguments, name, v))
@@ -248,7 +248,7 @@ Real6 CosFunction(ArgumentList& arguments, const std::string& name)
     return Real6::store(std::cos(v.extended()));
 }
 
-Real6 ExpFunction(ArgumentList& arguments, const std::string& name)
+Real6 expFunction(ArgumentList& arguments, const std::string& name)
 {
     Real6 v;
     if (!popSingleArgument(arguments, name, v))
@@ -263,7 +263,7 @@ Real6 ExpFunction(ArgumentList& arguments, const std::string& name)
     return Real6::store(std::exp(v.extended()));
 }
 
-Real6 LnFunction(ArgumentList& arguments, const std::string& name)
+Real6 lnFunction(ArgumentList& arguments, const std::string& name)
 {
     Real6 v;
     if (!popSingleArgument(arguments, name, v))
@@ -275,7 +275,7 @@ Real6 LnFunction(ArgumentList& arguments, const std::string& name)
     return Real6::store(ln(v.extended()));
 }
 
-Real6 PiFunction(ArgumentList& arguments, const std::string& name)
+Real6 piFunction(ArgumentList& arguments, const std::string& name)
 {
     if (!arguments.empty()) {
         SetError(quoted("extraneous argument supplied to function \"", name, "\""));
@@ -284,7 +284,7 @@ Real6 PiFunction(ArgumentList& arguments, const std::string& name)
     return Real6::store(4.0L * std::atan(1.0L));
 }
 
-Real6 SinFunction(ArgumentList& arguments, const std::string& name)
+Real6 sinFunction(ArgumentList& arguments, const std::string& name)
 {
     Real6 v;
     if (!popSingleArgument(arguments, name, v))
@@ -294,7 +294,7 @@ Real6 SinFunction(ArgumentList& arguments, const std::string& name)
     return Real6::store(std::sin(v.extended()));
 }
 
-Real6 SqrFunction(ArgumentList& arguments, const std::string& name)
+Real6 sqrFunction(ArgumentList& arguments, const std::string& name)
 {
     Real6 v;
     if (!popSingleArgument(arguments, name, v))
@@ -311,7 +311,7 @@ Real6 SqrFunction(ArgumentList& arguments, const std::string& name)
     return Real6::store(v.extended() * v.extended());
 }
 
-Real6 SqrtFunction(ArgumentList& arguments, const std::string& name)
+Real6 sqrtFunction(ArgumentList& arguments, const std::string& name)
 {
     Real6 v;
     if (!popSingleArgument(arguments, name, v))
@@ -330,8 +330,8 @@ struct FunctionEntry {
 
 // Searched in this order.
 constexpr FunctionEntry FunctionTable[] = {
-    {"ABS", AbsFunction}, {"ARCTAN", ArctanFunction}, {"COS", CosFunction}, {"EXP", ExpFunction},   {"LN", LnFunction},
-    {"PI", PiFunction},   {"SIN", SinFunction},       {"SQR", SqrFunction}, {"SQRT", SqrtFunction},
+    {"ABS", absFunction}, {"ARCTAN", arctanFunction}, {"COS", cosFunction}, {"EXP", expFunction},   {"LN", lnFunction},
+    {"PI", piFunction},   {"SIN", sinFunction},       {"SQR", sqrFunction}, {"SQRT", sqrtFunction},
 };
 
 Real6 FunctionReference()
@@ -574,7 +574,8 @@ Evaluation Evaluate(std::string_view expression)
         if (!exhausted())
             ErrorPosition = ScanPos;
     }
-    return {ResultValue, static_cast<std::uint8_t>(ErrorPosition & 0xFF)};
+    return {ResultValue, static_cast<std::uint8_t>(ErrorPosition & 0xFF), ErrorFlag,
+            ErrorFlag ? ErrorText : std::string()};
 }
 
 }  // namespace Infix

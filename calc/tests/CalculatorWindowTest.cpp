@@ -366,6 +366,8 @@ void CalculatorWindowTest::showsResultsAndErrors_data()
     // A failed evaluation shows its error and puts the caret where it was found.
     QTest::newRow("1/0") << "1/0\n"
                          << "Error:  division by zero attempted." << 3 << "";
+    QTest::newRow("2/(3-3)") << "2/{(}3-3{)}\n"
+                             << "Error:  division by zero attempted." << 7 << "";
     QTest::newRow("2+") << "2+\n"
                         << "Error:  end of expression encountered where term was expected." << 2 << "";
     QTest::newRow(".5") << "{.}5{=}"

@@ -193,12 +193,16 @@ void InfixTest::everyCaseGivesItsValuePositionAndError()
     const Infix::Evaluation result = Infix::Evaluate(input.toStdString());
     QCOMPARE(QByteArray::fromStdString(formatResult(result.value, '.')), display);
     QCOMPARE(result.position, position);
-    QCOMPARE(Infix::ErrorFlag, !message.isEmpty());
-    if (!message.isEmpty())
-        QCOMPARE(QByteArray::fromStdString(Infix::ErrorText),
-                 QByteArray::fromStdString(errorText(message.toStdString())));
+    QCOMPARE(result.error, !message.isEmpty());
+    const std::string expectedText = message.isEmpty() ? std::string() : errorText(message.toStdString());
+    QCOMPARE(QByteArray::fromStdString(result.message), QByteArray::fromStdString(expectedText));
+    // The module's own record says the same.
+    QCOMPARE(Infix::ErrorFlag, result.error);
+    if (result.error)
+        QCOMPARE(Infix::ErrorText, result.message);
 }
 
+// The module keeps the text of its last error; an evaluation hands back only its own.
 void InfixTest::errorTextOutlivesLaterEvaluationsUntilTheNextError()
 {
     Infix::Evaluate("1/0");
@@ -206,11 +210,12 @@ void InfixTest::errorTextOutlivesLaterEvaluationsUntilTheNextError()
     QCOMPARE(Infix::ErrorText, division);
 
     for (const char* later : {"2+3", "2 3"}) {
-        Infix::Evaluate(later);
+        const Infix::Evaluation result = Infix::Evaluate(later);
+        QVERIFY2(!result.error && result.message.empty(), later);
         QVERIFY2(!Infix::ErrorFlag, later);
         QVERIFY2(Infix::ErrorText == division, later);
     }
-    Infix::Evaluate("2+");
+    QCOMPARE(Infix::Evaluate("2+").message, errorText(TermExpected));
     QCOMPARE(Infix::ErrorText, errorText(TermExpected));
 }
 
@@ -222,15 +227,17 @@ void InfixTest::readsOnlyTheFirst255Characters_data()
     const std::string longer = sum + "*0" + repeated("+9", 21) + "+";
     QCOMPARE(longer.size(), size_t(300));
     QTest::addColumn<QByteArray>("text");
+    // clang-format off
     QTest::newRow("255 characters") << QByteArray::fromStdString(sum);
     QTest::newRow("300 characters") << QByteArray::fromStdString(longer);
+    // clang-format on
 }
 
 void InfixTest::readsOnlyTheFirst255Characters()
 {
     QFETCH(QByteArray, text);
     const Infix::Evaluation result = Infix::Evaluate(text.toStdString());
-    QVERIFY(!Infix::ErrorFlag);
+    QVERIFY(!result.error);
     QCOMPARE(result.position, 0);
     QCOMPARE(result.value, 128.0);
 }
@@ -241,8 +248,8 @@ void InfixTest::positionKeepsOnlyItsLow8Bits()
     const std::string text = repeated("1+", 127) + "(";
     QCOMPARE(text.size(), size_t(255));
     const Infix::Evaluation result = Infix::Evaluate(text);
-    QVERIFY(Infix::ErrorFlag);
-    QCOMPARE(Infix::ErrorText, errorText(SimpleExpected));
+    QVERIFY(result.error);
+    QCOMPARE(result.message, errorText(SimpleExpected));
     QCOMPARE(result.position, 0);
     QCOMPARE(result.value, 127.0);
 }
@@ -251,15 +258,13 @@ void InfixTest::longFunctionNamesCutTheMessageAt255Characters_data()
 {
     QTest::addColumn<int>("nameLength");
     QTest::addColumn<QByteArray>("expectedText");
+    // clang-format off
     // The longest name whose message still ends with its point.
-    QTest::newRow("215") << 215
-                         << QByteArray::fromStdString(
-                                errorText("the function \"" + std::string(215, 'Q') + "\" is unrecognized"));
-    QTest::newRow("216") << 216
-                         << QByteArray::fromStdString("Error:  the function \"" + std::string(216, 'Q') +
-                                                      "\" is unrecognized");
+    QTest::newRow("215") << 215 << QByteArray::fromStdString(errorText("the function \"" + std::string(215, 'Q') + "\" is unrecognized"));
+    QTest::newRow("216") << 216 << QByteArray::fromStdString("Error:  the function \"" + std::string(216, 'Q') + "\" is unrecognized");
     // The name itself reaches past 255: neither the closing quote nor the point remains.
     QTest::newRow("250") << 250 << QByteArray::fromStdString("Error:  the function \"" + std::string(233, 'Q'));
+    // clang-format on
 }
 
 void InfixTest::longFunctionNamesCutTheMessageAt255Characters()
@@ -267,9 +272,9 @@ void InfixTest::longFunctionNamesCutTheMessageAt255Characters()
     QFETCH(int, nameLength);
     QFETCH(QByteArray, expectedText);
     const Infix::Evaluation result = Infix::Evaluate(std::string(nameLength, 'q') + "(1)");
-    QVERIFY(Infix::ErrorFlag);
-    QCOMPARE(QByteArray::fromStdString(Infix::ErrorText), expectedText);
-    QVERIFY(Infix::ErrorText.size() <= 255U);
+    QVERIFY(result.error);
+    QCOMPARE(QByteArray::fromStdString(result.message), expectedText);
+    QVERIFY(result.message.size() <= 255U);
     QCOMPARE(result.position, nameLength + 4);
     QCOMPARE(result.value, 0.0);
 }
