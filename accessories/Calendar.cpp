@@ -1,6 +1,7 @@
 #include "accessories/Calendar.h"
 
 #include "accessories/CalendarDates.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include <algorithm>
 
@@ -198,7 +199,7 @@ TForm8::TForm8(QWidget* owner)
     QFont gridFont(QStringLiteral("MS Sans Serif"));
     gridFont.setPixelSize(11);
     Calendar1->setFont(gridFont);
-    connect(Calendar1, &MonthGrid::selectionChanged, this, [this] { Calendar1Change(); });
+    connect(Calendar1, &MonthGrid::selectionChanged, this, Dialogs::guarded(this, [this] { Calendar1Change(); }));
 
     SpeedButton1 = makeButton("SpeedButton1", QStringLiteral("< Last Year"), 8, 144, 73);
     SpeedButton4 = makeButton("SpeedButton4", QStringLiteral("< Last Month"), 88, 144, 73);
@@ -207,12 +208,18 @@ TForm8::TForm8(QWidget* owner)
     SpeedButton3 = makeButton("SpeedButton3", QStringLiteral("Next Year >"), 328, 144, 73);
     SpeedButton6 = makeButton("SpeedButton6", QStringLiteral("Change Starting Day Of Week"), 128, 176, 153);
     fitButtons();
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(SpeedButton1); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(SpeedButton2); });
-    connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(SpeedButton3); });
-    connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(SpeedButton4); });
-    connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(SpeedButton5); });
-    connect(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(SpeedButton6); });
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            Dialogs::guarded(this, [this] { SpeedButton1Click(SpeedButton1); }));
+    connect(SpeedButton2, &QToolButton::clicked, this,
+            Dialogs::guarded(this, [this] { SpeedButton2Click(SpeedButton2); }));
+    connect(SpeedButton3, &QToolButton::clicked, this,
+            Dialogs::guarded(this, [this] { SpeedButton3Click(SpeedButton3); }));
+    connect(SpeedButton4, &QToolButton::clicked, this,
+            Dialogs::guarded(this, [this] { SpeedButton4Click(SpeedButton4); }));
+    connect(SpeedButton5, &QToolButton::clicked, this,
+            Dialogs::guarded(this, [this] { SpeedButton5Click(SpeedButton5); }));
+    connect(SpeedButton6, &QToolButton::clicked, this,
+            Dialogs::guarded(this, [this] { SpeedButton6Click(SpeedButton6); }));
 
     const auto label = [this](const char* name, const QString& text, int left, int top) {
         auto* l = new QLabel(text, this);
@@ -228,7 +235,7 @@ TForm8::TForm8(QWidget* owner)
     Label2->resize(100, Label2->height());
     Week = label("Week", QStringLiteral("Week"), 112, 240);
 
-    FormCreate();
+    Dialogs::reportingErrors(this, [this] { FormCreate(); });
 }
 
 QToolButton* TForm8::makeButton(const char* name, const QString& caption, int left, int top, int width)

@@ -118,17 +118,15 @@ TForm4::TForm4(QWidget* owner, std::unique_ptr<CdAudio::Device> device)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
 
-    auto guarded = [this](void (TForm4::*handler)()) {
-        return [this, handler] { Dialogs::reportingErrors(this, [&] { (this->*handler)(); }); };
-    };
-    connect(mnuFileOpenImage, &QAction::triggered, this, guarded(&TForm4::mnuFileOpenImageClick));
-    connect(mnuFileExit, &QAction::triggered, this, guarded(&TForm4::mnuFileExitClick));
-    connect(mnuOptionsContinuous, &QAction::triggered, this, guarded(&TForm4::mnuOptionsContinuousClick));
-    connect(mnuOptionsRepeat, &QAction::triggered, this, guarded(&TForm4::mnuOptionsRepeatClick));
-    connect(StopOnClose1, &QAction::triggered, this, guarded(&TForm4::StopOnClose1Click));
-    connect(Timer1, &QTimer::timeout, this, guarded(&TForm4::Timer1Timer));
+    connect(mnuFileOpenImage, &QAction::triggered, this, Dialogs::guarded(this, [this] { mnuFileOpenImageClick(); }));
+    connect(mnuFileExit, &QAction::triggered, this, Dialogs::guarded(this, [this] { mnuFileExitClick(); }));
+    connect(mnuOptionsContinuous, &QAction::triggered, this,
+            Dialogs::guarded(this, [this] { mnuOptionsContinuousClick(); }));
+    connect(mnuOptionsRepeat, &QAction::triggered, this, Dialogs::guarded(this, [this] { mnuOptionsRepeatClick(); }));
+    connect(StopOnClose1, &QAction::triggered, this, Dialogs::guarded(this, [this] { StopOnClose1Click(); }));
+    connect(Timer1, &QTimer::timeout, this, Dialogs::guarded(this, [this] { Timer1Timer(); }));
     connect(CD, &CdPlayerBar::postClick, this,
-            [this](CdPlayerBar::Button b) { Dialogs::reportingErrors(this, [&] { CDPostClick(b); }); });
+            Dialogs::guarded(this, [this](CdPlayerBar::Button button) { CDPostClick(button); }));
     bindDevice();
 
     Dialogs::reportingErrors(this, [this] { FormCreate(); });
@@ -144,8 +142,7 @@ void TForm4::bindDevice()
 {
     CD->setDevice(m_device.get());
     if (m_device)
-        connect(m_device.get(), &CdAudio::Device::notify, this,
-                [this] { Dialogs::reportingErrors(this, [this] { CDNotify(); }); });
+        connect(m_device.get(), &CdAudio::Device::notify, this, Dialogs::guarded(this, [this] { CDNotify(); }));
 }
 
 void TForm4::FormCreate()

@@ -81,13 +81,14 @@ TForm9::TForm9(QWidget* owner) : QDialog(owner)
     setObjectName(QStringLiteral("TForm9"));
     buildWindow();
     Dialogs::reportingErrors(this, [this] { FormCreate(); });
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
-        // Coming back from another window of the program counts; coming back
-        // from another program does not.
+    // Coming back from another window of the program counts; coming back
+    // from another program does not.
+    const auto focusMoved = [this](QWindow* now) {
         if (now && now == windowHandle() && m_lastFocusWindow && m_lastFocusWindow != now)
             FormActivate();
         m_lastFocusWindow = now;
-    });
+    };
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, Dialogs::guarded(this, focusMoved));
 }
 
 TForm9::~TForm9()
@@ -187,14 +188,17 @@ void TForm9::buildWindow()
     tableLayout->addWidget(DBGrid1, 1);
     Label4 = finishPage(TabNB, tablePage, tableLayout, "Label4", QStringLiteral("DB Files"));
 
-    connect(bbClose, &QPushButton::clicked, this, &QDialog::close);
+    connect(bbClose, &QPushButton::clicked, this, Dialogs::guarded(this, [this] { close(); }));
     connect(DriveComboBox1, &QComboBox::activated, this,
-            [this](int index) { setDirectory(DriveComboBox1->itemData(index).toString()); });
-    connect(DirectoryListBox1, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { setDirectory(item->data(Qt::UserRole).toString()); });
-    connect(FilterComboBox1, &QComboBox::currentIndexChanged, this, [this] { refillFiles(); });
-    connect(FileListBox1, &QListWidget::itemSelectionChanged, this, [this] { FileListBox1Change(); });
-    connect(FileListBox1, &QListWidget::itemDoubleClicked, this, [this] { FileListBox1DblClick(); });
+            Dialogs::guarded(this, [this](int index) { setDirectory(DriveComboBox1->itemData(index).toString()); }));
+    connect(DirectoryListBox1, &QListWidget::itemActivated, this, Dialogs::guarded(this, [this](QListWidgetItem* item) {
+                setDirectory(item->data(Qt::UserRole).toString());
+            }));
+    connect(FilterComboBox1, &QComboBox::currentIndexChanged, this, Dialogs::guarded(this, [this] { refillFiles(); }));
+    connect(FileListBox1, &QListWidget::itemSelectionChanged, this,
+            Dialogs::guarded(this, [this] { FileListBox1Change(); }));
+    connect(FileListBox1, &QListWidget::itemDoubleClicked, this,
+            Dialogs::guarded(this, [this] { FileListBox1DblClick(); }));
 }
 
 void TForm9::FormCreate()
@@ -362,9 +366,10 @@ void TForm9::playClip(const QString& path)
         m_video = new QVideoWidget(Panel1);
         m_clip->setVideoOutput(m_video);
         MediaPlayer1->setClip(m_clip);
-        connect(m_clip, &MediaClip::completed, this,
-                [this](MediaClip::Completion completion) { MediaPlayer1Notify(int(completion)); });
-        connect(m_clip, &MediaClip::openFailed, this, [this] { Label3->setText(CannotOpen); });
+        connect(m_clip, &MediaClip::completed, this, Dialogs::guarded(this, [this](MediaClip::Completion completion) {
+                    MediaPlayer1Notify(int(completion));
+                }));
+        connect(m_clip, &MediaClip::openFailed, this, Dialogs::guarded(this, [this] { Label3->setText(CannotOpen); }));
     }
     m_clip->close();
     if (!QFileInfo(path).isFile()) {
@@ -432,7 +437,7 @@ bool TForm9::event(QEvent* event)
 bool TForm9::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Memo1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        FileListBox1DblClick();
+        Dialogs::reportingErrors(this, [this] { FileListBox1DblClick(); });
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -442,7 +447,7 @@ void TForm9::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     QDir::setCurrent(m_directory);
-    FormActivate();
+    Dialogs::reportingErrors(this, [this] { FormActivate(); });
 }
 
 void runFileViewer(QWidget* owner)

@@ -1,6 +1,7 @@
 #include "shell/OptionsDialog.h"
 
 #include "accessories/ViewerFileKinds.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -49,8 +50,8 @@ OptionsDialog::OptionsDialog(const ProgramOptions& current, QWidget* parent) : Q
     column->addWidget(viewer);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::accepted, this, Dialogs::guarded(this, [this] { accept(); }));
+    connect(buttons, &QDialogButtonBox::rejected, this, Dialogs::guarded(this, [this] { reject(); }));
     column->addWidget(buttons);
 }
 

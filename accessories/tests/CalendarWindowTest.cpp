@@ -2,6 +2,7 @@
 // choice of the first weekday, driven through its controls.
 
 #include "accessories/Calendar.h"
+#include "testing/FailingHandlers.h"
 #include "testing/TestSupport.h"
 
 #include <algorithm>
@@ -54,6 +55,7 @@ private slots:
     void arrowKeysMoveWithinTheMonth();
     void startDayCyclesWithoutTouchingTheDate();
     void runCalendarOpensModallyAndFrees();
+    void aFailingHandlerIsReportedAndTheWindowGoesOn();
 };
 
 void CalendarWindowTest::opensOnTodayWithWeeksFromMonday()
@@ -331,6 +333,24 @@ void CalendarWindowTest::runCalendarOpensModallyAndFrees()
     QVERIFY(weeksFromMonday);
     QVERIFY(seen.isNull());  // destroyed after use
     QVERIFY(owner.findChildren<TForm8*>().isEmpty());
+}
+
+void CalendarWindowTest::aFailingHandlerIsReportedAndTheWindowGoesOn()
+{
+    TForm8 form(nullptr);
+    form.show();
+    form.Calendar1->setSelectedDate(QDate(2004, 12, 31));
+    {
+        const TestSupport::FailingHandlers failing(&form, QStringLiteral("Out of paper"));
+        QTest::mouseClick(form.SpeedButton3, Qt::LeftButton);
+        QCOMPARE(failing.boxes().size(), 1);
+        QCOMPARE(failing.boxes()[0].kind, Dialogs::Kind::ApplicationError);
+        QCOMPARE(failing.boxes()[0].text, QStringLiteral("Out of paper."));
+    }
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.Calendar1->selectedDate(), QDate(2004, 12, 31));
+    QTest::mouseClick(form.SpeedButton3, Qt::LeftButton);
+    QCOMPARE(form.Calendar1->selectedDate(), QDate(2005, 12, 31));
 }
 
 TESSALY_WIDGET_TEST_MAIN(CalendarWindowTest, QApplication)

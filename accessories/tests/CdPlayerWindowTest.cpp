@@ -318,6 +318,29 @@ private slots:
         }
     }
 
+    // A handler's failure is shown, and the player goes on with the disc it had.
+    void aDiscImageThatCannotBeOpenedIsReportedAndTheDiscStays()
+    {
+        open(Mode::Stopped, {packLength(3, 20), packLength(4, 0)});
+        std::vector<Dialogs::Request> boxes;
+        Dialogs::setResponder([&](const Dialogs::Request& r) {
+            boxes.push_back(r);
+            return Dialogs::Answer::Ok;
+        });
+        const QString missing = QStringLiteral("/no/such/folder/disc.cue");
+        FileDialogs::setResponder([&](const FileDialogs::Request&) { return FileDialogs::Result{true, missing}; });
+        form->mnuFileOpenImage->trigger();
+        Dialogs::setResponder(nullptr);
+        FileDialogs::setResponder(nullptr);
+        QCOMPARE(int(boxes.size()), 1);
+        QCOMPARE(boxes[0].kind, Dialogs::Kind::ApplicationError);
+        QCOMPARE(boxes[0].text, QStringLiteral("Cannot open the disc image %1.").arg(missing));
+
+        form->CD->click(CdPlayerBar::Play);
+        QVERIFY(device->called("play"));
+        QVERIFY(form->Playing);
+    }
+
     void noDriveAndNoImageOpensNoWindowAndSaysWhy()
     {
         std::vector<Dialogs::Request> boxes;

@@ -10,6 +10,7 @@
 #include "platform/media/MediaClips.h"
 #include "platform/media/MediaPlayerBar.h"
 #include "platform/system/IniFile.h"
+#include "testing/FailingHandlers.h"
 #include "testing/TestSupport.h"
 
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -58,6 +60,7 @@ private slots:
     void clipPlaysToItsEndAndIsClosed();
     void playerBarCommands_data();
     void playerBarCommands();
+    void aFailingHandlerIsReportedAndTheWindowGoesOn();
 
 private:
     bool select(TForm9& viewer, const QString& name);
@@ -695,6 +698,23 @@ void FileViewerTest::playerBarCommands()
         QTRY_VERIFY_WITH_TIMEOUT(clip->isPlaying(), 10000);
     }
     clip->close();
+}
+
+void FileViewerTest::aFailingHandlerIsReportedAndTheWindowGoesOn()
+{
+    TForm9 viewer;
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    {
+        const TestSupport::FailingHandlers failing(&viewer, QStringLiteral("Out of paper"));
+        QTest::mouseClick(viewer.bbClose, Qt::LeftButton);
+        QCOMPARE(failing.boxes().size(), 1);
+        QCOMPARE(failing.boxes()[0].kind, Dialogs::Kind::ApplicationError);
+        QCOMPARE(failing.boxes()[0].text, QStringLiteral("Out of paper."));
+    }
+    QVERIFY(viewer.isVisible());
+    QTest::mouseClick(viewer.bbClose, Qt::LeftButton);
+    QVERIFY(!viewer.isVisible());
 }
 
 TESSALY_WIDGET_TEST_MAIN(FileViewerTest, QApplication)

@@ -15,6 +15,12 @@ Responder& responder()
     return instance;
 }
 
+GuardProbe& guardProbe()
+{
+    static GuardProbe instance;
+    return instance;
+}
+
 QString applicationTitle()
 {
     const QString title = QGuiApplication::applicationDisplayName();
@@ -72,6 +78,11 @@ void setResponder(Responder r)
     responder() = std::move(r);
 }
 
+void setGuardProbeForTesting(GuardProbe probe)
+{
+    guardProbe() = std::move(probe);
+}
+
 void notice(QWidget* parent, const QString& text)
 {
     ask(parent, {Kind::Notice, applicationTitle(), text});
@@ -103,6 +114,8 @@ void applicationError(QWidget* parent, const QString& message)
 void reportingErrors(QWidget* parent, const std::function<void()>& work)
 {
     try {
+        if (guardProbe())
+            guardProbe()(parent);
         work();
     } catch (const TessalyError& e) {
         applicationError(parent, e.message());

@@ -48,6 +48,12 @@ void applicationError(QWidget* parent, const QString& message);
 // it, so that no error ever travels on through Qt's code.
 void reportingErrors(QWidget* parent, const std::function<void()>& work);
 
+// Tests only: runs inside every guard, before its work, with the guard's
+// parent, so that a test can make the handler of a given window fail and see
+// what the user would see. nullptr removes it.
+using GuardProbe = std::function<void(QWidget* parent)>;
+void setGuardProbeForTesting(GuardProbe probe);
+
 // A handler for a connection, run through reportingErrors with `parent` as the
 // error box's parent. It takes what the handler takes, so a signal's surplus
 // arguments are dropped as for any slot.
