@@ -2,6 +2,7 @@
 
 #include "calc/DisplayFormat.h"
 #include "calc/Infix.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -104,6 +105,37 @@ bool typesNoCharacter(const QKeyEvent& event)
     }
 }
 
+// The buttons in tab order, which is also the order of the table they were laid out from.
+struct ButtonRow {
+    QPushButton* TForm5::*field;
+    const char* name;
+    const char* caption;
+    QRect place;
+    void (TForm5::*handler)(QObject* sender);
+};
+
+constexpr ButtonRow Buttons[] = {
+    {&TForm5::btn3, "btn3", "3", {123, 71, 36, 36}, &TForm5::BtnClick},
+    {&TForm5::btn1, "btn1", "1", {27, 71, 36, 36}, &TForm5::BtnClick},
+    {&TForm5::btn4, "btn4", "4", {27, 116, 36, 36}, &TForm5::BtnClick},
+    {&TForm5::btn7, "btn7", "7", {27, 162, 36, 36}, &TForm5::BtnClick},
+    {&TForm5::btn2, "btn2", "2", {75, 71, 36, 36}, &TForm5::BtnClick},
+    {&TForm5::btn5, "btn5", "5", {75, 117, 36, 36}, &TForm5::BtnClick},
+    {&TForm5::btn8, "btn8", "8", {75, 162, 36, 36}, &TForm5::BtnClick},
+    {&TForm5::btn9, "btn9", "9", {123, 162, 36, 36}, &TForm5::BtnClick},
+    {&TForm5::btn6, "btn6", "6", {123, 117, 36, 36}, &TForm5::BtnClick},
+    {&TForm5::btn0, "btn0", "0", {27, 206, 36, 36}, &TForm5::BtnClick},
+    {&TForm5::btnDecimal, "btnDecimal", ".", {75, 206, 36, 36}, &TForm5::BtnClick},
+    {&TForm5::btnEquals, "btnEquals", "=", {123, 206, 36, 36}, &TForm5::btnEqualsClick},
+    {&TForm5::btnDivide, "btnDivide", "/", {171, 71, 36, 36}, &TForm5::BtnClick},
+    {&TForm5::btnMultiply, "btnMultiply", "*", {171, 117, 36, 36}, &TForm5::BtnClick},
+    {&TForm5::btnMinus, "btnMinus", "-", {171, 162, 36, 36}, &TForm5::BtnClick},
+    {&TForm5::btnPlus, "btnPlus", "+", {171, 206, 36, 36}, &TForm5::BtnClick},
+    {&TForm5::btnClear, "btnClear", "Clear", {27, 249, 84, 36}, &TForm5::btnClearClick},
+    {&TForm5::btnLeftBracket, "btnLeftBracket", "(", {123, 249, 36, 36}, &TForm5::BtnClick},
+    {&TForm5::btnRightBracket, "btnRightBracket", ")", {171, 249, 36, 36}, &TForm5::BtnClick},
+};
+
 bool passesKeyFilter(QChar key)
 {
     return key == QChar(8) || key == u'*' || key == u'+' || key == u'-' || key == u'/' || (key >= u'0' && key <= u'9');
@@ -131,26 +163,19 @@ TForm5::TForm5(QWidget* owner)
     lblResult->setPalette(silver);
     lblResult->setGeometry(QRect(ResultPlace, EmptyResultSize));
 
-    // Created in tab order, which is also the order of the table they were laid out from.
-    btn3 = makeButton("btn3", QStringLiteral("3"), 123, 71);
-    btn1 = makeButton("btn1", QStringLiteral("1"), 27, 71);
-    btn4 = makeButton("btn4", QStringLiteral("4"), 27, 116);
-    btn7 = makeButton("btn7", QStringLiteral("7"), 27, 162);
-    btn2 = makeButton("btn2", QStringLiteral("2"), 75, 71);
-    btn5 = makeButton("btn5", QStringLiteral("5"), 75, 117);
-    btn8 = makeButton("btn8", QStringLiteral("8"), 75, 162);
-    btn9 = makeButton("btn9", QStringLiteral("9"), 123, 162);
-    btn6 = makeButton("btn6", QStringLiteral("6"), 123, 117);
-    btn0 = makeButton("btn0", QStringLiteral("0"), 27, 206);
-    btnDecimal = makeButton("btnDecimal", QStringLiteral("."), 75, 206);
-    btnEquals = makeButton("btnEquals", QStringLiteral("="), 123, 206);
-    btnDivide = makeButton("btnDivide", QStringLiteral("/"), 171, 71);
-    btnMultiply = makeButton("btnMultiply", QStringLiteral("*"), 171, 117);
-    btnMinus = makeButton("btnMinus", QStringLiteral("-"), 171, 162);
-    btnPlus = makeButton("btnPlus", QStringLiteral("+"), 171, 206);
-    btnClear = makeButton("btnClear", QStringLiteral("Clear"), 27, 249, 84, 36);
-    btnLeftBracket = makeButton("btnLeftBracket", QStringLiteral("("), 123, 249);
-    btnRightBracket = makeButton("btnRightBracket", QStringLiteral(")"), 171, 249);
+    // Created, connected and put in tab order from one table.
+    QWidget* previous = nullptr;
+    for (const ButtonRow& row : Buttons) {
+        auto* button = new QPushButton(QString::fromLatin1(row.caption), this);
+        button->setObjectName(QString::fromLatin1(row.name));
+        button->setGeometry(row.place);
+        this->*row.field = button;
+        connect(button, &QPushButton::clicked, this,
+                Dialogs::guarded(this, [this, button, handler = row.handler] { (this->*handler)(button); }));
+        if (previous)
+            setTabOrder(previous, button);
+        previous = button;
+    }
 
     edtExpression = new QLineEdit(this);
     edtExpression->setObjectName(QStringLiteral("edtExpression"));
@@ -172,45 +197,11 @@ TForm5::TForm5(QWidget* owner)
         control->setPalette(black);
     }
 
-    for (QPushButton* button : {btn0, btn1, btn2, btn3, btn4, btn5, btn6, btn7, btn8, btn9, btnDecimal, btnDivide,
-                                btnMultiply, btnMinus, btnPlus, btnLeftBracket, btnRightBracket})
-        connect(button, &QPushButton::clicked, this, [this, button] { BtnClick(button); });
-    connect(btnClear, &QPushButton::clicked, this, [this] { btnClearClick(btnClear); });
-    connect(btnEquals, &QPushButton::clicked, this, [this] { btnEqualsClick(btnEquals); });
-
     btnEquals->setDefault(true);
-    QWidget* const tabOrder[] = {btn3,
-                                 btn1,
-                                 btn4,
-                                 btn7,
-                                 btn2,
-                                 btn5,
-                                 btn8,
-                                 btn9,
-                                 btn6,
-                                 btn0,
-                                 btnDecimal,
-                                 btnEquals,
-                                 btnDivide,
-                                 btnMultiply,
-                                 btnMinus,
-                                 btnPlus,
-                                 btnClear,
-                                 btnLeftBracket,
-                                 btnRightBracket,
-                                 edtExpression};
-    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    // The field comes last in tab order.
+    setTabOrder(previous, edtExpression);
     // The first in tab order has the focus when the window opens.
     btn3->setFocus();
-}
-
-QPushButton* TForm5::makeButton(const char* name, const QString& caption, int left, int top, int width, int height)
-{
-    auto* button = new QPushButton(caption, this);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(left, top, width, height);
-    return button;
 }
 
 void TForm5::BtnClick(QObject* sender)
@@ -288,7 +279,7 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event)
     const QString text = keyEvent.key() == Qt::Key_Backspace ? QString(QChar(8)) : keyEvent.text();
     QChar key = text.size() == 1 ? text[0] : QChar();
     if (!key.isNull())
-        edtExpressionKeyPress(edtExpression, key);
+        Dialogs::reportingErrors(this, [&] { edtExpressionKeyPress(edtExpression, key); });
     if (key.isNull())
         return true;
 

@@ -55,8 +55,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QPushButton* makeButton(const char* name, const QString& caption, int left, int top, int width = 36,
-                            int height = 36);
     void setResultCaption(const QString& caption);
 
     // How far the buttons sit below their designed places, and the window

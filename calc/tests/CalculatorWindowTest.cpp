@@ -1,4 +1,5 @@
 #include "calc/CalculatorWindow.h"
+#include "testing/FailingHandlers.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -115,6 +116,7 @@ private slots:
     void decimalSeparatorFollowsTheLocale();
     void escapeDoesNotClose();
     void everyOpeningStartsEmpty();
+    void aFailingHandlerIsReportedAndTheWindowGoesOn();
 
 private:
     TForm5* form = nullptr;
@@ -336,53 +338,33 @@ void CalculatorWindowTest::showsResultsAndErrors_data()
     QTest::addColumn<int>("caret");         // -1: not checked
     QTest::addColumn<QString>("selected");  // the unread rest of the field
 
-    QTest::newRow("buttons 1 + 2 =") << "{1}{+}{2}{=}"
-                                     << "= 3" << -1 << "";
-    QTest::newRow("typed 7/2, Enter") << "7/2\n"
-                                      << "= 3.5" << -1 << "";
-    QTest::newRow("typed -7/2, Enter") << "-7/2\n"
-                                       << "= -3.5" << -1 << "";
-    QTest::newRow("0, point button, 1") << "0{.}1{=}"
-                                        << "= 0.100000000000023" << -1 << "";
-    QTest::newRow("10/3") << "10/3\n"
-                          << "= 3.33333333333212" << -1 << "";
-    QTest::newRow("1/8") << "1/8\n"
-                         << "= 0.125" << -1 << "";
-    QTest::newRow("12 digits") << "123456789012\n"
-                               << "= 123456789012" << -1 << "";
-    QTest::newRow("13 digits") << "1234567890123\n"
-                               << "= 1234567890124" << -1 << "";
-    QTest::newRow("15 nines") << "999999999999999\n"
-                              << "= 1E15" << -1 << "";
-    QTest::newRow("10^20") << "100000000000000000000\n"
-                           << "= 1.00000000000083E20" << -1 << "";
-    QTest::newRow("0.001") << "0{.}001\n"
-                           << "= 0.00100000000000122" << -1 << "";
-    QTest::newRow("0.00001") << "0{.}00001\n"
-                             << "= 1.000000000001E-5" << -1 << "";
-    QTest::newRow("parentheses from buttons") << "{(}2+3{)}*4\n"
-                                              << "= 20" << -1 << "";
+    // clang-format off
+    QTest::newRow("buttons 1 + 2 =") << "{1}{+}{2}{=}" << "= 3" << -1 << "";
+    QTest::newRow("typed 7/2, Enter") << "7/2\n" << "= 3.5" << -1 << "";
+    QTest::newRow("typed -7/2, Enter") << "-7/2\n" << "= -3.5" << -1 << "";
+    QTest::newRow("0, point button, 1") << "0{.}1{=}" << "= 0.100000000000023" << -1 << "";
+    QTest::newRow("10/3") << "10/3\n" << "= 3.33333333333212" << -1 << "";
+    QTest::newRow("1/8") << "1/8\n" << "= 0.125" << -1 << "";
+    QTest::newRow("12 digits") << "123456789012\n" << "= 123456789012" << -1 << "";
+    QTest::newRow("13 digits") << "1234567890123\n" << "= 1234567890124" << -1 << "";
+    QTest::newRow("15 nines") << "999999999999999\n" << "= 1E15" << -1 << "";
+    QTest::newRow("10^20") << "100000000000000000000\n" << "= 1.00000000000083E20" << -1 << "";
+    QTest::newRow("0.001") << "0{.}001\n" << "= 0.00100000000000122" << -1 << "";
+    QTest::newRow("0.00001") << "0{.}00001\n" << "= 1.000000000001E-5" << -1 << "";
+    QTest::newRow("parentheses from buttons") << "{(}2+3{)}*4\n" << "= 20" << -1 << "";
 
     // A failed evaluation shows its error and puts the caret where it was found.
-    QTest::newRow("1/0") << "1/0\n"
-                         << "Error:  division by zero attempted." << 3 << "";
-    QTest::newRow("2/(3-3)") << "2/{(}3-3{)}\n"
-                             << "Error:  division by zero attempted." << 7 << "";
-    QTest::newRow("2+") << "2+\n"
-                        << "Error:  end of expression encountered where term was expected." << 2 << "";
-    QTest::newRow(".5") << "{.}5{=}"
-                        << "Error:  function, unsigned number, or \"(\" expected." << 0 << "";
-    QTest::newRow("empty field") << "\n"
-                                 << "Error:  end of expression encountered where simple expression expected." << 0
-                                 << "";
-    QTest::newRow("(2") << "{(}2\n"
-                        << "Error:  end of expression encountered where \")\" was expected." << 2 << "";
+    QTest::newRow("1/0") << "1/0\n" << "Error:  division by zero attempted." << 3 << "";
+    QTest::newRow("2/(3-3)") << "2/{(}3-3{)}\n" << "Error:  division by zero attempted." << 7 << "";
+    QTest::newRow("2+") << "2+\n" << "Error:  end of expression encountered where term was expected." << 2 << "";
+    QTest::newRow(".5") << "{.}5{=}" << "Error:  function, unsigned number, or \"(\" expected." << 0 << "";
+    QTest::newRow("empty field") << "\n" << "Error:  end of expression encountered where simple expression expected." << 0 << "";
+    QTest::newRow("(2") << "{(}2\n" << "Error:  end of expression encountered where \")\" was expected." << 2 << "";
 
     // Text after a complete expression is selected; an older error is not shown.
-    QTest::newRow("2+3)") << "2+3{)}\n"
-                          << "= 5" << 4 << ")";
-    QTest::newRow("(2)(3) after an error") << "1/0\n{Clear}{(}2{)}{(}3{)}{=}"
-                                           << "= 2" << 6 << "(3)";
+    QTest::newRow("2+3)") << "2+3{)}\n" << "= 5" << 4 << ")";
+    QTest::newRow("(2)(3) after an error") << "1/0\n{Clear}{(}2{)}{(}3{)}{=}" << "= 2" << 6 << "(3)";
+    // clang-format on
 }
 
 void CalculatorWindowTest::showsResultsAndErrors()
@@ -581,6 +563,21 @@ void CalculatorWindowTest::everyOpeningStartsEmpty()
     QCOMPARE(text, QString());
     QCOMPARE(label, QString());
     QVERIFY(focusOnThree);
+}
+
+void CalculatorWindowTest::aFailingHandlerIsReportedAndTheWindowGoesOn()
+{
+    {
+        const TestSupport::FailingHandlers failing(form, QStringLiteral("Out of paper"));
+        QTest::mouseClick(form->btn7, Qt::LeftButton);
+        QCOMPARE(failing.boxes().size(), 1);
+        QCOMPARE(failing.boxes()[0].kind, Dialogs::Kind::ApplicationError);
+        QCOMPARE(failing.boxes()[0].text, QStringLiteral("Out of paper."));
+    }
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->edtExpression->text(), QString());
+    perform(*form, "{7}{+}{2}{=}");
+    QCOMPARE(form->lblResult->text(), QStringLiteral("= 9"));
 }
 
 QTEST_MAIN(CalculatorWindowTest)
