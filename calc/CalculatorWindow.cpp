@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 namespace {
 
@@ -105,7 +104,7 @@ bool typesNoCharacter(const QKeyEvent& event)
     }
 }
 
-// The buttons in tab order, which is also the order of the table they were laid out from.
+// The buttons in tab order: the field that holds each, its object name, caption, place and handler.
 struct ButtonRow {
     QPushButton* TForm5::*field;
     const char* name;
