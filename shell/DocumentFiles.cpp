@@ -73,11 +73,6 @@ QStringList DocumentFiles::localFiles(const QMimeData* mime)
     return files;
 }
 
-void DocumentFiles::loadDialogFile()
-{
-    DocumentIO::loadFromFile(*c.document, m_openDialogFileName);
-}
-
 bool DocumentFiles::mayDiscardChanges()
 {
     if (!c.document->isModified())
@@ -108,22 +103,23 @@ void DocumentFiles::open()
     if (!chosen.accepted)
         return;
     m_openDialogReadOnly = chosen.readOnly;
-    openChosenFile(chosen.path, true, chosen.readOnly);
+    openChosenFile(chosen.path, chosen.readOnly);
 }
 
-void DocumentFiles::openChosenFile(const QString& path, bool applyReadOnly, bool readOnly)
+void DocumentFiles::openChosenFile(const QString& path, std::optional<bool> readOnly)
 {
+    // The open dialog shows this name next time.
     m_openDialogFileName = path;
     const QString extension = lowerExtensionOf(path);
     if (extension == QLatin1String(".doc"))
         Dialogs::notice(c.dialogParent, QStringLiteral("Tessaly isn't compitable with .doc files, yet.."));
     if (opensAsHexDump(extension))
-        prepareHexView();
-    loadDialogFile();
+        prepareHexView(path);
+    DocumentIO::loadFromFile(*c.document, path);
     c.document->setModified(false);
     m_documentName = path;
-    if (applyReadOnly)
-        c.document->setReadOnly(readOnly);
+    if (readOnly)
+        c.document->setReadOnly(*readOnly);
     c.document->setFocus();
     rememberFile(path);
 }
@@ -179,13 +175,13 @@ void DocumentFiles::openDropped(const QStringList& files)
 {
     if (files.isEmpty() || !mayDiscardChanges())
         return;
-    openChosenFile(files.first(), false, false);
+    openChosenFile(files.first(), std::nullopt);
 }
 
-void DocumentFiles::prepareHexView()
+void DocumentFiles::prepareHexView(const QString& path)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString name = QFileInfo(m_openDialogFileName).fileName();
+    const QString name = QFileInfo(path).fileName();
     c.hintArea->setText(QStringLiteral("Reading..."));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
@@ -201,11 +197,11 @@ void DocumentFiles::prepareHexView()
     try {
         // Once the hex entries are in, the scratch read would make the very
         // dump that the load makes next: only see that the file can be read.
-        const QFileInfo file(m_openDialogFileName);
-        if (!readsAsHexDump(m_openDialogFileName))
-            DocumentIO::readDiscarded(m_openDialogFileName);
+        const QFileInfo file(path);
+        if (!readsAsHexDump(path))
+            DocumentIO::readDiscarded(path);
         else if (!file.isFile() || !file.isReadable())
-            throw CannotOpenFileError(m_openDialogFileName);
+            throw CannotOpenFileError(path);
     } catch (const CannotOpenFileError&) {
         c.hintArea->setText(QString());
         Dialogs::error(c.dialogParent, QStringLiteral("Can't open file %1.").arg(name));
@@ -283,7 +279,7 @@ void DocumentFiles::reopen(const QString& path)
     }
     if (!mayDiscardChanges())
         return;
-    openChosenFile(path, false, false);
+    openChosenFile(path, std::nullopt);
 }
 
 void DocumentFiles::insertFile()

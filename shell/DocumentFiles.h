@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class DocumentControl;
 class QAction;
@@ -71,9 +72,11 @@ public:
 private:
     // Save and Save As; true only when the file was written.
     bool saveDocument(bool askForName);
-    void openChosenFile(const QString& path, bool applyReadOnly, bool readOnly);
-    void loadDialogFile();
-    void prepareHexView();
+    // Opens `path` as Open does once the dialog is answered; `readOnly`, when
+    // given, is the state the document takes, else it keeps its own.
+    void openChosenFile(const QString& path, std::optional<bool> readOnly);
+    // Readies the hex dump conversion for `path`, or says the file cannot be read.
+    void prepareHexView(const QString& path);
     QPrinter& printer();
     void rememberFile(const QString& path);
 
