@@ -1,8 +1,9 @@
-// The formatting and editing commands of the main window, each reached through
-// the items a user works: menu items, context items, toolbar buttons, keys.
+// The formatting and editing commands as the main window wires them: each
+// reached through the items a user works (menu items, context items, toolbar
+// buttons, keys, the font boxes) and seen to arrive. What the commands do is
+// tested beside them, in the editing subsystem's own test.
 
 #include "editing/FontDialog.h"
-#include "editing/Formatting.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/FileDialogs.h"
 #include "platform/document/DocumentControl.h"
@@ -10,26 +11,19 @@
 #include "platform/system/IniFile.h"
 #include "shell/MainWindow.h"
 #include "shell/tests/MainWindowHarness.h"
-#include "testing/Office.h"
 #include "testing/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDialogButtonBox>
-#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextList>
-#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -41,34 +35,22 @@ private slots:
     void init();
     void cleanup();
 
-    void integerFromText_data();
-    void integerFromText();
-
-    void styleToggles_data();
-    void styleToggles();
     void caretMovesLeaveTheToolbar();
-    void largerFontSizesSelectionToControlFont_data();
-    void largerFontSizesSelectionToControlFont();
-    void smallerFontFiveTimesFromEight();
+    void fontSizeStepsThroughEveryWay_data();
+    void fontSizeStepsThroughEveryWay();
     void typingIntoSizeBoxAppliesEachKeystroke();
-    void sizeBoxTexts_data();
-    void sizeBoxTexts();
+    void sizeBoxReportsWhatIsNoNumber();
     void spinStepsWithoutWrapping();
-    void fontNameFromListOnly();
-    void fontNamesSortedIgnoringCase();
-    void colourSchemes_data();
-    void colourSchemes();
-    void whiteOnBlueResetsDefaultBold();
-    void bulletsOnAndOff();
-    void fontDialogConfirmedAndCancelled();
-    void realFontDialogOffersColourAndIdleApply();
-    void formattedDocumentSurvivesRtf();
+    void fontBoxShowsTheControlFontAndSetsTheFace();
+    void colourSchemesThroughEveryWay_data();
+    void colourSchemesThroughEveryWay();
+    void fontDialogThroughEveryWay_data();
+    void fontDialogThroughEveryWay();
 
     void clipboardCommandsThroughEveryItem_data();
     void clipboardCommandsThroughEveryItem();
-    void conversions_data();
-    void conversions();
-    void convertedSelectionIsNotUndone();
+    void conversionsThroughTheEditorMenu_data();
+    void conversionsThroughTheEditorMenu();
     void alignmentSetsStayIndependent();
     void wordWrapMarkAndBars();
     void insertIsItsOwnUndoStep_data();
@@ -88,7 +70,8 @@ private:
         at.setPosition(document()->toQtPosition(position) + 1);
         return at.charFormat();
     }
-    // Runs one command the way a row names it: "menu:Name", "button:N", "key:Ctrl+X".
+    // Runs one command the way a row names it: "menu:Name", "button:N",
+    // "key:Ctrl+X" (the document focused), "findkey:Ctrl+X" (the find box focused).
     void run(const QString& how);
 };
 
@@ -125,99 +108,7 @@ void FormattingCommandsTest::run(const QString& how)
     }
 }
 
-// ---------------------------------------------------------------- the size box's numbers
-
-void FormattingCommandsTest::integerFromText_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("valid");
-    QTest::addColumn<int>("value");
-    QTest::newRow("plain") << "12" << true << 12;
-    QTest::newRow("leading blanks") << "  7" << true << 7;
-    QTest::newRow("plus") << "+3" << true << 3;
-    QTest::newRow("minus") << "-2" << true << -2;
-    QTest::newRow("hex") << "$1A" << true << 26;
-    QTest::newRow("negative hex") << "-$10" << true << -16;
-    QTest::newRow("hex wraps at 32 bits") << "$FFFFFFFF" << true << -1;
-    QTest::newRow("largest") << "2147483647" << true << 2147483647;
-    QTest::newRow("smallest") << "-2147483648" << true << int(-2147483647 - 1);
-    QTest::newRow("beyond 32 bits") << "2147483648" << false << 0;
-    QTest::newRow("hex beyond 32 bits") << "$100000000" << false << 0;
-    QTest::newRow("empty") << "" << false << 0;
-    QTest::newRow("sign only") << "-" << false << 0;
-    QTest::newRow("dollar only") << "$" << false << 0;
-    QTest::newRow("trailing blank") << "12 " << false << 0;
-    QTest::newRow("letters") << "abc" << false << 0;
-    QTest::newRow("decimal point") << "1.5" << false << 0;
-    QTest::newRow("hex digit without dollar") << "1A" << false << 0;
-}
-
-void FormattingCommandsTest::integerFromText()
-{
-    QFETCH(QString, text);
-    QFETCH(bool, valid);
-    QFETCH(int, value);
-    const std::optional<int> parsed = ::integerFromText(text);
-    QCOMPARE(parsed.has_value(), valid);
-    if (valid)
-        QCOMPARE(*parsed, value);
-}
-
-// ---------------------------------------------------------------- style buttons
-
-void FormattingCommandsTest::styleToggles_data()
-{
-    QTest::addColumn<int>("number");
-    QTest::addColumn<int>("style");
-    QTest::addColumn<bool>("selected");
-    for (bool selected : {false, true}) {
-        const char* where = selected ? "selection" : "caret";
-        QTest::addRow("bold, %s", where) << 15 << int(Formatting::Bold) << selected;
-        QTest::addRow("italic, %s", where) << 16 << int(Formatting::Italic) << selected;
-        QTest::addRow("underline, %s", where) << 17 << int(Formatting::Underline) << selected;
-        QTest::addRow("strike out, %s", where) << 18 << int(Formatting::StrikeOut) << selected;
-    }
-}
-
-void FormattingCommandsTest::styleToggles()
-{
-    QFETCH(int, number);
-    QFETCH(int, style);
-    QFETCH(bool, selected);
-    auto styleOf = [](const QTextCharFormat& f) {
-        return (f.fontWeight() >= QFont::DemiBold ? 1 : 0) | (f.fontItalic() ? 2 : 0) | (f.fontUnderline() ? 4 : 0) |
-               (f.fontStrikeOut() ? 8 : 0);
-    };
-    document()->setText("one two");
-    // The selection takes the style set of its first character: "ne t" starts plain.
-    QTextCharFormat boldItalic;
-    boldItalic.setFontWeight(QFont::Bold);
-    boldItalic.setFontItalic(true);
-    document()->setSelection(4, 7);
-    document()->textCursor().mergeCharFormat(boldItalic);
-    document()->setSelection(selected ? 1 : 3, selected ? 5 : 3);
-
-    QTest::mouseClick(button(number), Qt::LeftButton);
-    QVERIFY(button(number)->isChecked());
-    if (selected) {
-        for (int p = 1; p < 5; ++p)
-            QCOMPARE(styleOf(formatAt(p)), style);
-        QCOMPARE(styleOf(formatAt(5)), 3);  // past the selection
-    } else {
-        QCOMPARE(styleOf(document()->currentCharFormat()), style);
-        QTest::keyClicks(document(), "x");
-        QCOMPARE(styleOf(formatAt(3)), style);
-        QCOMPARE(document()->text(), QStringLiteral("onex two"));
-    }
-    QTest::mouseClick(button(number), Qt::LeftButton);
-    QVERIFY(!button(number)->isChecked());
-    if (selected) {
-        for (int p = 1; p < 5; ++p)
-            QCOMPARE(styleOf(formatAt(p)), 0);
-    } else {
-        QCOMPARE(styleOf(document()->currentCharFormat()), 0);
-    }
-}
+// ---------------------------------------------------------------- the toolbar's font controls
 
 void FormattingCommandsTest::caretMovesLeaveTheToolbar()
 {
@@ -233,20 +124,27 @@ void FormattingCommandsTest::caretMovesLeaveTheToolbar()
     QCOMPARE(m_window->FontSize->text(), QStringLiteral("8"));
 }
 
-// ---------------------------------------------------------------- larger and smaller
-
-void FormattingCommandsTest::largerFontSizesSelectionToControlFont_data()
+void FormattingCommandsTest::fontSizeStepsThroughEveryWay_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("Text menu") << "menu:LargerFont1";
-    QTest::newRow("context menu") << "menu:LargerFont2";
-    QTest::newRow("toolbar") << "button:21";
-    QTest::newRow("F9") << "key:F9";
+    QTest::addColumn<int>("size");  // of the control font afterwards, from 8
+    // clang-format off
+    QTest::newRow("Larger Font, Text menu") << "menu:LargerFont1" << 10;
+    QTest::newRow("Larger Font, context menu") << "menu:LargerFont2" << 10;
+    QTest::newRow("Larger Font, toolbar") << "button:21" << 10;
+    QTest::newRow("Larger Font, F9") << "key:F9" << 10;
+    QTest::newRow("Larger Font, F9 in the find box") << "findkey:F9" << 10;
+    QTest::newRow("Smaller Font, Text menu") << "menu:SmallerFont1" << 6;
+    QTest::newRow("Smaller Font, context menu") << "menu:SmallerFont2" << 6;
+    QTest::newRow("Smaller Font, toolbar") << "button:22" << 6;
+    QTest::newRow("Smaller Font, F10") << "key:F10" << 6;
+    // clang-format on
 }
 
-void FormattingCommandsTest::largerFontSizesSelectionToControlFont()
+void FormattingCommandsTest::fontSizeStepsThroughEveryWay()
 {
     QFETCH(QString, how);
+    QFETCH(int, size);
     QCOMPARE(m_window->FontSize->text(), QStringLiteral("8"));
     document()->setText("big small");
     QTextCharFormat big;
@@ -255,30 +153,12 @@ void FormattingCommandsTest::largerFontSizesSelectionToControlFont()
     document()->textCursor().mergeCharFormat(big);
     document()->setSelection(0, 5);
     run(how);
-    QCOMPARE(m_window->FontSize->text(), QStringLiteral("10"));
-    QCOMPARE(document()->font().pointSize(), 10);
+    QCOMPARE(m_window->FontSize->text(), QString::number(size));
+    QCOMPARE(document()->font().pointSize(), size);
+    // The size box's change handler, as the window connects it, sized the selection.
     for (int p = 0; p < 5; ++p)
-        QCOMPARE(formatAt(p).fontPointSize(), 10.0);
-    // Text without a size of its own shows the control font.
-    QVERIFY(!formatAt(7).hasProperty(QTextFormat::FontPointSize));
-    QCOMPARE(document()->document()->defaultFont().pointSize(), 10);
-}
-
-void FormattingCommandsTest::smallerFontFiveTimesFromEight()
-{
-    document()->setText("abc");
-    document()->setSelection(0, 0);
-    const QStringList expected{"6", "4", "2", "0", "-2"};
-    QStringList shown;
-    for (int i = 0; i < 5; ++i) {
-        press(document(), Qt::Key_F10);
-        shown << m_window->FontSize->text();
-    }
-    QCOMPARE(shown, expected);
+        QCOMPARE(formatAt(p).fontPointSize(), qreal(size));
     QVERIFY(m_dialogsShown.isEmpty());
-    // Larger climbs back from -2 through the same numbers.
-    item("LargerFont1")->trigger();
-    QCOMPARE(m_window->FontSize->text(), QStringLiteral("0"));
 }
 
 void FormattingCommandsTest::typingIntoSizeBoxAppliesEachKeystroke()
@@ -299,36 +179,14 @@ void FormattingCommandsTest::typingIntoSizeBoxAppliesEachKeystroke()
     QVERIFY(applied.contains(1.0));
 }
 
-void FormattingCommandsTest::sizeBoxTexts_data()
+void FormattingCommandsTest::sizeBoxReportsWhatIsNoNumber()
 {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<qreal>("size");  // of the selection afterwards
-    QTest::addColumn<QString>("message");
-    const QString none;
-    QTest::newRow("number") << "12" << 12.0 << none;
-    QTest::newRow("hexadecimal") << "$10" << 16.0 << none;
-    QTest::newRow("zero leaves the size") << "0" << 20.0 << none;
-    QTest::newRow("negative leaves the size") << "-4" << 20.0 << none;
-    QTest::newRow("empty") << "" << 20.0 << "'' is not a valid integer value.";
-    QTest::newRow("letters") << "ab" << 20.0 << "'ab' is not a valid integer value.";
-    QTest::newRow("trailing blank") << "9 " << 20.0 << "'9 ' is not a valid integer value.";
-    QTest::newRow("beyond 32 bits") << "4294967296" << 20.0 << "'4294967296' is not a valid integer value.";
-}
-
-void FormattingCommandsTest::sizeBoxTexts()
-{
-    QFETCH(QString, text);
-    QFETCH(qreal, size);
-    QFETCH(QString, message);
     document()->setText("text");
-    QTextCharFormat twenty;
-    twenty.setFontPointSize(20);
     document()->setSelection(0, 4);
-    document()->textCursor().mergeCharFormat(twenty);
-    m_window->FontSize->setText(text);
-    QCOMPARE(m_dialogsShown, message.isEmpty() ? QStringList() : QStringList{message});
-    QCOMPARE(m_window->FontSize->text(), text);
-    QCOMPARE(formatAt(1).fontPointSize(), size);
+    m_window->FontSize->setText("ab");
+    QCOMPARE(m_dialogsShown, QStringList{"'ab' is not a valid integer value."});
+    QCOMPARE(m_window->FontSize->text(), QStringLiteral("ab"));
+    QVERIFY(m_window->isVisible());
 }
 
 void FormattingCommandsTest::spinStepsWithoutWrapping()
@@ -351,9 +209,10 @@ void FormattingCommandsTest::spinStepsWithoutWrapping()
 
 // ---------------------------------------------------------------- font names
 
-void FormattingCommandsTest::fontNameFromListOnly()
+void FormattingCommandsTest::fontBoxShowsTheControlFontAndSetsTheFace()
 {
     auto* names = part<QComboBox>("FontName");
+    QCOMPARE(names->currentText(), QStringLiteral("MS Sans Serif"));
     QVERIFY(names->count() > 0);
     document()->setText("face");
     document()->setSelection(0, 4);
@@ -367,37 +226,34 @@ void FormattingCommandsTest::fontNameFromListOnly()
     QCOMPARE(formatAt(1).fontFamilies().toStringList().value(0), family);
 }
 
-void FormattingCommandsTest::fontNamesSortedIgnoringCase()
-{
-    auto* names = part<QComboBox>("FontName");
-    QStringList listed;
-    for (int i = 0; i < names->count(); ++i)
-        listed << names->itemText(i);
-    QStringList sorted = listed;
-    sorted.sort(Qt::CaseInsensitive);
-    QCOMPARE(listed, sorted);
-    QCOMPARE(names->currentText(), QStringLiteral("MS Sans Serif"));
-}
-
 // ---------------------------------------------------------------- colour schemes
 
-void FormattingCommandsTest::colourSchemes_data()
+void FormattingCommandsTest::colourSchemesThroughEveryWay_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QColor>("background");
     QTest::addColumn<QColor>("text");
+    // clang-format off
     QTest::newRow("Black On Gray, menu") << "menu:BlackOnGray1" << QColor(128, 128, 128) << QColor(0, 0, 0);
     QTest::newRow("Black On Gray, context") << "menu:BlackOnGray2" << QColor(128, 128, 128) << QColor(0, 0, 0);
+    QTest::newRow("Black On Gray, Ctrl+2") << "key:Ctrl+2" << QColor(128, 128, 128) << QColor(0, 0, 0);
+    QTest::newRow("White On Blue, menu") << "menu:WhiteOnBlue1" << QColor(0, 0, 255) << QColor(255, 255, 255);
     QTest::newRow("White On Blue, Ctrl+3") << "findkey:Ctrl+3" << QColor(0, 0, 255) << QColor(255, 255, 255);
     QTest::newRow("White On Blue, context") << "menu:WhiteOnBlue2" << QColor(0, 0, 255) << QColor(255, 255, 255);
+    QTest::newRow("Normal Colors, menu") << "menu:NormalColors1" << QColor(255, 255, 255) << QColor(0, 0, 0);
     QTest::newRow("Normal Colors, Ctrl+1") << "key:Ctrl+1" << QColor(255, 255, 255) << QColor(0, 0, 0);
+    QTest::newRow("Normal Colors, context") << "menu:NormalColors2" << QColor(255, 255, 255) << QColor(0, 0, 0);
+    // clang-format on
 }
 
-void FormattingCommandsTest::colourSchemes()
+void FormattingCommandsTest::colourSchemesThroughEveryWay()
 {
     QFETCH(QString, how);
     QFETCH(QColor, background);
     QFETCH(QColor, text);
+    // Another scheme first, so that the one the row asks for shows.
+    item(background == QColor(128, 128, 128) ? "WhiteOnBlue1" : "BlackOnGray1")->trigger();
+    QVERIFY(document()->palette().color(QPalette::Base) != background);
     document()->setText("own colour");
     QTextCharFormat red;
     red.setForeground(QColor(255, 0, 0));
@@ -407,201 +263,40 @@ void FormattingCommandsTest::colourSchemes()
     run(how);
     QCOMPARE(document()->palette().color(QPalette::Base), background);
     QCOMPARE(document()->palette().color(QPalette::Text), text);
-    // Text with a colour of its own keeps it; the rest shows the control font's.
     QCOMPARE(formatAt(1).foreground().color(), QColor(255, 0, 0));
-    QVERIFY(!formatAt(6).hasProperty(QTextFormat::ForegroundBrush));
     QCOMPARE(item("NormalColors1")->isCheckable(), false);
-}
-
-void FormattingCommandsTest::whiteOnBlueResetsDefaultBold()
-{
-    document()->setText("");
-    QTest::mouseClick(button(15), Qt::LeftButton);
-    QCOMPARE(document()->currentCharFormat().fontWeight(), int(QFont::Bold));
-    item("WhiteOnBlue1")->trigger();
-    QVERIFY(document()->currentCharFormat().fontWeight() < QFont::DemiBold);
-    QTest::keyClicks(document(), "w");
-    QVERIFY(formatAt(0).fontWeight() < QFont::DemiBold);
-    QVERIFY(!formatAt(0).hasProperty(QTextFormat::ForegroundBrush));
-    QCOMPARE(document()->palette().color(QPalette::Text), QColor(255, 255, 255));
-    QCOMPARE(document()->palette().color(QPalette::Base), QColor(0, 0, 255));
-    // The button keeps what the user last set.
-    QVERIFY(button(15)->isChecked());
-}
-
-// ---------------------------------------------------------------- bullets
-
-void FormattingCommandsTest::bulletsOnAndOff()
-{
-    document()->setText("one\ntwo\nthree");
-    QTextCursor second(document()->document()->findBlockByNumber(1));
-    QTextBlockFormat wide;
-    wide.setProperty(Rtf::HangingIndentProperty, 15.0);
-    second.mergeBlockFormat(wide);
-    document()->setSelection(1, 7);  // the first two paragraphs
-    QTest::mouseClick(button(19), Qt::LeftButton);
-    const QTextBlock b0 = document()->document()->findBlockByNumber(0);
-    const QTextBlock b1 = document()->document()->findBlockByNumber(1);
-    const QTextBlock b2 = document()->document()->findBlockByNumber(2);
-    QVERIFY(b0.textList());
-    QCOMPARE(b0.textList(), b1.textList());
-    QCOMPARE(b0.textList()->format().style(), QTextListFormat::ListDisc);
-    QVERIFY(!b2.textList());
-    QCOMPARE(b0.blockFormat().property(Rtf::HangingIndentProperty).toReal(), 10.0);
-    QCOMPARE(b1.blockFormat().property(Rtf::HangingIndentProperty).toReal(), 15.0);
-
-    // Saved and read back, the bullets and their indents stay.
-    QTextDocument back;
-    Rtf::read(Rtf::write(*document()->document()), back);
-    QVERIFY(back.findBlockByNumber(0).textList());
-    QVERIFY(back.findBlockByNumber(1).textList());
-    QVERIFY(!back.findBlockByNumber(2).textList());
-    QCOMPARE(back.findBlockByNumber(1).blockFormat().property(Rtf::HangingIndentProperty).toReal(), 15.0);
-
-    QTest::mouseClick(button(19), Qt::LeftButton);
-    for (int n = 0; n < 3; ++n) {
-        const QTextBlock b = document()->document()->findBlockByNumber(n);
-        QVERIFY(!b.textList());
-        QCOMPARE(b.blockFormat().property(Rtf::HangingIndentProperty).toReal(), 0.0);
-    }
-    QCOMPARE(document()->text(), QStringLiteral("one\r\ntwo\r\nthree"));
 }
 
 // ---------------------------------------------------------------- the font dialog
 
-void FormattingCommandsTest::fontDialogConfirmedAndCancelled()
+void FormattingCommandsTest::fontDialogThroughEveryWay_data()
 {
+    QTest::addColumn<QString>("how");
+    // clang-format off
+    QTest::newRow("Text menu") << "menu:Font1";
+    QTest::newRow("context menu") << "menu:Font2";
+    QTest::newRow("toolbar") << "button:5";
+    QTest::newRow("Ctrl+F") << "key:Ctrl+F";
+    QTest::newRow("Ctrl+F in the find box") << "findkey:Ctrl+F";
+    // clang-format on
+}
+
+void FormattingCommandsTest::fontDialogThroughEveryWay()
+{
+    QFETCH(QString, how);
     document()->setText("abc def");
-    QTextCharFormat own;
-    own.setFontPointSize(14);
-    own.setFontItalic(true);
-    own.setForeground(QColor(0, 128, 0));
     document()->setSelection(0, 3);
-    document()->textCursor().mergeCharFormat(own);
-
-    FontDialog::Choice offered;
-    bool confirm = false;
-    FontDialog::setResponder([&](const FontDialog::Choice& initial) -> std::optional<FontDialog::Choice> {
-        offered = initial;
-        if (!confirm)
-            return std::nullopt;
-        QFont font(QStringLiteral("DejaVu Serif"), 22);
-        font.setBold(true);
-        font.setStrikeOut(true);
-        return FontDialog::Choice{font, QColor(0, 0, 128)};
+    QStringList offered;
+    FontDialog::setResponder([&offered](const FontDialog::Choice& initial) -> std::optional<FontDialog::Choice> {
+        offered << initial.font.family();
+        return FontDialog::Choice{QFont(QStringLiteral("DejaVu Serif"), 22), QColor(0, 0, 128)};
     });
-
-    // Cancelled: nothing changes.
-    document()->setSelection(0, 3);
-    press(document(), Qt::Key_F, Qt::ControlModifier);
-    QCOMPARE(offered.font.pointSize(), 14);
-    QVERIFY(offered.font.italic());
-    QCOMPARE(offered.colour, QColor(0, 128, 0));
-    QCOMPARE(formatAt(1).fontPointSize(), 14.0);
-
-    // Confirmed: colour, face, style and size go to the selection.
-    confirm = true;
-    QTest::mouseClick(button(5), Qt::LeftButton);
-    for (int p = 0; p < 3; ++p) {
-        const QTextCharFormat f = formatAt(p);
-        QCOMPARE(f.fontPointSize(), 22.0);
-        QCOMPARE(f.fontFamilies().toStringList().value(0), QStringLiteral("DejaVu Serif"));
-        QCOMPARE(f.fontWeight(), int(QFont::Bold));
-        QVERIFY(f.fontStrikeOut());
-        QVERIFY(!f.fontItalic());
-        QCOMPARE(f.foreground().color(), QColor(0, 0, 128));
-    }
+    run(how);
+    QCOMPARE(offered, QStringList{"MS Sans Serif"});
+    QCOMPARE(formatAt(1).fontPointSize(), 22.0);
+    QCOMPARE(formatAt(1).foreground().color(), QColor(0, 0, 128));
     QVERIFY(!formatAt(5).hasProperty(QTextFormat::FontPointSize));
-    QVERIFY(document()->hasFocus());
-
-    // Nothing selected: the dialog shows the caret's attributes, and the
-    // default attributes take the choice.
-    document()->setSelection(7, 7);
-    item("Font2")->trigger();
-    QCOMPARE(offered.font.pointSize(), 8);
-    QCOMPARE(offered.font.family(), QStringLiteral("MS Sans Serif"));
-    QCOMPARE(document()->currentCharFormat().fontPointSize(), 22.0);
-    QCOMPARE(document()->text(), QStringLiteral("abc def"));
-}
-
-void FormattingCommandsTest::realFontDialogOffersColourAndIdleApply()
-{
-    document()->setText("abc");
-    document()->setSelection(0, 3);
-    bool sawColour = false;
-    bool stayedAfterApply = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        sawColour = dialog->findChild<QComboBox*>("FontColour") != nullptr;
-        auto* buttons = dialog->findChild<QDialogButtonBox*>();
-        if (QPushButton* apply = buttons ? buttons->button(QDialogButtonBox::Apply) : nullptr) {
-            QTest::mouseClick(apply, Qt::LeftButton);
-            stayedAfterApply = dialog->isVisible();
-        }
-        dialog->reject();
-    });
-    const TestSupport::ModalGuard guard(5000);
-    item("Font1")->trigger();
-    QVERIFY(sawColour);
-    QVERIFY(stayedAfterApply);
-    QVERIFY(!formatAt(1).hasProperty(QTextFormat::FontPointSize));
-}
-
-// ---------------------------------------------------------------- RTF
-
-void FormattingCommandsTest::formattedDocumentSurvivesRtf()
-{
-    document()->setText("bold italic\nbullet\ncentred");
-    document()->setSelection(0, 4);
-    QTest::mouseClick(button(15), Qt::LeftButton);
-    document()->setSelection(5, 11);
-    QTest::mouseClick(button(16), Qt::LeftButton);
-    QTest::mouseClick(button(17), Qt::LeftButton);
-    m_window->FontSize->setText("14");
-    m_window->SetTextColor(QColor(255, 0, 0));
-    document()->setSelection(14, 14);
-    QTest::mouseClick(button(19), Qt::LeftButton);
-    document()->setSelection(22, 22);
-    QTest::mouseClick(button(13), Qt::LeftButton);
-
-    auto check = [](const QTextDocument& doc) {
-        auto at = [&doc](int qt) {
-            QTextCursor c(const_cast<QTextDocument*>(&doc));
-            c.setPosition(qt + 1);
-            return c.charFormat();
-        };
-        QCOMPARE(doc.toPlainText(), QStringLiteral("bold italic\nbullet\ncentred"));
-        QVERIFY(at(0).fontWeight() >= QFont::DemiBold);
-        QVERIFY(!at(0).fontItalic());
-        QVERIFY(at(6).fontItalic());
-        QVERIFY(at(6).fontUnderline());
-        QCOMPARE(at(6).fontPointSize(), 14.0);
-        QCOMPARE(at(6).foreground().color(), QColor(255, 0, 0));
-        QVERIFY(at(6).fontWeight() < QFont::DemiBold);
-        QVERIFY(doc.findBlockByNumber(1).textList());
-        QVERIFY(!doc.findBlockByNumber(0).textList());
-        QVERIFY(doc.findBlockByNumber(2).blockFormat().alignment() & Qt::AlignHCenter);
-    };
-    const QByteArray rtf = Rtf::write(*document()->document());
-    QTextDocument back;
-    Rtf::read(rtf, back);
-    check(back);
-    if (QTest::currentTestFailed())
-        return;
-
-    // LibreOffice reads the file and writes it again with the same formatting.
-    Office office;
-    QString problem;
-    QVERIFY2(office.start(&problem), qPrintable(problem));
-    QVERIFY(writeFile(office.path("formatted.rtf"), rtf));
-    QVERIFY2(office.convert({"formatted.rtf"}, "odt", {}, &problem), qPrintable(problem));
-    QVERIFY(QFile::remove(office.path("formatted.rtf")));
-    QVERIFY2(office.convert({"formatted.odt"}, "rtf:Rich Text Format", {}, &problem), qPrintable(problem));
-    QTextDocument fromOffice;
-    Rtf::read(readFile(office.path("formatted.rtf")), fromOffice);
-    check(fromOffice);
+    QTRY_VERIFY(document()->hasFocus());
 }
 
 // ---------------------------------------------------------------- editing commands
@@ -611,6 +306,7 @@ void FormattingCommandsTest::clipboardCommandsThroughEveryItem_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("text");       // "hello world" with "hello" selected, afterwards
     QTest::addColumn<QString>("clipboard");  // "XY" before
+    // clang-format off
     const struct {
         const char* command;
         QStringList ways;
@@ -627,6 +323,7 @@ void FormattingCommandsTest::clipboardCommandsThroughEveryItem_data()
         for (const QString& way : c.ways)
             QTest::addRow("%s, %s", c.command, qPrintable(way)) << way << c.text << c.clipboard;
     }
+    // clang-format on
 }
 
 void FormattingCommandsTest::clipboardCommandsThroughEveryItem()
@@ -647,58 +344,26 @@ void FormattingCommandsTest::clipboardCommandsThroughEveryItem()
     QCOMPARE(QApplication::clipboard()->text(), clipboard);
 }
 
-void FormattingCommandsTest::conversions_data()
+void FormattingCommandsTest::conversionsThroughTheEditorMenu_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("plainAfter");  // the attributes went with the whole text
-    QTest::newRow("All Lowercase") << "AllLowercase2" << QString::fromUtf8("mixed Ünïcode éÀ ß") << true;
-    QTest::newRow("All Uppercase") << "AllUppercase2" << QString::fromUtf8("MIXED ÜNïCODE éÀ ß") << true;
-    QTest::newRow("Selected LowerCase") << "SelectedLowerCase2" << QString::fromUtf8("mixed Ünïcode éÀ ß") << false;
-    QTest::newRow("Selected Uppercase") << "SelectedUppercase2" << QString::fromUtf8("MIXED ÜNïCODE éÀ ß") << false;
+    // clang-format off
+    QTest::newRow("All Lowercase") << "AllLowercase2" << QString::fromUtf8("mixed Ünïcode éÀ ß");
+    QTest::newRow("All Uppercase") << "AllUppercase2" << QString::fromUtf8("MIXED ÜNïCODE éÀ ß");
+    QTest::newRow("Selected LowerCase") << "SelectedLowerCase2" << QString::fromUtf8("mixed Ünïcode éÀ ß");
+    QTest::newRow("Selected Uppercase") << "SelectedUppercase2" << QString::fromUtf8("MIXED ÜNïCODE éÀ ß");
+    // clang-format on
 }
 
-void FormattingCommandsTest::conversions()
+void FormattingCommandsTest::conversionsThroughTheEditorMenu()
 {
     QFETCH(QString, item);
     QFETCH(QString, text);
-    QFETCH(bool, plainAfter);
-    // "Mixed Ünïcode" bold and centred, the selection over "Mixed Ünïc".
     document()->setText(QString::fromUtf8("Mixed ÜnïCODE éÀ ß"));
-    QTextCharFormat bold;
-    bold.setFontWeight(QFont::Bold);
-    document()->setSelection(0, 13);
-    document()->textCursor().mergeCharFormat(bold);
-    QTest::mouseClick(button(13), Qt::LeftButton);
-    document()->setModified(false);
-    const bool whole = item.startsWith("All");
-    document()->setSelection(0, whole ? 3 : 13);
+    document()->setSelection(0, item.startsWith("All") ? 3 : 13);
     m_window->menuItem(item)->trigger();
     QCOMPARE(document()->text(), text);
-    if (plainAfter) {
-        QVERIFY(formatAt(1).fontWeight() < QFont::DemiBold);
-        QVERIFY(!(document()->document()->firstBlock().blockFormat().alignment() & Qt::AlignHCenter));
-        QCOMPARE(document()->caretPosition(), 0);
-        QVERIFY(document()->isModified());
-    } else {
-        QVERIFY(!document()->textCursor().hasSelection());
-        QCOMPARE(document()->caretPosition(), 13);
-        QCOMPARE(formatAt(1).fontWeight(), int(QFont::Bold));
-    }
-}
-
-void FormattingCommandsTest::convertedSelectionIsNotUndone()
-{
-    document()->setText("");
-    focusOn(document());
-    QTest::keyClicks(document(), "hello world");
-    document()->setSelection(0, 11);
-    item("SelectedUppercase2")->trigger();
-    QCOMPARE(document()->text(), QStringLiteral("HELLO WORLD"));
-    QCOMPARE(document()->caretPosition(), 11);
-    press(document(), Qt::Key_Z, Qt::ControlModifier);
-    item("Undo1")->trigger();
-    QCOMPARE(document()->text(), QStringLiteral("HELLO WORLD"));
 }
 
 void FormattingCommandsTest::alignmentSetsStayIndependent()
@@ -765,10 +430,12 @@ void FormattingCommandsTest::wordWrapMarkAndBars()
 void FormattingCommandsTest::insertIsItsOwnUndoStep_data()
 {
     QTest::addColumn<QString>("how");
+    // clang-format off
     QTest::newRow("date") << "findkey:Ctrl+F6";
     QTest::newRow("time") << "menu:Time1";
     QTest::newRow("date and time") << "menu:DateAndTime1";
     QTest::newRow("paste") << "key:Ctrl+V";
+    // clang-format on
 }
 
 void FormattingCommandsTest::insertIsItsOwnUndoStep()
@@ -790,6 +457,7 @@ void FormattingCommandsTest::insertIsItsOwnUndoStep()
 void FormattingCommandsTest::readOnlyRefusesChanges_data()
 {
     QTest::addColumn<QString>("how");
+    // clang-format off
     for (const char* way : {"key:X",
                             "key:Return",
                             "key:Backspace",
@@ -826,7 +494,7 @@ void FormattingCommandsTest::readOnlyRefusesChanges_data()
         QTest::newRow(way) << QString::fromLatin1(way);
     QTest::newRow("size box") << "size:20";
     QTest::newRow("font name") << "name:last";
-    QTest::newRow("text colour") << "colour:red";
+    // clang-format on
 }
 
 void FormattingCommandsTest::readOnlyRefusesChanges()
@@ -860,8 +528,6 @@ void FormattingCommandsTest::readOnlyRefusesChanges()
     } else if (how == "name:last") {
         auto* names = part<QComboBox>("FontName");
         names->setCurrentIndex(names->count() - 1);
-    } else if (how == "colour:red") {
-        m_window->SetTextColor(Qt::red);
     } else {
         run(how);
     }
