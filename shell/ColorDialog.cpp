@@ -1,5 +1,9 @@
 #include "shell/ColorDialog.h"
 
+#include "editing/EditCommands.h"
+#include "editing/Formatting.h"
+#include "platform/document/DocumentControl.h"
+
 #include <QColorDialog>
 
 std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial, const QString& title)
@@ -12,4 +16,18 @@ std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial, const 
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.selectedColor();
+}
+
+void chooseBackgroundColor(QWidget* parent, DocumentControl& document)
+{
+    if (const auto color =
+            chooseColor(parent, EditCommands::backgroundColor(document), QStringLiteral("Background Color")))
+        EditCommands::setBackgroundColor(document, *color);
+}
+
+void chooseTextColor(QWidget* parent, const DocumentControl& document, Formatting& formatting)
+{
+    const QColor now = document.textCursor().charFormat().foreground().color();
+    if (const auto color = chooseColor(parent, now, QStringLiteral("Text Color")))
+        formatting.setTextColor(*color);
 }

@@ -1,247 +1,362 @@
 #include "shell/CommandMap.h"
 
-#include "shell/MainWindow.h"
+#include "accessories/AboutBox.h"
+#include "accessories/Calendar.h"
+#include "accessories/CdPlayer.h"
+#include "accessories/FileViewer.h"
+#include "accessories/IconConverter.h"
+#include "calc/CalculatorWindow.h"
+#include "editing/EditCommands.h"
+#include "editing/FindReplace.h"
+#include "editing/Formatting.h"
+#include "platform/document/DocumentControl.h"
+#include "shell/Bars.h"
+#include "shell/ButtonLook.h"
+#include "shell/ColorDialog.h"
+#include "shell/DocumentFiles.h"
+#include "shell/MenuMarks.h"
+#include "shell/OptionsCommands.h"
+#include "shell/StayOnTop.h"
+#include "tools/HelpLinks.h"
+#include "tools/IpReport.h"
+#include "tools/ProgramLauncher.h"
+
+#include <QAction>
+#include <QToolButton>
+#include <QWidget>
 
 namespace {
 
-using F = TForm1;
+using T = CommandTargets;
+using EditCommands::LetterCase;
+using L = LaunchTable::Command;
 constexpr auto No = MenuEntry::NoMark;
 constexpr auto Off = MenuEntry::Unmarked;
 constexpr auto On = MenuEntry::Marked;
 
+// The handlers, each the one step its item stands for.
 // clang-format off
+void New1Click(const T& t, QObject*) { t.files->newDocument(); }
+void Open1Click(const T& t, QObject*) { t.files->open(); }
+void Insert1Click(const T& t, QObject*) { t.files->insertFile(); }
+void SendFile1Click(const T& t, QObject*) { t.files->sendFile(); }
+void Save1Click(const T& t, QObject*) { t.files->save(); }
+void SaveAs1Click(const T& t, QObject*) { t.files->saveAs(); }
+void Print1Click(const T& t, QObject*) { t.files->print(); }
+void PrinterSetup1Click(const T& t, QObject*) { t.files->printerSetup(); }
+void Exit1Click(const T& t, QObject*) { t.window->close(); }
+
+void Undo1Click(const T& t, QObject*) { EditCommands::undoInFocus(t.window); }
+void Cut1Click(const T& t, QObject*) { EditCommands::cut(*t.document); }
+void Copy1Click(const T& t, QObject*) { EditCommands::copy(*t.document); }
+void Paste1Click(const T& t, QObject*) { EditCommands::paste(*t.document); }
+void Delete1Click(const T& t, QObject*) { EditCommands::deleteSelection(*t.document); }
+void SelectAll1Click(const T& t, QObject*) { EditCommands::selectAll(*t.document); }
+void Date1Click(const T& t, QObject*) { EditCommands::insertAsTyped(*t.document, EditCommands::shortDateText()); }
+void Time1Click(const T& t, QObject*) { EditCommands::insertAsTyped(*t.document, EditCommands::timeText()); }
+void DateAndTime1Click(const T& t, QObject*) { EditCommands::insertAsTyped(*t.document, EditCommands::dateAndTimeText()); }
+void Clipboard1Click(const T&, QObject*) { EditCommands::clearClipboard(); }
+void Document1Click(const T& t, QObject*) { EditCommands::clearDocument(*t.document); }
+
+// Each menu keeps its own alignment marks, and the toolbar its pressed button.
+void Align(const T& t, QObject* s) { EditCommands::alignFromMenu(*t.document, {t.item("Left1"), t.item("Right1"), t.item("Center1")}, s); }
+void WordWrap1Click(const T& t, QObject*) { t.item("WordWrap1")->setChecked(EditCommands::toggleWordWrap(*t.document)); }
+void Font1Click(const T& t, QObject*) { t.formatting->chooseFont(); }
+void BackgroundColor1Click(const T& t, QObject*) { chooseBackgroundColor(t.window, *t.document); }
+void TextColor1Click(const T& t, QObject*) { chooseTextColor(t.window, *t.document, *t.formatting); }
+void LargerFont1Click(const T& t, QObject*) { t.formatting->largerFont(); }
+void SmallerFont1Click(const T& t, QObject*) { t.formatting->smallerFont(); }
+void AllLowercase1Click(const T& t, QObject*) { EditCommands::convertDocument(*t.document, LetterCase::Lower); }
+void AllUppercase1Click(const T& t, QObject*) { EditCommands::convertDocument(*t.document, LetterCase::Upper); }
+void SelectedLowerCase1Click(const T& t, QObject*) { EditCommands::convertSelection(*t.document, LetterCase::Lower); }
+void SelectedUppercase1Click(const T& t, QObject*) { EditCommands::convertSelection(*t.document, LetterCase::Upper); }
+void ReadOnly1Click(const T& t, QObject* s) { if (const auto readOnly = flippedMark(s)) t.document->setReadOnly(*readOnly); }
+
+void NormalColors1Click(const T& t, QObject*) { t.formatting->normalColors(); }
+void BlackOnGray1Click(const T& t, QObject*) { t.formatting->blackOnGray(); }
+void WhiteOnBlue1Click(const T& t, QObject*) { t.formatting->whiteOnBlue(); }
+
+// Runs when the Options menu opens, and before any of its items' shortcuts acts.
+void Options1Click(const T& t, QObject*) { t.bars->rereadMarks(); }
+void EditTessalyOptions1Click(const T& t, QObject*) { editOptions(t.window, *t.bars); }
+void Normal1Click(const T& t, QObject*) { t.buttonLook->chooseInMenuBar(false); }
+void Flat1Click(const T& t, QObject*) { t.buttonLook->chooseInMenuBar(true); }
+void StayOnTop1Click(const T& t, QObject* s) { t.stayOnTop->followMark(s); }
+void ShowToolbar1Click(const T& t, QObject* s) { t.bars->showFromMark(Bars::Toolbar, s); }
+void ShowHints1Click(const T& t, QObject* s) { t.bars->showFromMark(Bars::Hints, s); }
+void ShowStatusbar1Click(const T& t, QObject* s) { t.bars->showFromMark(Bars::StatusLine, s); }
+void DefaultOptions1Click(const T& t, QObject*) { restoreDefaultOptions(t.window, *t.bars, *t.buttonLook, *t.stayOnTop, *t.formatting); }
+
+// Each accessory window is created for one use, shown modally and freed afterwards.
+void MyIp1Click(const T& t, QObject*) { showIpReport(t.window); }
+void Calculator2Click(const T& t, QObject*) { runCalculator(t.window); }
+void CdPlayer2Click(const T& t, QObject*) { runCdPlayer(t.window); }
+void Calendar1Click(const T& t, QObject*) { runCalendar(t.window); }
+void FileInspector1Click(const T& t, QObject*) { runFileViewer(t.window); }
+void IcoToBmpConverter1Click(const T& t, QObject*) { runIconConverter(t.window); }
+
+void VisitTessalyHomePage1Click(const T&, QObject*) { visitHomePage(); }
+void EmailAuthor1Click(const T&, QObject*) { emailAuthor(); }
+void About1Click(const T& t, QObject*) { runAboutBox(t.window); }
+
+void Hide1Click(const T& t, QObject*) { t.bars->hideToolbar(); }
+
+void Align3(const T& t, QObject* s) { EditCommands::alignFromMenu(*t.document, {t.item("Left2"), t.item("Right2"), t.item("Center2")}, s); }
+void ButtonState2(const T& t, QObject* s) { t.buttonLook->chooseInEditorMenu(s); }
+void Calculator4Click(const T& t, QObject* s) { Calculator2Click(t, s); }
+
+void Align2(const T& t, QObject* s) { EditCommands::alignFromButtons(*t.document, {t.button(12), t.button(13), t.button(14)}, s); }
+void SpeedButton20Click(const T& t, QObject*) { t.findPanel->focusFindBox(); }
+void SpeedButton15Click(const T& t, QObject*) { t.formatting->toggleBold(); }
+void SpeedButton16Click(const T& t, QObject*) { t.formatting->toggleItalic(); }
+void SpeedButton17Click(const T& t, QObject*) { t.formatting->toggleUnderline(); }
+void SpeedButton18Click(const T& t, QObject*) { t.formatting->toggleStrikeOut(); }
+void SpeedButton19Click(const T& t, QObject*) { t.formatting->toggleBullets(); }
+
+void SpeedButton23Click(const T& t, QObject*) { t.findPanel->findNext(); }
+void SpeedButton25Click(const T& t, QObject*) { t.findPanel->replaceAndFindNext(); }
+void SpeedButton6Click(const T& t, QObject*) { t.findPanel->replaceRemaining(); }
+
 const MenuEntry kMainMenu[] = {
     {0, "File1", "&File", "", nullptr, No},
-    {1, "New1", "New", "Ctrl+N", &F::New1Click, No},
-    {1, "Open1", "Open", "Ctrl+O", &F::Open1Click, No},
-    {1, "Insert1", "Insert", "Ctrl+I", &F::Insert1Click, No},
-    {1, "SendFile1", "Send File", "F4", &F::SendFile1Click, No},
-    {1, "Reopen2", "Reopen", "", nullptr, No},  // its submenu lists the files last used,
+    {1, "New1", "New", "Ctrl+N", New1Click, No},
+    {1, "Open1", "Open", "Ctrl+O", Open1Click, No},
+    {1, "Insert1", "Insert", "Ctrl+I", Insert1Click, No},
+    {1, "SendFile1", "Send File", "F4", SendFile1Click, No},
+    {1, "Reopen2", "Reopen", "", nullptr, No},  // its submenu lists the files last used
     {1, "-", "", "", nullptr, No},
-    {1, "Save1", "Save", "Ctrl+S", &F::Save1Click, No},
-    {1, "SaveAs1", "Save As", "F12", &F::SaveAs1Click, No},
+    {1, "Save1", "Save", "Ctrl+S", Save1Click, No},
+    {1, "SaveAs1", "Save As", "F12", SaveAs1Click, No},
     {1, "-", "", "", nullptr, No},
-    {1, "Print1", "Print", "Ctrl+P", &F::Print1Click, No},
-    {1, "PrinterSetup1", "Printer Setup", "F5", &F::PrinterSetup1Click, No},
+    {1, "Print1", "Print", "Ctrl+P", Print1Click, No},
+    {1, "PrinterSetup1", "Printer Setup", "F5", PrinterSetup1Click, No},
     {1, "-", "", "", nullptr, No},
-    {1, "Exit1", "Exit", "Alt+X", &F::Exit1Click, No},
+    {1, "Exit1", "Exit", "Alt+X", Exit1Click, No},
 
     {0, "Edit1", "&Edit", "", nullptr, No},
-    {1, "Undo1", "Undo", "Ctrl+Z", &F::Undo1Click, No},
+    {1, "Undo1", "Undo", "Ctrl+Z", Undo1Click, No},
     {1, "-", "", "", nullptr, No},
-    {1, "Cut1", "Cut", "Ctrl+X", &F::Cut1Click, No},
-    {1, "Copy1", "Copy", "Ctrl+C", &F::Copy1Click, No},
-    {1, "Paste1", "Paste", "Ctrl+V", &F::Paste1Click, No},
-    {1, "Delete1", "Delete", "Del", &F::Delete1Click, No},
+    {1, "Cut1", "Cut", "Ctrl+X", Cut1Click, No},
+    {1, "Copy1", "Copy", "Ctrl+C", Copy1Click, No},
+    {1, "Paste1", "Paste", "Ctrl+V", Paste1Click, No},
+    {1, "Delete1", "Delete", "Del", Delete1Click, No},
     {1, "-", "", "", nullptr, No},
-    {1, "SelectAll1", "Select All", "Ctrl+A", &F::SelectAll1Click, No},
+    {1, "SelectAll1", "Select All", "Ctrl+A", SelectAll1Click, No},
     {1, "TimeDate1", "Time / Date", "", nullptr, No},
-    {2, "Date1", "Date", "Ctrl+F6", &F::Date1Click, No},
-    {2, "Time1", "Time", "Ctrl+F7", &F::Time1Click, No},
-    {2, "DateAndTime1", "Date And Time", "Ctrl+F8", &F::DateAndTime1Click, No},
+    {2, "Date1", "Date", "Ctrl+F6", Date1Click, No},
+    {2, "Time1", "Time", "Ctrl+F7", Time1Click, No},
+    {2, "DateAndTime1", "Date And Time", "Ctrl+F8", DateAndTime1Click, No},
     {1, "Clear1", "Clear", "", nullptr, No},
-    {2, "Clipboard1", "Clipboard", "", &F::Clipboard1Click, No},
-    {2, "Document1", "Document", "", &F::Document1Click, No},
+    {2, "Clipboard1", "Clipboard", "", Clipboard1Click, No},
+    {2, "Document1", "Document", "", Document1Click, No},
 
     {0, "Text1", "&Text", "", nullptr, No},
-    {1, "Left1", "Left", "", &F::Align, On},
-    {1, "Right1", "Right", "", &F::Align, Off},
-    {1, "Center1", "Center", "", &F::Align, Off},
+    {1, "Left1", "Left", "", Align, On},
+    {1, "Right1", "Right", "", Align, Off},
+    {1, "Center1", "Center", "", Align, Off},
     {1, "-", "", "", nullptr, No},
-    {1, "WordWrap1", "Word Wrap", "Ctrl+W", &F::WordWrap1Click, On},
-    {1, "Font1", "Font", "Ctrl+F", &F::Font1Click, No},
+    {1, "WordWrap1", "Word Wrap", "Ctrl+W", WordWrap1Click, On},
+    {1, "Font1", "Font", "Ctrl+F", Font1Click, No},
     {1, "Colours1", "Colours", "", nullptr, No},
-    {2, "BackgroundColor1", "Background Color", "", &F::BackgroundColor1Click, No},
-    {2, "TextColor1", "Text Color", "", &F::TextColor1Click, No},
-    {1, "LargerFont1", "Larger Font", "F9", &F::LargerFont1Click, No},
-    {1, "SmallerFont1", "Smaller Font", "F10", &F::SmallerFont1Click, No},
+    {2, "BackgroundColor1", "Background Color", "", BackgroundColor1Click, No},
+    {2, "TextColor1", "Text Color", "", TextColor1Click, No},
+    {1, "LargerFont1", "Larger Font", "F9", LargerFont1Click, No},
+    {1, "SmallerFont1", "Smaller Font", "F10", SmallerFont1Click, No},
     {1, "Convert1", "Convert", "", nullptr, No},
-    {2, "AllLowercase1", "All Lowercase", "", &F::AllLowercase1Click, No},
-    {2, "AllUppercase1", "All Uppercase", "", &F::AllUppercase1Click, No},
-    {2, "SelectedLowerCase1", "Selected LowerCase", "", &F::SelectedLowerCase1Click, No},
-    {2, "SelectedUppercase1", "Selected Uppercase", "", &F::SelectedUppercase1Click, No},
+    {2, "AllLowercase1", "All Lowercase", "", AllLowercase1Click, No},
+    {2, "AllUppercase1", "All Uppercase", "", AllUppercase1Click, No},
+    {2, "SelectedLowerCase1", "Selected LowerCase", "", SelectedLowerCase1Click, No},
+    {2, "SelectedUppercase1", "Selected Uppercase", "", SelectedUppercase1Click, No},
     {1, "-", "", "", nullptr, No},
-    {1, "ReadOnly1", "Read Only", "Ctrl+9", &F::ReadOnly1Click, Off},
+    {1, "ReadOnly1", "Read Only", "Ctrl+9", ReadOnly1Click, Off},
 
     {0, "View1", "&View", "", nullptr, No},
-    {1, "NormalColors1", "Normal Colors", "Ctrl+1", &F::NormalColors1Click, No},
-    {1, "BlackOnGray1", "Black On Gray", "Ctrl+2", &F::BlackOnGray1Click, No},
-    {1, "WhiteOnBlue1", "White On Blue", "Ctrl+3", &F::WhiteOnBlue1Click, No},
+    {1, "NormalColors1", "Normal Colors", "Ctrl+1", NormalColors1Click, No},
+    {1, "BlackOnGray1", "Black On Gray", "Ctrl+2", BlackOnGray1Click, No},
+    {1, "WhiteOnBlue1", "White On Blue", "Ctrl+3", WhiteOnBlue1Click, No},
 
-    {0, "Options1", "&Options", "", &F::Options1Click, No},
-    {1, "EditTessalyOptions1", "Edit Tessaly Options", "F11", &F::EditTessalyOptions1Click, No},
+    {0, "Options1", "&Options", "", Options1Click, No},
+    {1, "EditTessalyOptions1", "Edit Tessaly Options", "F11", EditTessalyOptions1Click, No},
     {1, "Buttons1", "Buttons", "", nullptr, No},
-    {2, "Normal1", "Normal", "", &F::Normal1Click, Off},
-    {2, "Flat1", "Flat", "", &F::Flat1Click, On},
-    {1, "StayOnTop1", "Stay On Top", "Ctrl+4", &F::StayOnTop1Click, Off},
+    {2, "Normal1", "Normal", "", Normal1Click, Off},
+    {2, "Flat1", "Flat", "", Flat1Click, On},
+    {1, "StayOnTop1", "Stay On Top", "Ctrl+4", StayOnTop1Click, Off},
     {1, "-", "", "", nullptr, No},
-    {1, "ShowToolbar1", "Show Toolbar", "Ctrl+5", &F::ShowToolbar1Click, On},
-    {1, "ShowHints1", "Show Hints", "Ctrl+6", &F::ShowHints1Click, On},
-    {1, "ShowStatusbar1", "Show Statusbar", "Ctrl+7", &F::ShowStatusbar1Click, On},
+    {1, "ShowToolbar1", "Show Toolbar", "Ctrl+5", ShowToolbar1Click, On},
+    {1, "ShowHints1", "Show Hints", "Ctrl+6", ShowHints1Click, On},
+    {1, "ShowStatusbar1", "Show Statusbar", "Ctrl+7", ShowStatusbar1Click, On},
     {1, "-", "", "", nullptr, No},
-    {1, "DefaultOptions1", "Default Options", "", &F::DefaultOptions1Click, No},
+    {1, "DefaultOptions1", "Default Options", "", DefaultOptions1Click, No},
 
     {0, "Execute1", "Exe&cute", "", nullptr, No},
-    {1, "Notepad1", "Notepad", "", &F::Notepad1Click, No},
-    {1, "MSDOSPrompt1", "MS-DOS Prompt", "", &F::MSDOSPrompt1Click, No},
-    {1, "Wordpad1", "Wordpad", "", &F::Wordpad1Click, No},
-    {1, "WindowsExplorer1", "Windows Explorer", "", &F::WindowsExplorer1Click, No},
-    {1, "Calculator1", "Calculator", "", &F::Calculator1Click, No},
-    {1, "Paint1", "Paint", "", &F::Paint1Click, No},
-    {1, "VolumeControl1", "Volume Control", "", &F::VolumeControl1Click, No},
-    {1, "CDPlayer1", "CD Player", "", &F::CDPlayer1Click, No},
-    {1, "SoundRecorder1", "Sound Recorder", "", &F::SoundRecorder1Click, No},
+    {1, "Notepad1", "Notepad", "", nullptr, No, L::Notepad},
+    {1, "MSDOSPrompt1", "MS-DOS Prompt", "", nullptr, No, L::MsDosPrompt},
+    {1, "Wordpad1", "Wordpad", "", nullptr, No, L::Wordpad},
+    {1, "WindowsExplorer1", "Windows Explorer", "", nullptr, No, L::WindowsExplorer},
+    {1, "Calculator1", "Calculator", "", nullptr, No, L::Calculator},
+    {1, "Paint1", "Paint", "", nullptr, No, L::Paint},
+    {1, "VolumeControl1", "Volume Control", "", nullptr, No, L::VolumeControl},
+    {1, "CDPlayer1", "CD Player", "", nullptr, No, L::CdPlayer},
+    {1, "SoundRecorder1", "Sound Recorder", "", nullptr, No, L::SoundRecorder},
     {1, "ControlPanel1", "Control Panel", "", nullptr, No},
-    {2, "AccessibilityProperties1", "Accessibility Properties", "", &F::AccessibilityProperties1Click, No},
-    {2, "AddRemoveProgramProperties1", "Add/Remove Program Properties", "", &F::AddRemoveProgramProperties1Click, No},
-    {2, "DisplayProperties1", "Display Properties", "", &F::DisplayProperties1Click, No},
-    {2, "RegionalSettingsProperties1", "Regional Settings Properties", "", &F::RegionalSettingsProperties1Click, No},
-    {2, "JoystickProperties1", "Joystick Properties", "", &F::JoystickProperties1Click, No},
-    {2, "MouseProperties1", "Mouse Properties", "", &F::MouseProperties1Click, No},
-    {2, "MultimediaProperties1", "Multimedia Properties", "", &F::MultimediaProperties1Click, No},
-    {2, "ModemsProperties1", "Modems Properties", "", &F::ModemsProperties1Click, No},
-    {2, "SystemProperties1", "System Properties", "", &F::SystemProperties1Click, No},
-    {2, "TimeDateProperties1", "Time / Date Properties", "", &F::TimeDateProperties1Click, No},
-    {1, "Scandisk1", "Scandisk", "", &F::Scandisk1Click, No},
-    {1, "DriveSpace1", "Drive Space", "", &F::DriveSpace1Click, No},
-    {1, "Mem1", "Mem", "", &F::Mem1Click, No},
-    {1, "Charmap1", "Charmap", "", &F::Charmap1Click, No},
-    {1, "Registry1", "Registry", "", &F::Registry1Click, No},
-    {1, "OpenControlPanel1", "Open Control Panel", "", &F::OpenControlPanel1Click, No},
+    {2, "AccessibilityProperties1", "Accessibility Properties", "", nullptr, No, L::AccessibilityProperties},
+    {2, "AddRemoveProgramProperties1", "Add/Remove Program Properties", "", nullptr, No, L::AddRemoveProgramProperties},
+    {2, "DisplayProperties1", "Display Properties", "", nullptr, No, L::DisplayProperties},
+    {2, "RegionalSettingsProperties1", "Regional Settings Properties", "", nullptr, No, L::RegionalSettingsProperties},
+    {2, "JoystickProperties1", "Joystick Properties", "", nullptr, No, L::JoystickProperties},
+    {2, "MouseProperties1", "Mouse Properties", "", nullptr, No, L::MouseProperties},
+    {2, "MultimediaProperties1", "Multimedia Properties", "", nullptr, No, L::MultimediaProperties},
+    {2, "ModemsProperties1", "Modems Properties", "", nullptr, No, L::ModemsProperties},
+    {2, "SystemProperties1", "System Properties", "", nullptr, No, L::SystemProperties},
+    {2, "TimeDateProperties1", "Time / Date Properties", "", nullptr, No, L::TimeDateProperties},
+    {1, "Scandisk1", "Scandisk", "", nullptr, No, L::Scandisk},
+    {1, "DriveSpace1", "Drive Space", "", nullptr, No, L::DriveSpace},
+    {1, "Mem1", "Mem", "", nullptr, No, L::Mem},
+    {1, "Charmap1", "Charmap", "", nullptr, No, L::Charmap},
+    {1, "Registry1", "Registry", "", nullptr, No, L::Registry},
+    {1, "OpenControlPanel1", "Open Control Panel", "", nullptr, No, L::OpenControlPanel},
     {1, "-", "", "", nullptr, No},
-    {1, "MyIp1", "My Ip", "Alt+F1", &F::MyIp1Click, No},
-    {1, "Calculator2", "Calculator", "Alt+F2", &F::Calculator2Click, No},
-    {1, "CdPlayer2", "Cd Player", "", &F::CdPlayer2Click, No},
-    {1, "Calendar1", "Calendar", "", &F::Calendar1Click, No},
-    {1, "FileInspector1", "File Inspector", "", &F::FileInspector1Click, No},
-    {1, "IcoToBmpConverter1", "Ico To Bmp Converter", "", &F::IcoToBmpConverter1Click, No},
+    {1, "MyIp1", "My Ip", "Alt+F1", MyIp1Click, No},
+    {1, "Calculator2", "Calculator", "Alt+F2", Calculator2Click, No},
+    {1, "CdPlayer2", "Cd Player", "", CdPlayer2Click, No},
+    {1, "Calendar1", "Calendar", "", Calendar1Click, No},
+    {1, "FileInspector1", "File Inspector", "", FileInspector1Click, No},
+    {1, "IcoToBmpConverter1", "Ico To Bmp Converter", "", IcoToBmpConverter1Click, No},
 
     {0, "Help1", "&Help", "", nullptr, No},
-    {1, "VisitTessalyHomePage1", "Visit Tessaly Home Page", "", &F::VisitTessalyHomePage1Click, No},
-    {1, "EmailAuthor1", "E-mail Author", "", &F::EmailAuthor1Click, No},
+    {1, "VisitTessalyHomePage1", "Visit Tessaly Home Page", "", VisitTessalyHomePage1Click, No},
+    {1, "EmailAuthor1", "E-mail Author", "", EmailAuthor1Click, No},
     {1, "-", "", "", nullptr, No},
-    {1, "About1", "About Tessaly", "F12", &F::About1Click, No},
+    {1, "About1", "About Tessaly", "F12", About1Click, No},
 };
 
 const MenuEntry kToolbarMenu[] = {
-    {0, "ShowHints2", "Show Hints", "", &F::ShowHints1Click, On},
-    {0, "Hide1", "Hide", "", &F::Hide1Click, No},
+    {0, "ShowHints2", "Show Hints", "", ShowHints1Click, On},
+    {0, "Hide1", "Hide", "", Hide1Click, No},
 };
 
 const MenuEntry kEditorMenu[] = {
-    {0, "Undo2", "Undo", "Ctrl+Z", &F::Undo1Click, No},
+    {0, "Undo2", "Undo", "Ctrl+Z", Undo1Click, No},
     {0, "-", "", "", nullptr, No},
-    {0, "Cut2", "Cut", "Ctrl+X", &F::Cut1Click, No},
-    {0, "Copy2", "Copy", "Ctrl+C", &F::Copy1Click, No},
-    {0, "Paste2", "Paste", "Ctrl+V", &F::Paste1Click, No},
-    {0, "Delete2", "Delete", "Del", &F::Delete1Click, No},
-    {0, "SelectAll2", "Select All", "Ctrl+A", &F::SelectAll1Click, No},
+    {0, "Cut2", "Cut", "Ctrl+X", Cut1Click, No},
+    {0, "Copy2", "Copy", "Ctrl+C", Copy1Click, No},
+    {0, "Paste2", "Paste", "Ctrl+V", Paste1Click, No},
+    {0, "Delete2", "Delete", "Del", Delete1Click, No},
+    {0, "SelectAll2", "Select All", "Ctrl+A", SelectAll1Click, No},
     {0, "-", "", "", nullptr, No},
     {0, "Align1", "Align", "", nullptr, No},
-    {1, "Left2", "Left", "", &F::Align3, Off},
-    {1, "Right2", "Right", "", &F::Align3, Off},
-    {1, "Center2", "Center", "", &F::Align3, Off},
-    {0, "Font2", "Font", "Ctrl+F", &F::Font1Click, No},
-    {0, "WordWrap2", "Word Wrap", "Ctrl+W", &F::WordWrap1Click, No},
+    {1, "Left2", "Left", "", Align3, Off},
+    {1, "Right2", "Right", "", Align3, Off},
+    {1, "Center2", "Center", "", Align3, Off},
+    {0, "Font2", "Font", "Ctrl+F", Font1Click, No},
+    {0, "WordWrap2", "Word Wrap", "Ctrl+W", WordWrap1Click, No},
     {0, "Color1", "Color", "", nullptr, No},
-    {1, "BackgroundColor2", "Background Color", "", &F::BackgroundColor1Click, No},
-    {1, "TextColor2", "Text Color", "", &F::TextColor1Click, No},
-    {0, "LargerFont2", "Larger Font", "F9", &F::LargerFont1Click, No},
-    {0, "SmallerFont2", "Smaller Font", "F10", &F::SmallerFont1Click, No},
+    {1, "BackgroundColor2", "Background Color", "", BackgroundColor1Click, No},
+    {1, "TextColor2", "Text Color", "", TextColor1Click, No},
+    {0, "LargerFont2", "Larger Font", "F9", LargerFont1Click, No},
+    {0, "SmallerFont2", "Smaller Font", "F10", SmallerFont1Click, No},
     {0, "Convert2", "Convert", "", nullptr, No},
-    {1, "AllLowercase2", "All Lowercase", "", &F::AllLowercase1Click, No},
-    {1, "AllUppercase2", "All Uppercase", "", &F::AllUppercase1Click, No},
-    {1, "SelectedLowerCase2", "Selected LowerCase", "", &F::SelectedLowerCase1Click, No},
-    {1, "SelectedUppercase2", "Selected Uppercase", "", &F::SelectedUppercase1Click, No},
+    {1, "AllLowercase2", "All Lowercase", "", AllLowercase1Click, No},
+    {1, "AllUppercase2", "All Uppercase", "", AllUppercase1Click, No},
+    {1, "SelectedLowerCase2", "Selected LowerCase", "", SelectedLowerCase1Click, No},
+    {1, "SelectedUppercase2", "Selected Uppercase", "", SelectedUppercase1Click, No},
     {0, "TimeDate2", "Time / Date", "", nullptr, No},
-    {1, "Date2", "Date", "Ctrl+F6", &F::Date1Click, No},
-    {1, "Time2", "Time", "Ctrl+F7", &F::Time1Click, No},
-    {1, "DateAndTime2", "Date And Time", "Ctrl+F8", &F::DateAndTime1Click, No},
+    {1, "Date2", "Date", "Ctrl+F6", Date1Click, No},
+    {1, "Time2", "Time", "Ctrl+F7", Time1Click, No},
+    {1, "DateAndTime2", "Date And Time", "Ctrl+F8", DateAndTime1Click, No},
     {0, "-", "", "", nullptr, No},
-    {0, "EditTessalyOptions2", "Edit Tessaly Options", "F11", &F::EditTessalyOptions1Click, No},
+    {0, "EditTessalyOptions2", "Edit Tessaly Options", "F11", EditTessalyOptions1Click, No},
     {0, "View2", "View", "", nullptr, No},
-    {1, "NormalColors2", "Normal Colors", "Ctrl+1", &F::NormalColors1Click, No},
-    {1, "BlackOnGray2", "Black On Gray", "Ctrl+2", &F::BlackOnGray1Click, No},
-    {1, "WhiteOnBlue2", "White On Blue", "Ctrl+3", &F::WhiteOnBlue1Click, No},
+    {1, "NormalColors2", "Normal Colors", "Ctrl+1", NormalColors1Click, No},
+    {1, "BlackOnGray2", "Black On Gray", "Ctrl+2", BlackOnGray1Click, No},
+    {1, "WhiteOnBlue2", "White On Blue", "Ctrl+3", WhiteOnBlue1Click, No},
     {0, "Buttons2", "Buttons", "", nullptr, No},
-    {1, "Normal2", "Normal", "", &F::ButtonState2, Off},
-    {1, "Flat2", "Flat", "", &F::ButtonState2, On},
-    {0, "StayOnTop2", "Stay On Top", "Ctrl+4", &F::StayOnTop1Click, Off},
+    {1, "Normal2", "Normal", "", ButtonState2, Off},
+    {1, "Flat2", "Flat", "", ButtonState2, On},
+    {0, "StayOnTop2", "Stay On Top", "Ctrl+4", StayOnTop1Click, Off},
     {0, "Show1", "Show", "", nullptr, No},
-    {1, "ShowToolbar2", "Show Toolbar", "Ctrl+5", &F::ShowToolbar1Click, On},
-    {1, "ShowHints3", "Show Hints", "Ctrl+6", &F::ShowHints1Click, On},
-    {1, "ShowStatusbar2", "Show Statusbar", "Ctrl+7", &F::ShowStatusbar1Click, On},
+    {1, "ShowToolbar2", "Show Toolbar", "Ctrl+5", ShowToolbar1Click, On},
+    {1, "ShowHints3", "Show Hints", "Ctrl+6", ShowHints1Click, On},
+    {1, "ShowStatusbar2", "Show Statusbar", "Ctrl+7", ShowStatusbar1Click, On},
     {0, "-", "", "", nullptr, No},
-    {0, "Insert2", "Insert", "", &F::Insert1Click, No},
-    {0, "SendFile2", "Send File", "", &F::SendFile1Click, No},
+    {0, "Insert2", "Insert", "", Insert1Click, No},
+    {0, "SendFile2", "Send File", "", SendFile1Click, No},
     {0, "Execute2", "Execute", "", nullptr, No},
-    {1, "Notepad2", "Notepad", "", &F::Notepad1Click, No},
-    {1, "MSDOSPrompt2", "MS-DOS Prompt", "", &F::MSDOSPrompt1Click, No},
-    {1, "Wordpad2", "Wordpad", "", &F::Wordpad1Click, No},
-    {1, "WindowsExplorer2", "Windows Explorer", "", &F::WindowsExplorer1Click, No},
-    {1, "Calculator3", "Calculator", "", &F::Calculator1Click, No},
-    {1, "Paint2", "Paint", "", &F::Paint1Click, No},
-    {1, "VolumeControl2", "Volume Control", "", &F::VolumeControl1Click, No},
-    {1, "CDPlayer3", "CD Player", "", &F::CDPlayer1Click, No},
-    {1, "SoundRecorder2", "Sound Recorder", "", &F::SoundRecorder1Click, No},
+    {1, "Notepad2", "Notepad", "", nullptr, No, L::Notepad},
+    {1, "MSDOSPrompt2", "MS-DOS Prompt", "", nullptr, No, L::MsDosPrompt},
+    {1, "Wordpad2", "Wordpad", "", nullptr, No, L::Wordpad},
+    {1, "WindowsExplorer2", "Windows Explorer", "", nullptr, No, L::WindowsExplorer},
+    {1, "Calculator3", "Calculator", "", nullptr, No, L::Calculator},
+    {1, "Paint2", "Paint", "", nullptr, No, L::Paint},
+    {1, "VolumeControl2", "Volume Control", "", nullptr, No, L::VolumeControl},
+    {1, "CDPlayer3", "CD Player", "", nullptr, No, L::CdPlayer},
+    {1, "SoundRecorder2", "Sound Recorder", "", nullptr, No, L::SoundRecorder},
     {1, "ControlPanel2", "Control Panel", "", nullptr, No},
-    {2, "AccessibilityProperties2", "Accessibility Properties", "", &F::AccessibilityProperties1Click, No},
-    {2, "AddRemoveProgramProperties2", "Add/Remove Program Properties", "", &F::AddRemoveProgramProperties1Click, No},
-    {2, "DisplayProperties2", "Display Properties", "", &F::DisplayProperties1Click, No},
-    {2, "RegionalSettingsProperties2", "Regional Settings Properties", "", &F::RegionalSettingsProperties1Click, No},
-    {2, "JoystickProperties2", "Joystick Properties", "", &F::JoystickProperties1Click, No},
-    {2, "MouseProperties2", "Mouse Properties", "", &F::MouseProperties1Click, No},
-    {2, "MultimediaProperties2", "Multimedia Properties", "", &F::MultimediaProperties1Click, No},
-    {2, "ModemsProperties2", "Modems Properties", "", &F::ModemsProperties1Click, No},
-    {2, "SystemProperties2", "System Properties", "", &F::SystemProperties1Click, No},
-    {2, "TimeDateProperties2", "Time / Date Properties", "", &F::TimeDateProperties1Click, No},
-    {1, "Scandisk2", "Scandisk", "", &F::Scandisk1Click, No},
-    {1, "DriveSpace2", "Drive Space", "", &F::DriveSpace1Click, No},
-    {1, "Mem2", "Mem", "", &F::Mem1Click, No},
-    {1, "Registry2", "Registry", "", &F::Registry1Click, No},
-    {1, "OpenControlPanel2", "Open Control Panel", "", &F::OpenControlPanel1Click, No},
+    {2, "AccessibilityProperties2", "Accessibility Properties", "", nullptr, No, L::AccessibilityProperties},
+    {2, "AddRemoveProgramProperties2", "Add/Remove Program Properties", "", nullptr, No, L::AddRemoveProgramProperties},
+    {2, "DisplayProperties2", "Display Properties", "", nullptr, No, L::DisplayProperties},
+    {2, "RegionalSettingsProperties2", "Regional Settings Properties", "", nullptr, No, L::RegionalSettingsProperties},
+    {2, "JoystickProperties2", "Joystick Properties", "", nullptr, No, L::JoystickProperties},
+    {2, "MouseProperties2", "Mouse Properties", "", nullptr, No, L::MouseProperties},
+    {2, "MultimediaProperties2", "Multimedia Properties", "", nullptr, No, L::MultimediaProperties},
+    {2, "ModemsProperties2", "Modems Properties", "", nullptr, No, L::ModemsProperties},
+    {2, "SystemProperties2", "System Properties", "", nullptr, No, L::SystemProperties},
+    {2, "TimeDateProperties2", "Time / Date Properties", "", nullptr, No, L::TimeDateProperties},
+    {1, "Scandisk2", "Scandisk", "", nullptr, No, L::Scandisk},
+    {1, "DriveSpace2", "Drive Space", "", nullptr, No, L::DriveSpace},
+    {1, "Mem2", "Mem", "", nullptr, No, L::Mem},
+    {1, "Registry2", "Registry", "", nullptr, No, L::Registry},
+    {1, "OpenControlPanel2", "Open Control Panel", "", nullptr, No, L::OpenControlPanel},
     {1, "-", "", "", nullptr, No},
-    {1, "MyIp2", "My Ip", "Alt+F1", &F::MyIp1Click, No},
-    {1, "Calculator4", "Calculator", "Alt+F2", &F::Calculator4Click, No},
-    {1, "CdPlayer4", "Cd Player", "", &F::CdPlayer2Click, No},
+    {1, "MyIp2", "My Ip", "Alt+F1", MyIp1Click, No},
+    {1, "Calculator4", "Calculator", "Alt+F2", Calculator4Click, No},
+    {1, "CdPlayer4", "Cd Player", "", CdPlayer2Click, No},
 };
 
 constexpr bool Latching = true;
 constexpr bool Plain = false;
 
 const ToolbarEntry kToolbar[] = {
-    {1, 8, 16, "document-new", "New", &F::New1Click, Plain},
-    {2, 40, 16, "document-open", "Open", &F::Open1Click, Plain},
-    {3, 72, 16, "document-save", "Save", &F::Save1Click, Plain},
-    {4, 104, 16, "document-print", "Print", &F::Print1Click, Plain},
-    {5, 136, 16, "preferences-desktop-font", "Font", &F::Font1Click, Plain},
-    {7, 168, 16, "edit-cut", "Cut", &F::Cut1Click, Plain},
-    {8, 200, 16, "edit-copy", "Copy", &F::Copy1Click, Plain},
-    {9, 232, 16, "edit-paste", "Paste", &F::Paste1Click, Plain},
-    {10, 264, 16, "edit-undo", "Undo", &F::Undo1Click, Plain},
-    {11, 296, 16, "edit-delete", "Delete", &F::Delete1Click, Plain},
-    {12, 328, 16, "format-justify-left", "Align Left", &F::Align2, Latching},
-    {13, 360, 16, "format-justify-center", "Align Center", &F::Align2, Latching},
-    {14, 392, 16, "format-justify-right", "Align Right", &F::Align2, Latching},
-    {20, 424, 16, "edit-find", "Find", &F::SpeedButton20Click, Plain},
-    {15, 192, 48, "format-text-bold", "Bold", &F::SpeedButton15Click, Latching},
-    {16, 224, 48, "format-text-italic", "Italic", &F::SpeedButton16Click, Latching},
-    {17, 256, 48, "format-text-underline", "Underline", &F::SpeedButton17Click, Latching},
-    {18, 288, 48, "format-text-strikethrough", "Strike Out", &F::SpeedButton18Click, Latching},
-    {19, 320, 48, "format-list-unordered", "Bullets", &F::SpeedButton19Click, Latching},
-    {21, 352, 48, "zoom-in", "Larger Font", &F::LargerFont1Click, Plain},
-    {22, 384, 48, "zoom-out", "Smaller Font", &F::SmallerFont1Click, Plain},
-    {24, 424, 48, "help-about", "About Tessaly", &F::About1Click, Plain},
+    {1, 8, 16, "document-new", "New", New1Click, Plain},
+    {2, 40, 16, "document-open", "Open", Open1Click, Plain},
+    {3, 72, 16, "document-save", "Save", Save1Click, Plain},
+    {4, 104, 16, "document-print", "Print", Print1Click, Plain},
+    {5, 136, 16, "preferences-desktop-font", "Font", Font1Click, Plain},
+    {7, 168, 16, "edit-cut", "Cut", Cut1Click, Plain},
+    {8, 200, 16, "edit-copy", "Copy", Copy1Click, Plain},
+    {9, 232, 16, "edit-paste", "Paste", Paste1Click, Plain},
+    {10, 264, 16, "edit-undo", "Undo", Undo1Click, Plain},
+    {11, 296, 16, "edit-delete", "Delete", Delete1Click, Plain},
+    {12, 328, 16, "format-justify-left", "Align Left", Align2, Latching},
+    {13, 360, 16, "format-justify-center", "Align Center", Align2, Latching},
+    {14, 392, 16, "format-justify-right", "Align Right", Align2, Latching},
+    {20, 424, 16, "edit-find", "Find", SpeedButton20Click, Plain},
+    {15, 192, 48, "format-text-bold", "Bold", SpeedButton15Click, Latching},
+    {16, 224, 48, "format-text-italic", "Italic", SpeedButton16Click, Latching},
+    {17, 256, 48, "format-text-underline", "Underline", SpeedButton17Click, Latching},
+    {18, 288, 48, "format-text-strikethrough", "Strike Out", SpeedButton18Click, Latching},
+    {19, 320, 48, "format-list-unordered", "Bullets", SpeedButton19Click, Latching},
+    {21, 352, 48, "zoom-in", "Larger Font", LargerFont1Click, Plain},
+    {22, 384, 48, "zoom-out", "Smaller Font", SmallerFont1Click, Plain},
+    {24, 424, 48, "help-about", "About Tessaly", About1Click, Plain},
 };
 
 const FindPanelEntry kFindPanel[] = {
-    {23, "Find Next", 400, 3, 65, 17, &F::SpeedButton23Click},
-    {25, "Replace && Find Next", 400, 24, 113, 17, &F::SpeedButton25Click},
-    {6, "Replace Remaining", 400, 43, 113, 17, &F::SpeedButton6Click},
+    {23, "Find Next", 400, 3, 65, 17, SpeedButton23Click},
+    {25, "Replace && Find Next", 400, 24, 113, 17, SpeedButton25Click},
+    {6, "Replace Remaining", 400, 43, 113, 17, SpeedButton6Click},
 };
 // clang-format on
 
 }  // namespace
+
+void MenuEntry::run(const CommandTargets& targets, QObject* sender) const
+{
+    if (launchCommand)
+        launch(targets.window, *launchCommand);
+    else if (handler)
+        handler(targets, sender);
+}
 
 std::span<const MenuEntry> mainMenuItems()
 {

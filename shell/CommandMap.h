@@ -1,20 +1,60 @@
 #pragma once
 // The command map of the main window: every item of its three menus, in menu
-// order, with caption, shortcut, start mark and the handler it runs; the
-// toolbar's buttons and the find panel's buttons with the handlers they run.
+// order, with caption, shortcut, start mark and the command it runs; the
+// toolbar's buttons and the find panel's buttons with theirs. A command is a
+// plain function handed the objects that do the work; adding one is a row and
+// its handler in CommandMap.cpp.
 
+#include "tools/LaunchTable.h"
+
+#include <functional>
+#include <optional>
 #include <span>
 
+class Bars;
+class ButtonLook;
+class DocumentControl;
+class DocumentFiles;
+class FindReplace;
+class Formatting;
+class QAction;
 class QObject;
-class TForm1;
+class QToolButton;
+class QWidget;
+class StayOnTop;
+
+// What the commands work on.
+struct CommandTargets {
+    QWidget* window = nullptr;  // owner of the dialogs and accessory windows; Exit closes it
+    DocumentControl* document = nullptr;
+    DocumentFiles* files = nullptr;
+    FindReplace* findPanel = nullptr;
+    Formatting* formatting = nullptr;
+    Bars* bars = nullptr;
+    ButtonLook* buttonLook = nullptr;
+    StayOnTop* stayOnTop = nullptr;
+    // The menu items by object name and the speed buttons by number, for the
+    // commands that mark or press others than the one that ran them.
+    std::function<QAction*(const char* name)> item;
+    std::function<QToolButton*(int number)> button;
+};
+
+// `sender` is the item or button the command ran from: the mark a command
+// flips is its sender's own.
+using Handler = void (*)(const CommandTargets& targets, QObject* sender);
 
 struct MenuEntry {
     int depth;         // 0: a title of the menu bar, or an item of a context menu's top level
     const char* name;  // the item's object name; "-" is a separator
     const char* caption;
     const char* shortcut;  // portable key text, or empty
-    void (TForm1::*handler)(QObject* sender);
+    Handler handler;
     enum Mark { NoMark, Unmarked, Marked } mark;
+    // The items of the Execute menus start a program of the desktop instead.
+    std::optional<LaunchTable::Command> launchCommand = std::nullopt;
+
+    bool runsCommand() const { return handler || launchCommand; }
+    void run(const CommandTargets& targets, QObject* sender) const;
 };
 
 std::span<const MenuEntry> mainMenuItems();
@@ -26,7 +66,7 @@ struct ToolbarEntry {
     int left, top;
     const char* picture;  // freedesktop theme name
     const char* command;  // accessible name
-    void (TForm1::*handler)(QObject* sender);
+    Handler handler;
     // Stays pressed once clicked: the buttons whose command shows a state.
     bool latching;
 };
@@ -35,7 +75,7 @@ struct FindPanelEntry {
     int number;           // the button is "SpeedButton<number>"
     const char* caption;  // a doubled ampersand shows as one; no accelerator
     int left, top, width, height;
-    void (TForm1::*handler)(QObject* sender);
+    Handler handler;
 };
 
 std::span<const ToolbarEntry> toolbarButtons();

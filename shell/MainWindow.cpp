@@ -3,28 +3,25 @@
 #include "editing/EditCommands.h"
 #include "editing/FindReplace.h"
 #include "editing/Formatting.h"
-#include "platform/Errors.h"
 #include "platform/dialogs/Dialogs.h"
-#include "platform/dialogs/HintTracker.h"
 #include "platform/dialogs/UpDown.h"
 #include "platform/document/DocumentControl.h"
 #include "platform/system/IniFile.h"
-#include "platform/system/LocaleFormats.h"
 #include "resources/ButtonPictures.h"
-#include "shell/ColorDialog.h"
+#include "shell/Bars.h"
+#include "shell/ButtonLook.h"
 #include "shell/CommandMap.h"
 #include "shell/DocumentFiles.h"
-#include "shell/OptionsDialog.h"
 #include "shell/ShortcutRouter.h"
+#include "shell/StatusLine.h"
+#include "shell/StayOnTop.h"
 #include "shell/WindowSettings.h"
 #include "shell/hex/HexConversion.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,21 +30,16 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTime>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
 // The caret panel's designed width; it grows when its numbers need more.
 constexpr int kCaretPanelWidth = 100;
-// Room left free on either side of the caret panel's text.
-constexpr int kCaretPanelPadding = 4;
 // Lines of text the document shows at the window's smallest.
 constexpr int kMinimumDocumentLines = 3;
 
@@ -86,36 +78,21 @@ QRect outerGeometryInside(QPoint wantedTopLeft, QSize wantedSize, QSize minimum,
                  clampedStart(wantedTopLeft.y(), height, area.top(), area.height()), width, height);
 }
 
-QAction* actionOf(QObject* sender)
+// A mark flips only where a command says so: an action's own toggling on
+// trigger is undone before the command runs.
+void connectCommand(QWidget* window, QAction* action, const MenuEntry& entry, const CommandTargets& targets)
 {
-    return qobject_cast<QAction*>(sender);
-}
-
-// The mark of a menu item flipped by its handler: the new state, or nothing
-// when the sender is not a menu item.
-std::optional<bool> flippedMark(QObject* sender)
-{
-    QAction* item = actionOf(sender);
-    if (!item)
-        return std::nullopt;
-    item->setChecked(!item->isChecked());
-    return item->isChecked();
-}
-
-// A mark flips only where a handler says so: an action's own toggling on
-// trigger is undone before the handler runs.
-void connectHandler(TForm1* window, QAction* action, void (TForm1::*handler)(QObject*))
-{
-    QObject::connect(action, &QAction::triggered, window, Dialogs::guarded(window, [window, action, handler] {
+    QObject::connect(action, &QAction::triggered, window, Dialogs::guarded(window, [action, &entry, &targets] {
                          if (action->isCheckable())
                              action->setChecked(!action->isChecked());
-                         (window->*handler)(action);
+                         entry.run(targets, action);
                      }));
 }
 
 }  // namespace
 
-TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(parent), m_arguments(arguments)
+TForm1::TForm1(const QStringList& arguments, QWidget* parent)
+    : QMainWindow(parent), m_arguments(arguments), m_targets(std::make_unique<CommandTargets>())
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Tessaly"));
@@ -125,13 +102,39 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(pare
     setGeometry(16, 103, 538, 297);
 
     buildLayout();
+    buildMenus();
+    auto item = [this](const char* name) { return menuItem(QString::fromLatin1(name)); };
     m_findReplace = std::make_unique<FindReplace>(
         FindReplace::Controls{Fedit, Redit, wword, mcase, searchup, starttop, RichEdit1, this});
     m_files = std::make_unique<DocumentFiles>(DocumentFiles::Controls{RichEdit1, Panel3, this});
     m_formatting = std::make_unique<Formatting>(
         Formatting::Controls{RichEdit1, FontName, FontSize, UpDown1, SpeedButton(15), SpeedButton(16), SpeedButton(17),
                              SpeedButton(18), SpeedButton(19), SpeedButton(12), SpeedButton(13), SpeedButton(14)});
-    buildMenus();
+    m_bars =
+        std::make_unique<Bars>(Bars::Controls{Panel1, item("ShowToolbar1"), {item("ShowToolbar2")}},
+                               Bars::Controls{Panel2, item("ShowStatusbar1"), {item("ShowStatusbar2")}},
+                               Bars::Controls{Panel3, item("ShowHints1"), {item("ShowHints2"), item("ShowHints3")}});
+    m_buttonLook = std::make_unique<ButtonLook>(speedButtons, ButtonLook::Pair{item("Normal1"), item("Flat1")},
+                                                ButtonLook::Pair{item("Normal2"), item("Flat2")});
+    m_stayOnTop = std::make_unique<StayOnTop>(this, item("StayOnTop1"), item("StayOnTop2"));
+    m_statusLine = std::make_unique<StatusLine>(StatusLine::Controls{RichEdit1, Panel5, Label1, Panel3, Label2, Timer12,
+                                                                     Timer1, item("Save1"), SpeedButton(3),
+                                                                     SpeedButton(10), item("ReadOnly1")});
+    *m_targets = CommandTargets{this,
+                                RichEdit1,
+                                m_files.get(),
+                                m_findReplace.get(),
+                                m_formatting.get(),
+                                m_bars.get(),
+                                m_buttonLook.get(),
+                                m_stayOnTop.get(),
+                                item,
+                                [this](int number) { return SpeedButton(number); }};
+
+    connect(FontSize, &QLineEdit::textChanged, this,
+            Dialogs::guarded(this, [this] { m_formatting->fontSizeChanged(); }));
+    connect(FontName, &QComboBox::currentTextChanged, this,
+            Dialogs::guarded(this, [this] { m_formatting->fontNameChanged(); }));
     m_files->attachReopenMenu(menuItem(QStringLiteral("Reopen2")));
     setMinimumSize(usableMinimumSize());
     m_router = std::make_unique<ShortcutRouter>(this);
@@ -176,11 +179,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-bool TForm1::isStayOnTop() const
-{
-    return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-}
-
 // ---------------------------------------------------------------- layout
 
 void TForm1::buildLayout()
@@ -207,36 +205,8 @@ void TForm1::buildLayout()
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, Dialogs::guarded(this, [this] {
-                Timer1Timer();
-                scheduleClock();
-            }));
-
     Timer12 = new QTimer(this);
     Timer12->setObjectName(QStringLiteral("Timer12"));
-    Timer12->setSingleShot(true);
-    Timer12->setInterval(0);
-    connect(Timer12, &QTimer::timeout, this, Dialogs::guarded(this, [this] { Timer12Timer(); }));
-
-    // The status line follows the document's own signals instead of polling.
-    const auto statusUpdate = Dialogs::guarded(this, [this] { scheduleStatusUpdate(); });
-    connect(RichEdit1, &QTextEdit::cursorPositionChanged, this, statusUpdate);
-    connect(RichEdit1, &QTextEdit::selectionChanged, this, statusUpdate);
-    connect(RichEdit1->document(), &QTextDocument::contentsChanged, this, statusUpdate);
-    connect(RichEdit1->document(), &QTextDocument::modificationChanged, this, statusUpdate);
-    connect(RichEdit1->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            statusUpdate);
-    const auto change = Dialogs::guarded(this, [this] { RichEdit1Change(); });
-    connect(RichEdit1->document(), &QTextDocument::contentsChanged, this, change);
-    connect(RichEdit1->document(), &QTextDocument::undoAvailable, this, change);
-    // Whatever makes the document read-only (the item, Open, Save As, a drop)
-    // shows in the item's mark and the status line.
-    connect(RichEdit1, &DocumentControl::readOnlyChanged, this, Dialogs::guarded(this, [this](bool readOnly) {
-                if (QAction* mark = menuItem(QStringLiteral("ReadOnly1")))
-                    mark->setChecked(readOnly);
-                scheduleStatusUpdate();
-            }));
 }
 
 void TForm1::buildToolbar()
@@ -263,9 +233,8 @@ void TForm1::buildToolbar()
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoRaise(true);
         button->setCheckable(design.latching);
-        const auto handler = design.handler;
         connect(button, &QToolButton::clicked, this,
-                Dialogs::guarded(this, [this, button, handler] { (this->*handler)(button); }));
+                Dialogs::guarded(this, [this, button, handler = design.handler] { handler(*m_targets, button); }));
         speedButtons.push_back(button);
         m_speedButtonByNumber.insert(design.number, button);
     }
@@ -287,8 +256,6 @@ void TForm1::buildToolbar()
     UpDown1->setRange(0, 100);
 
     SpeedButton(12)->setChecked(true);
-    connect(FontSize, &QLineEdit::textChanged, this, Dialogs::guarded(this, [this] { FontSizeChange(); }));
-    connect(FontName, &QComboBox::currentTextChanged, this, Dialogs::guarded(this, [this] { FontNameChange(); }));
 }
 
 void TForm1::buildFindPanel()
@@ -346,8 +313,8 @@ void TForm1::buildFindPanel()
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRaise(true);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        const auto handler = design.handler;
-        connect(b, &QToolButton::clicked, this, Dialogs::guarded(this, [this, b, handler] { (this->*handler)(b); }));
+        connect(b, &QToolButton::clicked, this,
+                Dialogs::guarded(this, [this, b, handler = design.handler] { handler(*m_targets, b); }));
         speedButtons.push_back(b);
         m_speedButtonByNumber.insert(design.number, b);
     }
@@ -410,18 +377,17 @@ void TForm1::buildMenus()
                 QMenu* submenu = (entry.depth == 0 && bar) ? bar->addMenu(caption) : parent->addMenu(caption);
                 submenu->setObjectName(QString::fromLatin1(entry.name) + QStringLiteral("Menu"));
                 action = submenu->menuAction();
-                if (entry.handler) {
+                if (entry.runsCommand()) {
                     // The click action of a menu runs when it opens, and before
                     // any shortcut of its items acts (the router emits aboutToShow).
-                    auto handler = entry.handler;
                     connect(submenu, &QMenu::aboutToShow, this,
-                            Dialogs::guarded(this, [this, action, handler] { (this->*handler)(action); }));
+                            Dialogs::guarded(this, [this, action, &entry] { entry.run(*m_targets, action); }));
                 }
                 parents.push_back(submenu);
             } else {
                 action = parent->addAction(caption);
-                if (entry.handler)
-                    connectHandler(this, action, entry.handler);
+                if (entry.runsCommand())
+                    connectCommand(this, action, entry, *m_targets);
             }
             action->setObjectName(QString::fromLatin1(entry.name));
             m_menuItems.insert(action->objectName(), action);
@@ -484,13 +450,11 @@ QSize TForm1::usableMinimumSize() const
 void TForm1::FormCreate()
 {
     RichEdit1->setTextLimit(DocumentControl::DefaultTextLimit);
-    connect(&HintTracker::instance(), &HintTracker::hintChanged, this,
-            Dialogs::guarded(this, [this](const QString& hint) { ShowHint(hint); }));
-    setReadProgressSink([this](qint64 position) { ShowReadProgress(position); });
+    m_statusLine->start();
+    setReadProgressSink([this](qint64 position) { m_files->showReadProgress(position); });
     RichEdit1->setSelection(0, 0);
     RichEdit1->setModified(false);
-    SelectionChange();
-    scheduleClock();
+    m_formatting->showSelectionFormat();
 
     const QString program = m_arguments.value(0);
     m_programFolder = QFileInfo(program).absolutePath();
@@ -503,7 +467,6 @@ void TForm1::FormCreate()
     m_formatting->fillFontNames();
     setAcceptDrops(true);
     RichEdit1->setFocus();
-    scheduleStatusUpdate();
 
     if (m_arguments.size() < 2)
         return;
@@ -588,6 +551,11 @@ void TForm1::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void TForm1::FormCloseQuery(bool& canClose)
+{
+    canClose = m_files->mayDiscardChanges();
+}
+
 void TForm1::FormDestroy()
 {
     WindowSettings settings;
@@ -605,11 +573,6 @@ void TForm1::FormDestroy()
     writeWindowSettings(settingsFilePath(), settings);
 }
 
-void TForm1::Exit1Click(QObject*)
-{
-    close();
-}
-
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
@@ -622,249 +585,8 @@ void TForm1::resizeEvent(QResizeEvent* event)
 void TForm1::FormResize()
 {
     Bevel1->setGeometry(0, Bevel1->y(), frameGeometry().width(), Bevel1->height());
-    RichEdit1Change();
-    scheduleStatusUpdate();
-}
-
-// ---------------------------------------------------------------- chrome
-
-void TForm1::Options1Click(QObject*)
-{
-    menuItem(QStringLiteral("ShowToolbar1"))->setChecked(!Panel1->isHidden());
-    menuItem(QStringLiteral("ShowHints1"))->setChecked(!Panel3->isHidden());
-    menuItem(QStringLiteral("ShowStatusbar1"))->setChecked(!Panel2->isHidden());
-}
-
-void TForm1::setBarFromMark(QWidget* bar, QObject* sender)
-{
-    if (const std::optional<bool> shown = flippedMark(sender))
-        bar->setVisible(*shown);
-}
-
-void TForm1::ShowToolbar1Click(QObject* sender)
-{
-    setBarFromMark(Panel1, sender);
-}
-
-void TForm1::ShowHints1Click(QObject* sender)
-{
-    setBarFromMark(Panel3, sender);
-}
-
-void TForm1::ShowStatusbar1Click(QObject* sender)
-{
-    setBarFromMark(Panel2, sender);
-}
-
-void TForm1::Hide1Click(QObject*)
-{
-    Panel1->hide();
-    menuItem(QStringLiteral("ShowToolbar1"))->setChecked(false);
-}
-
-void TForm1::StayOnTop1Click(QObject* sender)
-{
-    const std::optional<bool> onTop = flippedMark(sender);
-    if (!onTop)
-        return;
-    // Changing the flag recreates the native window; the widgets, and with them
-    // the document, its formatting and its modified flag, stay as they are.
-    const Qt::WindowStates state = windowState();
-    const bool wasVisible = isVisible();
-    QWidget* focused = focusWidget();
-    setWindowFlag(Qt::WindowStaysOnTopHint, *onTop);
-    if (wasVisible) {
-        setWindowState(state);
-        show();
-        // The window object stays the same, so nothing else tells the
-        // application that its active window is back.
-        activateWindow();
-        QApplication::setActiveWindow(this);
-        if (focused)
-            focused->setFocus();
-    }
-}
-
-void TForm1::setButtonsFlat(bool flat)
-{
-    for (QToolButton* button : speedButtons)
-        button->setAutoRaise(flat);
-}
-
-void TForm1::Normal1Click(QObject*)
-{
-    menuItem(QStringLiteral("Normal1"))->setChecked(true);
-    menuItem(QStringLiteral("Flat1"))->setChecked(false);
-    setButtonsFlat(false);
-}
-
-void TForm1::Flat1Click(QObject*)
-{
-    menuItem(QStringLiteral("Normal1"))->setChecked(false);
-    menuItem(QStringLiteral("Flat1"))->setChecked(true);
-    setButtonsFlat(true);
-}
-
-void TForm1::ButtonState2(QObject* sender)
-{
-    const bool normal = sender == menuItem(QStringLiteral("Normal2"));
-    menuItem(QStringLiteral("Normal2"))->setChecked(normal);
-    menuItem(QStringLiteral("Flat2"))->setChecked(!normal);
-    setButtonsFlat(!normal);
-}
-
-void TForm1::applyBars(bool toolbar, bool statusBar, bool hints)
-{
-    Panel1->setVisible(toolbar);
-    Panel2->setVisible(statusBar);
-    Panel3->setVisible(hints);
-    for (const char* name : {"ShowToolbar1", "ShowToolbar2"})
-        menuItem(QString::fromLatin1(name))->setChecked(toolbar);
-    for (const char* name : {"ShowStatusbar1", "ShowStatusbar2"})
-        menuItem(QString::fromLatin1(name))->setChecked(statusBar);
-    for (const char* name : {"ShowHints1", "ShowHints2", "ShowHints3"})
-        menuItem(QString::fromLatin1(name))->setChecked(hints);
-}
-
-void TForm1::EditTessalyOptions1Click(QObject*)
-{
-    const ProgramOptions now{!Panel1->isHidden(), !Panel2->isHidden(), !Panel3->isHidden(),
-                             readViewerSettings(settingsFilePath())};
-    if (const std::optional<ProgramOptions> chosen = OptionsDialog::edit(this, now)) {
-        writeProgramOptions(settingsFilePath(), *chosen);
-        applyBars(chosen->toolbar, chosen->statusBar, chosen->hints);
-    }
-}
-
-void TForm1::DefaultOptions1Click(QObject*)
-{
-    if (Dialogs::question(this, QStringLiteral("Default Options"),
-                          QStringLiteral("Restore the default options: all bars shown, flat buttons, not on top, "
-                                         "normal colors and the file inspector's file types?")) != Dialogs::Answer::Ok)
-        return;
-    applyBars(true, true, true);
-    Flat1Click(nullptr);
-    ButtonState2(menuItem(QStringLiteral("Flat2")));
-    menuItem(QStringLiteral("StayOnTop2"))->setChecked(false);
-    QAction* onTop = menuItem(QStringLiteral("StayOnTop1"));
-    onTop->setChecked(isStayOnTop());
-    if (isStayOnTop())
-        StayOnTop1Click(onTop);  // flips the mark off and makes the window normal
-    m_formatting->normalColors();
-    writeProgramOptions(settingsFilePath(), ProgramOptions{});
-}
-
-void TForm1::scheduleClock()
-{
-    // Wake up just after the next full second rather than every millisecond.
-    const int msec = QTime::currentTime().msec();
-    Timer1->start(1000 - msec + 2);
-}
-
-void TForm1::Timer1Timer()
-{
-    Label2->setText(longTimeText(QTime::currentTime()));
-}
-
-void TForm1::scheduleStatusUpdate()
-{
-    if (Timer12 && !Timer12->isActive())
-        Timer12->start();
-}
-
-void TForm1::Timer12Timer()
-{
-    // The column counts from the start of the line that holds the selection
-    // start, so a selection made forward across a break never gives a
-    // negative (wrapped) column.
-    const DocumentControl::LinePosition at = RichEdit1->selectionStartLine();
-    Panel5->setText(QStringLiteral("%1 : %2 : %3").arg(at.line + 1).arg(at.column + 1).arg(RichEdit1->textLength()));
-    fitCaretPanel();
-    const bool modified = RichEdit1->isModified();
-    Label1->setText(RichEdit1->isReadOnly() ? QStringLiteral("Read only")
-                    : modified              ? QStringLiteral("Changed")
-                                            : QStringLiteral("Unchanged"));
-    menuItem(QStringLiteral("Save1"))->setEnabled(modified);
-    SpeedButton(3)->setEnabled(modified);
-}
-
-void TForm1::fitCaretPanel()
-{
-    // Never a cut digit: the panel grows to its text, and the panels to its
-    // right move along with it.
-    const int text = Panel5->fontMetrics().horizontalAdvance(Panel5->text());
-    const int frame = Panel5->width() - Panel5->contentsRect().width();
-    Panel5->setFixedWidth(std::max(kCaretPanelWidth, text + frame + 2 * kCaretPanelPadding));
-}
-
-void TForm1::RichEdit1Change()
-{
-    SpeedButton(10)->setEnabled(RichEdit1->canUndo());
-}
-
-void TForm1::ShowHint(const QString& hint)
-{
-    Panel3->setText(hint);
-}
-
-// ---------------------------------------------------------------- document files
-
-QString TForm1::documentName() const
-{
-    return m_files->documentName();
-}
-void TForm1::SetDocumentName(const QString& name)
-{
-    m_files->setDocumentName(name);
-}
-QString TForm1::openDialogFileName() const
-{
-    return m_files->openDialogFileName();
-}
-
-void TForm1::New1Click(QObject*)
-{
-    m_files->newDocument();
-}
-void TForm1::Open1Click(QObject*)
-{
-    m_files->open();
-}
-void TForm1::Save1Click(QObject*)
-{
-    m_files->save();
-}
-void TForm1::SaveAs1Click(QObject*)
-{
-    m_files->saveAs();
-}
-void TForm1::Print1Click(QObject*)
-{
-    m_files->print();
-}
-void TForm1::PrinterSetup1Click(QObject*)
-{
-    m_files->printerSetup();
-}
-void TForm1::Insert1Click(QObject*)
-{
-    m_files->insertFile();
-}
-void TForm1::SendFile1Click(QObject*)
-{
-    m_files->sendFile();
-}
-void TForm1::FormCloseQuery(bool& canClose)
-{
-    canClose = m_files->mayDiscardChanges();
-}
-void TForm1::WMDropFiles(const QStringList& files)
-{
-    m_files->openDropped(files);
-}
-void TForm1::ShowReadProgress(qint64 position)
-{
-    m_files->showReadProgress(position);
+    m_statusLine->RichEdit1Change();
+    m_statusLine->scheduleUpdate();
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)
@@ -879,201 +601,5 @@ void TForm1::dropEvent(QDropEvent* event)
     if (files.isEmpty())
         return;
     event->acceptProposedAction();
-    Dialogs::reportingErrors(this, [this, &files] { WMDropFiles(files); });
-}
-
-// ---------------------------------------------------------------- find panel
-
-void TForm1::SpeedButton23Click(QObject*)
-{
-    m_findReplace->findNext();
-}
-void TForm1::SpeedButton25Click(QObject*)
-{
-    m_findReplace->replaceAndFindNext();
-}
-void TForm1::SpeedButton6Click(QObject*)
-{
-    m_findReplace->replaceRemaining();
-}
-void TForm1::SpeedButton20Click(QObject*)
-{
-    m_findReplace->focusFindBox();
-}
-
-// ---------------------------------------------------------------- editing
-
-using EditCommands::LetterCase;
-
-void TForm1::Undo1Click(QObject*)
-{
-    EditCommands::undoInFocus(this);
-}
-void TForm1::Cut1Click(QObject*)
-{
-    EditCommands::cut(*RichEdit1);
-}
-void TForm1::Copy1Click(QObject*)
-{
-    EditCommands::copy(*RichEdit1);
-}
-void TForm1::Paste1Click(QObject*)
-{
-    EditCommands::paste(*RichEdit1);
-}
-void TForm1::Delete1Click(QObject*)
-{
-    EditCommands::deleteSelection(*RichEdit1);
-}
-void TForm1::SelectAll1Click(QObject*)
-{
-    EditCommands::selectAll(*RichEdit1);
-}
-void TForm1::Date1Click(QObject*)
-{
-    EditCommands::insertAsTyped(*RichEdit1, EditCommands::shortDateText());
-}
-void TForm1::Time1Click(QObject*)
-{
-    EditCommands::insertAsTyped(*RichEdit1, EditCommands::timeText());
-}
-void TForm1::DateAndTime1Click(QObject*)
-{
-    EditCommands::insertAsTyped(*RichEdit1, EditCommands::dateAndTimeText());
-}
-
-// Each menu keeps its own marks, and the toolbar its pressed button.
-void TForm1::Align(QObject* sender)
-{
-    EditCommands::alignFromMenu(
-        *RichEdit1,
-        {menuItem(QStringLiteral("Left1")), menuItem(QStringLiteral("Right1")), menuItem(QStringLiteral("Center1"))},
-        sender);
-}
-
-void TForm1::Align3(QObject* sender)
-{
-    EditCommands::alignFromMenu(
-        *RichEdit1,
-        {menuItem(QStringLiteral("Left2")), menuItem(QStringLiteral("Right2")), menuItem(QStringLiteral("Center2"))},
-        sender);
-}
-
-void TForm1::Align2(QObject* sender)
-{
-    EditCommands::alignFromButtons(*RichEdit1, {SpeedButton(12), SpeedButton(13), SpeedButton(14)}, sender);
-}
-
-void TForm1::WordWrap1Click(QObject*)
-{
-    menuItem(QStringLiteral("WordWrap1"))->setChecked(EditCommands::toggleWordWrap(*RichEdit1));
-}
-
-void TForm1::ReadOnly1Click(QObject* sender)
-{
-    if (const std::optional<bool> readOnly = flippedMark(sender))
-        RichEdit1->setReadOnly(*readOnly);
-}
-
-void TForm1::AllLowercase1Click(QObject*)
-{
-    EditCommands::convertDocument(*RichEdit1, LetterCase::Lower);
-}
-void TForm1::AllUppercase1Click(QObject*)
-{
-    EditCommands::convertDocument(*RichEdit1, LetterCase::Upper);
-}
-void TForm1::SelectedLowerCase1Click(QObject*)
-{
-    EditCommands::convertSelection(*RichEdit1, LetterCase::Lower);
-}
-void TForm1::SelectedUppercase1Click(QObject*)
-{
-    EditCommands::convertSelection(*RichEdit1, LetterCase::Upper);
-}
-
-void TForm1::Clipboard1Click(QObject*)
-{
-    EditCommands::clearClipboard();
-}
-void TForm1::Document1Click(QObject*)
-{
-    EditCommands::clearDocument(*RichEdit1);
-}
-
-void TForm1::BackgroundColor1Click(QObject*)
-{
-    if (const auto color =
-            chooseColor(this, EditCommands::backgroundColor(*RichEdit1), QStringLiteral("Background Color")))
-        EditCommands::setBackgroundColor(*RichEdit1, *color);
-}
-
-void TForm1::TextColor1Click(QObject*)
-{
-    const QColor now = RichEdit1->textCursor().charFormat().foreground().color();
-    if (const auto color = chooseColor(this, now, QStringLiteral("Text Color")))
-        m_formatting->setTextColor(*color);
-}
-
-// ---------------------------------------------------------------- formatting
-
-void TForm1::Font1Click(QObject*)
-{
-    m_formatting->chooseFont();
-}
-void TForm1::LargerFont1Click(QObject*)
-{
-    m_formatting->largerFont();
-}
-void TForm1::SmallerFont1Click(QObject*)
-{
-    m_formatting->smallerFont();
-}
-void TForm1::NormalColors1Click(QObject*)
-{
-    m_formatting->normalColors();
-}
-void TForm1::BlackOnGray1Click(QObject*)
-{
-    m_formatting->blackOnGray();
-}
-void TForm1::WhiteOnBlue1Click(QObject*)
-{
-    m_formatting->whiteOnBlue();
-}
-void TForm1::SpeedButton15Click(QObject*)
-{
-    m_formatting->toggleBold();
-}
-void TForm1::SpeedButton16Click(QObject*)
-{
-    m_formatting->toggleItalic();
-}
-void TForm1::SpeedButton17Click(QObject*)
-{
-    m_formatting->toggleUnderline();
-}
-void TForm1::SpeedButton18Click(QObject*)
-{
-    m_formatting->toggleStrikeOut();
-}
-void TForm1::SpeedButton19Click(QObject*)
-{
-    m_formatting->toggleBullets();
-}
-void TForm1::FontSizeChange()
-{
-    m_formatting->fontSizeChanged();
-}
-void TForm1::FontNameChange()
-{
-    m_formatting->fontNameChanged();
-}
-void TForm1::SelectionChange()
-{
-    m_formatting->showSelectionFormat();
-}
-void TForm1::SetTextColor(const QColor& colour)
-{
-    m_formatting->setTextColor(colour);
+    Dialogs::reportingErrors(this, [this, &files] { m_files->openDropped(files); });
 }

@@ -1,22 +1,23 @@
 #pragma once
-// The main window: the document, its toolbar, the find-and-replace panel, the
-// status line, and every command of the three menus.
+// The main window: the document, its toolbar, the find-and-replace panel and
+// the status line, laid out as designed; its three menus and its buttons run
+// the commands of the command map. The window itself keeps its life (creation,
+// the close query, destruction, its events) and its layout.
 
 #include <QHash>
 #include <QMainWindow>
-#include <QPointer>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
+class Bars;
+class ButtonLook;
 class DocumentControl;
 class DocumentFiles;
 class FindReplace;
 class Formatting;
 class QAction;
 class QCheckBox;
-class QColor;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -25,7 +26,10 @@ class QMenu;
 class QTimer;
 class QToolButton;
 class ShortcutRouter;
+class StatusLine;
+class StayOnTop;
 class UpDown;
+struct CommandTargets;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -38,152 +42,32 @@ public:
     // settings file asked for.
     Qt::WindowStates initialWindowState() const { return m_initialState; }
     void showAsBuilt();
+    // Every "Open" folder: the program's folder with a trailing separator.
+    QString programFolder() const { return m_programFolder; }
 
     // Looks a menu item of the three menus up by its name.
     QAction* menuItem(const QString& name) const;
+    QToolButton* SpeedButton(int number) const;
+
+    // The parts of the window that do the work.
+    DocumentFiles& documentFiles() const { return *m_files; }
+    FindReplace& findPanel() const { return *m_findReplace; }
+    StatusLine& statusLine() const { return *m_statusLine; }
 
     // ---- components, named as everywhere in the program; the others are
     // found by their object names ----
     QFrame* Panel1 = nullptr;                // toolbar
     std::vector<QToolButton*> speedButtons;  // all 25, in the order of their numbers
-    QToolButton* SpeedButton(int number) const;
     QLineEdit* FontSize = nullptr;
     DocumentControl* RichEdit1 = nullptr;
     QFrame* Panel2 = nullptr;  // status line
     QLabel* Panel3 = nullptr;  // hint area
-
-    // The name of the file last opened or saved.
-    QString documentName() const;
-    void SetDocumentName(const QString& name);
 
     // ---- handlers: window life ----
     void FormCreate();
     void FormCloseQuery(bool& canClose);
     void FormDestroy();
     void FormResize();
-
-    // ---- handlers: window chrome ----
-    void Options1Click(QObject* sender);
-    void ShowToolbar1Click(QObject* sender);
-    void ShowHints1Click(QObject* sender);
-    void ShowStatusbar1Click(QObject* sender);
-    void Hide1Click(QObject* sender);
-    void StayOnTop1Click(QObject* sender);
-    void Normal1Click(QObject* sender);
-    void Flat1Click(QObject* sender);
-    void ButtonState2(QObject* sender);
-    void EditTessalyOptions1Click(QObject* sender);
-    void DefaultOptions1Click(QObject* sender);
-    void Timer1Timer();
-    void Timer12Timer();
-    void RichEdit1Change();
-    void ShowHint(const QString& hint);
-    void Exit1Click(QObject* sender);
-
-    // ---- handlers: document files ----
-    void New1Click(QObject* sender);
-    void Open1Click(QObject* sender);
-    void Save1Click(QObject* sender);
-    void SaveAs1Click(QObject* sender);
-    void Print1Click(QObject* sender);
-    void PrinterSetup1Click(QObject* sender);
-    void Insert1Click(QObject* sender);
-    void SendFile1Click(QObject* sender);
-    // Files dropped on the window from the desktop.
-    void WMDropFiles(const QStringList& files);
-    void ShowReadProgress(qint64 position);
-
-    // ---- the find-and-replace panel ----
-    void SpeedButton23Click(QObject* sender);  // Find Next
-    void SpeedButton25Click(QObject* sender);  // Replace & Find Next
-    void SpeedButton6Click(QObject* sender);   // Replace Remaining
-    void SpeedButton20Click(QObject* sender);  // to the find box
-    FindReplace& findPanel() const { return *m_findReplace; }
-
-    // ---- handlers: editing ----
-    void Undo1Click(QObject* sender);
-    void Cut1Click(QObject* sender);
-    void Copy1Click(QObject* sender);
-    void Paste1Click(QObject* sender);
-    void Delete1Click(QObject* sender);
-    void SelectAll1Click(QObject* sender);
-    void Date1Click(QObject* sender);
-    void Time1Click(QObject* sender);
-    void DateAndTime1Click(QObject* sender);
-    void Align(QObject* sender);
-    void Align2(QObject* sender);
-    void Align3(QObject* sender);
-    void WordWrap1Click(QObject* sender);
-    void ReadOnly1Click(QObject* sender);
-    void AllLowercase1Click(QObject* sender);
-    void AllUppercase1Click(QObject* sender);
-    void SelectedLowerCase1Click(QObject* sender);
-    void SelectedUppercase1Click(QObject* sender);
-    void Clipboard1Click(QObject* sender);
-    void Document1Click(QObject* sender);
-    void BackgroundColor1Click(QObject* sender);
-    void TextColor1Click(QObject* sender);
-
-    // ---- handlers: formatting ----
-    void Font1Click(QObject* sender);
-    void LargerFont1Click(QObject* sender);
-    void SmallerFont1Click(QObject* sender);
-    void NormalColors1Click(QObject* sender);
-    void BlackOnGray1Click(QObject* sender);
-    void WhiteOnBlue1Click(QObject* sender);
-    void SpeedButton15Click(QObject* sender);
-    void SpeedButton16Click(QObject* sender);
-    void SpeedButton17Click(QObject* sender);
-    void SpeedButton18Click(QObject* sender);
-    void SpeedButton19Click(QObject* sender);
-    void FontSizeChange();
-    void FontNameChange();
-    void SelectionChange();
-    // Sets the colour of the current attributes (Text Color).
-    void SetTextColor(const QColor& colour);
-
-    // ---- handlers: tools and accessories ----
-    // The programs of the Execute menu; the popup's repeats call the same handlers.
-    void Notepad1Click(QObject* sender);
-    void MSDOSPrompt1Click(QObject* sender);
-    void Wordpad1Click(QObject* sender);
-    void WindowsExplorer1Click(QObject* sender);
-    void Calculator1Click(QObject* sender);
-    void Paint1Click(QObject* sender);
-    void VolumeControl1Click(QObject* sender);
-    void CDPlayer1Click(QObject* sender);
-    void SoundRecorder1Click(QObject* sender);
-    void AccessibilityProperties1Click(QObject* sender);
-    void AddRemoveProgramProperties1Click(QObject* sender);
-    void DisplayProperties1Click(QObject* sender);
-    void RegionalSettingsProperties1Click(QObject* sender);
-    void JoystickProperties1Click(QObject* sender);
-    void MouseProperties1Click(QObject* sender);
-    void MultimediaProperties1Click(QObject* sender);
-    void ModemsProperties1Click(QObject* sender);
-    void SystemProperties1Click(QObject* sender);
-    void TimeDateProperties1Click(QObject* sender);
-    void Scandisk1Click(QObject* sender);
-    void DriveSpace1Click(QObject* sender);
-    void Mem1Click(QObject* sender);
-    void Charmap1Click(QObject* sender);
-    void Registry1Click(QObject* sender);
-    void OpenControlPanel1Click(QObject* sender);
-    void MyIp1Click(QObject* sender);
-    void Calculator2Click(QObject* sender);
-    void Calculator4Click(QObject* sender);
-    void CdPlayer2Click(QObject* sender);
-    void Calendar1Click(QObject* sender);
-    void FileInspector1Click(QObject* sender);
-    void IcoToBmpConverter1Click(QObject* sender);
-    void VisitTessalyHomePage1Click(QObject* sender);
-    void EmailAuthor1Click(QObject* sender);
-    void About1Click(QObject* sender);
-
-    // Every "Open" folder: the program's folder with a trailing separator.
-    QString programFolder() const { return m_programFolder; }
-    QString openDialogFileName() const;
-    bool isStayOnTop() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -201,15 +85,8 @@ private:
     void buildStatusLine();
     void buildMenus();
     void readSettings();
-    void setButtonsFlat(bool flat);
-    void setBarFromMark(QWidget* bar, QObject* sender);
-    // Shows or hides the three bars, every Show item's mark following its bar.
-    void applyBars(bool toolbar, bool statusBar, bool hints);
-    void scheduleStatusUpdate();
-    void scheduleClock();
     void restoreOuterSize();
     QSize usableMinimumSize() const;
-    void fitCaretPanel();
 
     QFrame* Bevel1 = nullptr;
     QComboBox* FontName = nullptr;
@@ -245,4 +122,11 @@ private:
     std::unique_ptr<FindReplace> m_findReplace;
     std::unique_ptr<DocumentFiles> m_files;
     std::unique_ptr<Formatting> m_formatting;
+    std::unique_ptr<Bars> m_bars;
+    std::unique_ptr<ButtonLook> m_buttonLook;
+    std::unique_ptr<StayOnTop> m_stayOnTop;
+    std::unique_ptr<StatusLine> m_statusLine;
+    // What the commands of the menus and buttons work on; complete once the
+    // window is built, before any command can run.
+    std::unique_ptr<CommandTargets> m_targets;
 };

@@ -8,6 +8,7 @@
 #include "platform/dialogs/FileDialogs.h"
 #include "platform/document/DocumentControl.h"
 #include "platform/system/IniFile.h"
+#include "shell/DocumentFiles.h"
 #include "shell/MainWindow.h"
 #include "testing/TestSupport.h"
 #include "testing/WindowManager.h"
@@ -158,7 +159,7 @@ void StartupTest::noArgumentReadsNoSettings()
     QVERIFY(!window->Panel2->isHidden());
     QVERIFY(!window->Panel3->isHidden());
     QCOMPARE(window->initialWindowState(), Qt::WindowStates(Qt::WindowMaximized));
-    QVERIFY(window->openDialogFileName().isEmpty());
+    QVERIFY(window->documentFiles().openDialogFileName().isEmpty());
     QCOMPARE(window->programFolder(), m_folder->path() + "/");
     QCOMPARE(window->FontSize->text(), QStringLiteral("8"));
 
@@ -211,7 +212,7 @@ void StartupTest::argumentAppliesSettings()
     QCOMPARE(!window->Panel3->isHidden(), hints);
     QCOMPARE(int(window->initialWindowState()), state);
     // The named file is offered by Open, not loaded.
-    QCOMPARE(window->openDialogFileName(), document);
+    QCOMPARE(window->documentFiles().openDialogFileName(), document);
     QCOMPARE(window->RichEdit1->textLength(), 0);
 }
 
@@ -225,7 +226,7 @@ void StartupTest::missingFileReadsAsDefaults()
     QVERIFY(!window->Panel2->isHidden());
     QVERIFY(!window->Panel3->isHidden());
     QCOMPARE(window->initialWindowState(), Qt::WindowStates(Qt::WindowNoState));
-    QVERIFY(window->openDialogFileName().isEmpty());
+    QVERIFY(window->documentFiles().openDialogFileName().isEmpty());
     QCOMPARE(window->frameGeometry().top(), 1);
     QCOMPARE(window->size(), window->minimumSize());
     QVERIFY(!QFile::exists(m_settings));

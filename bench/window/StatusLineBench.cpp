@@ -4,6 +4,7 @@
 
 #include "WindowBench.h"
 #include "platform/document/DocumentControl.h"
+#include "shell/StatusLine.h"
 #include "testing/BenchSupport.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -29,7 +30,7 @@ double updateCost(TForm1& window)
         QElapsedTimer clock;
         clock.start();
         for (int i = 0; i < updates; ++i)
-            window.Timer12Timer();
+            window.statusLine().Timer12Timer();
         best = std::min(best, double(clock.nsecsElapsed()) / updates);
     }
     return best;
@@ -88,7 +89,7 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     std::printf("layout of 8,000,000 characters settled after %.1f s\n", settle.elapsed() / 1000.0);
     window.RichEdit1->setSelection(7'999'900, 7'999'900);
-    window.Timer12Timer();
+    window.statusLine().Timer12Timer();
     const double full = updateCost(window);
     std::printf("status line update: empty document %.0f ns, 8,000,000 characters %.0f ns, ratio %.2f (target <= 2)\n",
                 empty, full, full / empty);

@@ -8,6 +8,7 @@
 #include "platform/document/docio/DocumentIO.h"
 #include "platform/document/rtf/Rtf.h"
 #include "platform/system/IniFile.h"
+#include "shell/DocumentFiles.h"
 #include "shell/MainWindow.h"
 #include "shell/hex/HexConversion.h"
 #include "shell/tests/MainWindowHarness.h"
@@ -110,7 +111,7 @@ void DocumentFilesTest::init()
     m_window = startWindow();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     setReadProgressSink([this](qint64 position) {
-        m_window->ShowReadProgress(position);
+        m_window->documentFiles().showReadProgress(position);
         m_progress << m_window->Panel3->text();
     });
 }
@@ -139,7 +140,7 @@ void DocumentFilesTest::firstExecutableOpensAsDumpWithProgress()
     // reports every 4096 bytes, and the last report stays in the hint area.
     QCOMPARE(m_progress, (QStringList{"Reading...  $01000", "Reading...  $02000"}));
     QCOMPARE(m_window->Panel3->text(), QStringLiteral("Reading...  $02000"));
-    QCOMPARE(m_window->documentName(), file("TOOL.EXE"));
+    QCOMPARE(m_window->documentFiles().documentName(), file("TOOL.EXE"));
     QVERIFY(!document->isModified());
     QVERIFY(m_boxes.isEmpty());
 }
@@ -175,7 +176,7 @@ void DocumentFilesTest::newAsksOnlyWhenModified()
     QFETCH(int, answer);
     QFETCH(bool, cleared);
 
-    m_window->SetDocumentName(file("old.txt"));
+    m_window->documentFiles().setDocumentName(file("old.txt"));
     m_window->RichEdit1->setText("some text");
     m_window->RichEdit1->setModified(modified);
     if (answer >= 0)
@@ -187,7 +188,7 @@ void DocumentFilesTest::newAsksOnlyWhenModified()
         QCOMPARE(m_boxes[0].text, QStringLiteral("Save changes to %1?").arg(file("old.txt")));
     QCOMPARE(m_window->RichEdit1->text().isEmpty(), cleared);
     QCOMPARE(m_window->RichEdit1->isModified(), !cleared);
-    QCOMPARE(m_window->documentName(), file("old.txt"));
+    QCOMPARE(m_window->documentFiles().documentName(), file("old.txt"));
 }
 
 void DocumentFilesTest::openAsksBeforeDiscardingChanges()
@@ -236,7 +237,7 @@ void DocumentFilesTest::cancelledDialogsChangeNothing()
 {
     m_window->RichEdit1->setText("text");
     m_window->RichEdit1->setModified(true);
-    m_window->SetDocumentName(file("named.txt"));
+    m_window->documentFiles().setDocumentName(file("named.txt"));
     for (const char* name : {"Open1", "Save1", "SaveAs1"}) {
         if (QByteArrayView(name) == "Open1")
             answerBox(Dialogs::Answer::No);
@@ -244,7 +245,7 @@ void DocumentFilesTest::cancelledDialogsChangeNothing()
         item(name)->trigger();
         QCOMPARE(m_window->RichEdit1->text(), QStringLiteral("text"));
         QVERIFY(m_window->RichEdit1->isModified());
-        QCOMPARE(m_window->documentName(), file("named.txt"));
+        QCOMPARE(m_window->documentFiles().documentName(), file("named.txt"));
     }
     QVERIFY(!QFile::exists(file("named.txt")));
 }
@@ -275,7 +276,7 @@ void DocumentFilesTest::saveAsChoosesFormatByExtension()
     if (!rtf)
         QCOMPARE(written, QByteArray("line one\nline two"));
     QVERIFY(!m_window->RichEdit1->isModified());
-    QCOMPARE(m_window->documentName(), path);
+    QCOMPARE(m_window->documentFiles().documentName(), path);
 }
 
 void DocumentFilesTest::saveAsThenOpenKeepsFormatting()
@@ -433,14 +434,14 @@ void DocumentFilesTest::fifosAndDevicesAreRefusedAtOnce()
     DocumentControl* document = m_window->RichEdit1;
     document->setText("kept");
     document->setModified(true);
-    m_window->SetDocumentName(file("before.txt"));
+    m_window->documentFiles().setDocumentName(file("before.txt"));
     const QString cannotOpen = QStringLiteral("Cannot open file %1").arg(path);
 
     answerBox(Dialogs::Answer::No);
     answerFileDialog(path);
     QVERIFY(errorShownBy([&] { item("Open1")->trigger(); }).startsWith(cannotOpen));
     answerBox(Dialogs::Answer::No);
-    QVERIFY(errorShownBy([&] { m_window->WMDropFiles({path}); }).startsWith(cannotOpen));
+    QVERIFY(errorShownBy([&] { m_window->documentFiles().openDropped({path}); }).startsWith(cannotOpen));
     answerFileDialog(path);
     answerBox(Dialogs::Answer::Yes);  // overwrite
     QVERIFY(errorShownBy([&] {
@@ -450,7 +451,7 @@ void DocumentFilesTest::fifosAndDevicesAreRefusedAtOnce()
 
     QCOMPARE(document->text(), QStringLiteral("kept"));
     QVERIFY(document->isModified());
-    QCOMPARE(m_window->documentName(), file("before.txt"));
+    QCOMPARE(m_window->documentFiles().documentName(), file("before.txt"));
     struct stat st {};
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
     QVERIFY(fifo ? S_ISFIFO(st.st_mode) : S_ISCHR(st.st_mode));
@@ -484,7 +485,7 @@ void DocumentFilesTest::saveUsesDialogAndNamesTheDocument()
     QTRY_VERIFY(item("Save1")->isEnabled());
     answerFileDialog(file("draft.txt"));
     item("Save1")->trigger();
-    QCOMPARE(m_window->documentName(), file("draft.txt"));
+    QCOMPARE(m_window->documentFiles().documentName(), file("draft.txt"));
 
     m_window->RichEdit1->setText("draft 2");
     m_window->RichEdit1->setModified(true);
@@ -495,7 +496,7 @@ void DocumentFilesTest::saveUsesDialogAndNamesTheDocument()
     QCOMPARE(m_fileRequests[1].fileName, file("draft.txt"));
     QCOMPARE(m_fileRequests[1].filter, FileDialogs::SaveFilter);
     QCOMPARE(readAll(file("second.txt")), QByteArray("draft 2"));
-    QCOMPARE(m_window->documentName(), file("second.txt"));
+    QCOMPARE(m_window->documentFiles().documentName(), file("second.txt"));
 }
 
 void DocumentFilesTest::failedSaveKeepsOldFileAndChanges()
@@ -522,14 +523,14 @@ void DocumentFilesTest::failedSaveKeepsOldFileAndChanges()
 void DocumentFilesTest::failedLoadLeavesStateAsItWas()
 {
     m_window->RichEdit1->setText("kept");
-    m_window->SetDocumentName(file("before.txt"));
+    m_window->documentFiles().setDocumentName(file("before.txt"));
     answerFileDialog(file("missing.txt"), true);
     item("Open1")->trigger();
     QVERIFY(!m_boxes.isEmpty());
     QCOMPARE(m_boxes.last().kind, Dialogs::Kind::ApplicationError);
     QCOMPARE(m_boxes.last().text, QStringLiteral("Cannot open file %1.").arg(file("missing.txt")));
     QCOMPARE(m_window->RichEdit1->text(), QStringLiteral("kept"));
-    QCOMPARE(m_window->documentName(), file("before.txt"));
+    QCOMPARE(m_window->documentFiles().documentName(), file("before.txt"));
     QVERIFY(!m_window->RichEdit1->isReadOnly());
 }
 
@@ -552,10 +553,10 @@ void DocumentFilesTest::droppedFilesOpenTheFirst()
     QVERIFY(writeFile(file("two.txt"), "two"));
     QVERIFY(writeFile(file("three.txt"), "three"));
     m_window->RichEdit1->setReadOnly(true);
-    m_window->WMDropFiles({file("one.txt"), file("two.txt"), file("three.txt")});
+    m_window->documentFiles().openDropped({file("one.txt"), file("two.txt"), file("three.txt")});
     QCOMPARE(m_window->RichEdit1->text(), QStringLiteral("one"));
-    QCOMPARE(m_window->documentName(), file("one.txt"));
-    QCOMPARE(m_window->openDialogFileName(), file("one.txt"));
+    QCOMPARE(m_window->documentFiles().documentName(), file("one.txt"));
+    QCOMPARE(m_window->documentFiles().openDialogFileName(), file("one.txt"));
     QVERIFY(m_window->RichEdit1->isReadOnly());
     QVERIFY(!m_window->RichEdit1->isModified());
 
@@ -563,7 +564,7 @@ void DocumentFilesTest::droppedFilesOpenTheFirst()
     m_window->RichEdit1->setReadOnly(false);
     m_window->RichEdit1->setModified(true);
     answerBox(Dialogs::Answer::Cancel);
-    m_window->WMDropFiles({file("two.txt")});
+    m_window->documentFiles().openDropped({file("two.txt")});
     QCOMPARE(m_window->RichEdit1->text(), QStringLiteral("one"));
 }
 
@@ -610,7 +611,7 @@ void DocumentFilesTest::printsTitledJobToPdf()
         return true;
     });
     m_window->RichEdit1->setText("Printed words\r\nsecond line");
-    m_window->SetDocumentName(file("letter.txt"));
+    m_window->documentFiles().setDocumentName(file("letter.txt"));
     item("Print1")->trigger();
     QVERIFY(QFile::exists(pdf));
 

@@ -77,6 +77,7 @@ protected:
         return found;
     }
     DocumentControl* document() const { return m_window->RichEdit1; }
+    bool stayingOnTop() const { return m_window->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
     QLineEdit* findBox() const { return part<QLineEdit>("Fedit"); }
 
     // Gives the widget the keyboard focus, its window made active first.

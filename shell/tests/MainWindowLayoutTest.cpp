@@ -95,7 +95,7 @@ void MainWindowLayoutTest::caretPanelFitsItsNumbers()
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_chosenFile = m_folder->filePath(name);
     QVERIFY(TestSupport::writeFile(m_chosenFile, bytes));
-    m_window->Open1Click(nullptr);
+    item("Open1")->trigger();
     m_window->RichEdit1->setFocus();
     QTest::keyClick(m_window->RichEdit1, Qt::Key_End, Qt::ControlModifier);
 
@@ -115,7 +115,7 @@ void MainWindowLayoutTest::caretPanelFitsItsNumbers()
     QCOMPARE(m_window->Panel3->width(), 260);
 
     // Short numbers again: the designed width.
-    m_window->New1Click(nullptr);
+    item("New1")->trigger();
     QTRY_COMPARE(panel->text(), QStringLiteral("1 : 1 : 0"));
     QTRY_COMPARE(panel->width(), 100);
 }

@@ -240,9 +240,9 @@ void MainWindowTest::sharedShortcutReachesEditorMenuFirst()
     press(m_window->RichEdit1, Qt::Key_4, Qt::ControlModifier);
     QVERIFY(item("StayOnTop2")->isChecked());
     QVERIFY(!item("StayOnTop1")->isChecked());
-    QVERIFY(m_window->isStayOnTop());
+    QVERIFY(stayingOnTop());
     press(m_window->RichEdit1, Qt::Key_4, Qt::ControlModifier);
-    QVERIFY(!m_window->isStayOnTop());
+    QVERIFY(!stayingOnTop());
 }
 
 void MainWindowTest::optionsShortcutFromFindBoxRereadsMarks()
@@ -374,10 +374,10 @@ void MainWindowTest::stayOnTopTwiceKeepsDocument()
     document->setModified(true);
 
     item("StayOnTop1")->trigger();
-    QVERIFY(m_window->isStayOnTop());
+    QVERIFY(stayingOnTop());
     QVERIFY(item("StayOnTop1")->isChecked());
     item("StayOnTop1")->trigger();
-    QVERIFY(!m_window->isStayOnTop());
+    QVERIFY(!stayingOnTop());
     QVERIFY(m_window->isVisible());
     QVERIFY(m_window->windowState() & Qt::WindowMaximized);
     QCOMPARE(document->text(), QStringLiteral("kept"));

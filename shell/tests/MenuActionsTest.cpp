@@ -8,6 +8,7 @@
 #include "platform/dialogs/FileDialogs.h"
 #include "platform/document/DocumentControl.h"
 #include "platform/system/IniFile.h"
+#include "shell/DocumentFiles.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramOptions.h"
 #include "shell/RecentFiles.h"
@@ -245,13 +246,13 @@ void MenuActionsTest::textCommands()
 
 void MenuActionsTest::clearDocumentIsUndoableAndKeepsTheName()
 {
-    m_window->SetDocumentName(QStringLiteral("/somewhere/kept.txt"));
+    m_window->documentFiles().setDocumentName(QStringLiteral("/somewhere/kept.txt"));
     document()->setText("some text");
     document()->setModified(false);
     item("Document1")->trigger();
     QCOMPARE(document()->text(), QString());
     QVERIFY(document()->isModified());
-    QCOMPARE(m_window->documentName(), QStringLiteral("/somewhere/kept.txt"));
+    QCOMPARE(m_window->documentFiles().documentName(), QStringLiteral("/somewhere/kept.txt"));
     QVERIFY(m_messages.isEmpty());
     document()->undo();
     QCOMPARE(document()->text(), QStringLiteral("some text"));
@@ -324,13 +325,13 @@ void MenuActionsTest::insertPutsTheFileAtTheCaret()
     m_chosenFiles.push_back({true, path, false});
     document()->setText("abXYcd");
     document()->setModified(false);
-    m_window->SetDocumentName(QStringLiteral("/the/document.txt"));
+    m_window->documentFiles().setDocumentName(QStringLiteral("/the/document.txt"));
     document()->setSelection(2, 4);
     run(name.toLatin1().constData(), via, QKeySequence(QStringLiteral("Ctrl+I")));
 
     QCOMPARE(document()->text(), "ab" + inserted + "cd");
     QVERIFY(document()->isModified());
-    QCOMPARE(m_window->documentName(), QStringLiteral("/the/document.txt"));
+    QCOMPARE(m_window->documentFiles().documentName(), QStringLiteral("/the/document.txt"));
     QTextCursor at(document()->document());
     at.setPosition(document()->toQtPosition(3));
     QCOMPARE(at.charFormat().fontWeight() >= QFont::Bold, bold);
@@ -411,7 +412,7 @@ void MenuActionsTest::sendFileWithoutMailProgramSaysSo()
     // A document never saved has no file to attach.
     m_messages.clear();
     item("New1")->trigger();
-    m_window->SetDocumentName(QString());
+    m_window->documentFiles().setDocumentName(QString());
     item("SendFile1")->trigger();
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(m_messages.at(0).contains("Save the document"));
@@ -445,7 +446,7 @@ void MenuActionsTest::reopenListSurvivesARestart()
     menu->actions().at(1)->trigger();
     QCOMPARE(document()->text(), QStringLiteral("two"));
     QVERIFY(!document()->isModified());
-    QCOMPARE(m_window->documentName(), saved);
+    QCOMPARE(m_window->documentFiles().documentName(), saved);
     QCOMPARE(reopenMenuFiles(), (QStringList{saved, first, second}));
 }
 
@@ -537,7 +538,7 @@ void MenuActionsTest::defaultOptionsRestoreAndKeepForeignSettings()
     item("Normal1")->trigger();
     item("Normal2")->trigger();
     item("StayOnTop2")->trigger();
-    QVERIFY(m_window->isStayOnTop());
+    QVERIFY(stayingOnTop());
 
     item("DefaultOptions1")->trigger();
     QCOMPARE(m_messages.size(), 1);
@@ -551,7 +552,7 @@ void MenuActionsTest::defaultOptionsRestoreAndKeepForeignSettings()
         QVERIFY2(!item(mark)->isChecked(), mark);
     for (QToolButton* button : m_window->speedButtons)
         QVERIFY(button->autoRaise());
-    QVERIFY(!m_window->isStayOnTop());
+    QVERIFY(!stayingOnTop());
     QVERIFY(m_window->isVisible());
 
     const IniFile ini(settings());
