@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <string_view>
+
 namespace {
 
 using T = CommandTargets;
@@ -34,7 +36,9 @@ constexpr auto No = MenuEntry::NoMark;
 constexpr auto Off = MenuEntry::Unmarked;
 constexpr auto On = MenuEntry::Marked;
 
-// The handlers, each the one step its item stands for.
+// The handlers, each the one step its item stands for. The items of the
+// context menus that repeat a menu-bar item run the menu bar's handler,
+// unless their row names one of their own.
 // clang-format off
 void New1Click(const T& t, QObject*) { t.files->newDocument(); }
 void Open1Click(const T& t, QObject*) { t.files->open(); }
@@ -117,7 +121,7 @@ void SpeedButton23Click(const T& t, QObject*) { t.findPanel->findNext(); }
 void SpeedButton25Click(const T& t, QObject*) { t.findPanel->replaceAndFindNext(); }
 void SpeedButton6Click(const T& t, QObject*) { t.findPanel->replaceRemaining(); }
 
-const MenuEntry kMainMenu[] = {
+constexpr MenuEntry kMainMenu[] = {
     {0, "File1", "&File", "", nullptr, No},
     {1, "New1", "New", "Ctrl+N", New1Click, No},
     {1, "Open1", "Open", "Ctrl+O", Open1Click, No},
@@ -229,94 +233,146 @@ const MenuEntry kMainMenu[] = {
     {1, "-", "", "", nullptr, No},
     {1, "About1", "About Tessaly", "F12", About1Click, No},
 };
+// clang-format on
 
-const MenuEntry kToolbarMenu[] = {
-    {0, "ShowHints2", "Show Hints", "", ShowHints1Click, On},
+constexpr MenuEntry menuBarItem(std::string_view name)
+{
+    for (const MenuEntry& entry : kMainMenu) {
+        if (name == entry.name)
+            return entry;
+    }
+    throw "no item of the menu bar has this name";  // the table does not compile
+}
+
+// A context menu's item that repeats an item of the menu bar: its caption,
+// shortcut, command and mark, under a name of its own. What differs is said
+// after it.
+class RepeatOf {
+public:
+    constexpr RepeatOf(int depth, const char* name, std::string_view original) : m_entry(menuBarItem(original))
+    {
+        m_entry.depth = depth;
+        m_entry.name = name;
+    }
+    constexpr RepeatOf withoutShortcut() const
+    {
+        return changed([](MenuEntry& e) { e.shortcut = ""; });
+    }
+    constexpr RepeatOf withoutMark() const
+    {
+        return changed([](MenuEntry& e) { e.mark = No; });
+    }
+    constexpr RepeatOf unmarked() const
+    {
+        return changed([](MenuEntry& e) { e.mark = Off; });
+    }
+    constexpr RepeatOf handledBy(Handler handler) const
+    {
+        return changed([handler](MenuEntry& e) { e.handler = handler; });
+    }
+    constexpr operator MenuEntry() const { return m_entry; }
+
+private:
+    template <typename Change>
+    constexpr RepeatOf changed(Change change) const
+    {
+        RepeatOf copy = *this;
+        change(copy.m_entry);
+        return copy;
+    }
+
+    MenuEntry m_entry;
+};
+
+// clang-format off
+constexpr MenuEntry kToolbarMenu[] = {
+    RepeatOf(0, "ShowHints2", "ShowHints1").withoutShortcut(),
     {0, "Hide1", "Hide", "", Hide1Click, No},
 };
 
-const MenuEntry kEditorMenu[] = {
-    {0, "Undo2", "Undo", "Ctrl+Z", Undo1Click, No},
+constexpr MenuEntry kEditorMenu[] = {
+    RepeatOf(0, "Undo2", "Undo1"),
     {0, "-", "", "", nullptr, No},
-    {0, "Cut2", "Cut", "Ctrl+X", Cut1Click, No},
-    {0, "Copy2", "Copy", "Ctrl+C", Copy1Click, No},
-    {0, "Paste2", "Paste", "Ctrl+V", Paste1Click, No},
-    {0, "Delete2", "Delete", "Del", Delete1Click, No},
-    {0, "SelectAll2", "Select All", "Ctrl+A", SelectAll1Click, No},
+    RepeatOf(0, "Cut2", "Cut1"),
+    RepeatOf(0, "Copy2", "Copy1"),
+    RepeatOf(0, "Paste2", "Paste1"),
+    RepeatOf(0, "Delete2", "Delete1"),
+    RepeatOf(0, "SelectAll2", "SelectAll1"),
     {0, "-", "", "", nullptr, No},
     {0, "Align1", "Align", "", nullptr, No},
-    {1, "Left2", "Left", "", Align3, Off},
-    {1, "Right2", "Right", "", Align3, Off},
-    {1, "Center2", "Center", "", Align3, Off},
-    {0, "Font2", "Font", "Ctrl+F", Font1Click, No},
-    {0, "WordWrap2", "Word Wrap", "Ctrl+W", WordWrap1Click, No},
+    // The editor menu's alignment set starts with no item marked.
+    RepeatOf(1, "Left2", "Left1").handledBy(Align3).unmarked(),
+    RepeatOf(1, "Right2", "Right1").handledBy(Align3),
+    RepeatOf(1, "Center2", "Center1").handledBy(Align3),
+    RepeatOf(0, "Font2", "Font1"),
+    RepeatOf(0, "WordWrap2", "WordWrap1").withoutMark(),
     {0, "Color1", "Color", "", nullptr, No},
-    {1, "BackgroundColor2", "Background Color", "", BackgroundColor1Click, No},
-    {1, "TextColor2", "Text Color", "", TextColor1Click, No},
-    {0, "LargerFont2", "Larger Font", "F9", LargerFont1Click, No},
-    {0, "SmallerFont2", "Smaller Font", "F10", SmallerFont1Click, No},
-    {0, "Convert2", "Convert", "", nullptr, No},
-    {1, "AllLowercase2", "All Lowercase", "", AllLowercase1Click, No},
-    {1, "AllUppercase2", "All Uppercase", "", AllUppercase1Click, No},
-    {1, "SelectedLowerCase2", "Selected LowerCase", "", SelectedLowerCase1Click, No},
-    {1, "SelectedUppercase2", "Selected Uppercase", "", SelectedUppercase1Click, No},
-    {0, "TimeDate2", "Time / Date", "", nullptr, No},
-    {1, "Date2", "Date", "Ctrl+F6", Date1Click, No},
-    {1, "Time2", "Time", "Ctrl+F7", Time1Click, No},
-    {1, "DateAndTime2", "Date And Time", "Ctrl+F8", DateAndTime1Click, No},
+    RepeatOf(1, "BackgroundColor2", "BackgroundColor1"),
+    RepeatOf(1, "TextColor2", "TextColor1"),
+    RepeatOf(0, "LargerFont2", "LargerFont1"),
+    RepeatOf(0, "SmallerFont2", "SmallerFont1"),
+    RepeatOf(0, "Convert2", "Convert1"),
+    RepeatOf(1, "AllLowercase2", "AllLowercase1"),
+    RepeatOf(1, "AllUppercase2", "AllUppercase1"),
+    RepeatOf(1, "SelectedLowerCase2", "SelectedLowerCase1"),
+    RepeatOf(1, "SelectedUppercase2", "SelectedUppercase1"),
+    RepeatOf(0, "TimeDate2", "TimeDate1"),
+    RepeatOf(1, "Date2", "Date1"),
+    RepeatOf(1, "Time2", "Time1"),
+    RepeatOf(1, "DateAndTime2", "DateAndTime1"),
     {0, "-", "", "", nullptr, No},
-    {0, "EditTessalyOptions2", "Edit Tessaly Options", "F11", EditTessalyOptions1Click, No},
+    RepeatOf(0, "EditTessalyOptions2", "EditTessalyOptions1"),
     {0, "View2", "View", "", nullptr, No},
-    {1, "NormalColors2", "Normal Colors", "Ctrl+1", NormalColors1Click, No},
-    {1, "BlackOnGray2", "Black On Gray", "Ctrl+2", BlackOnGray1Click, No},
-    {1, "WhiteOnBlue2", "White On Blue", "Ctrl+3", WhiteOnBlue1Click, No},
-    {0, "Buttons2", "Buttons", "", nullptr, No},
-    {1, "Normal2", "Normal", "", ButtonState2, Off},
-    {1, "Flat2", "Flat", "", ButtonState2, On},
-    {0, "StayOnTop2", "Stay On Top", "Ctrl+4", StayOnTop1Click, Off},
+    RepeatOf(1, "NormalColors2", "NormalColors1"),
+    RepeatOf(1, "BlackOnGray2", "BlackOnGray1"),
+    RepeatOf(1, "WhiteOnBlue2", "WhiteOnBlue1"),
+    RepeatOf(0, "Buttons2", "Buttons1"),
+    RepeatOf(1, "Normal2", "Normal1").handledBy(ButtonState2),
+    RepeatOf(1, "Flat2", "Flat1").handledBy(ButtonState2),
+    RepeatOf(0, "StayOnTop2", "StayOnTop1"),
     {0, "Show1", "Show", "", nullptr, No},
-    {1, "ShowToolbar2", "Show Toolbar", "Ctrl+5", ShowToolbar1Click, On},
-    {1, "ShowHints3", "Show Hints", "Ctrl+6", ShowHints1Click, On},
-    {1, "ShowStatusbar2", "Show Statusbar", "Ctrl+7", ShowStatusbar1Click, On},
+    RepeatOf(1, "ShowToolbar2", "ShowToolbar1"),
+    RepeatOf(1, "ShowHints3", "ShowHints1"),
+    RepeatOf(1, "ShowStatusbar2", "ShowStatusbar1"),
     {0, "-", "", "", nullptr, No},
-    {0, "Insert2", "Insert", "", Insert1Click, No},
-    {0, "SendFile2", "Send File", "", SendFile1Click, No},
+    RepeatOf(0, "Insert2", "Insert1").withoutShortcut(),
+    RepeatOf(0, "SendFile2", "SendFile1").withoutShortcut(),
     {0, "Execute2", "Execute", "", nullptr, No},
-    {1, "Notepad2", "Notepad", "", nullptr, No, L::Notepad},
-    {1, "MSDOSPrompt2", "MS-DOS Prompt", "", nullptr, No, L::MsDosPrompt},
-    {1, "Wordpad2", "Wordpad", "", nullptr, No, L::Wordpad},
-    {1, "WindowsExplorer2", "Windows Explorer", "", nullptr, No, L::WindowsExplorer},
-    {1, "Calculator3", "Calculator", "", nullptr, No, L::Calculator},
-    {1, "Paint2", "Paint", "", nullptr, No, L::Paint},
-    {1, "VolumeControl2", "Volume Control", "", nullptr, No, L::VolumeControl},
-    {1, "CDPlayer3", "CD Player", "", nullptr, No, L::CdPlayer},
-    {1, "SoundRecorder2", "Sound Recorder", "", nullptr, No, L::SoundRecorder},
-    {1, "ControlPanel2", "Control Panel", "", nullptr, No},
-    {2, "AccessibilityProperties2", "Accessibility Properties", "", nullptr, No, L::AccessibilityProperties},
-    {2, "AddRemoveProgramProperties2", "Add/Remove Program Properties", "", nullptr, No, L::AddRemoveProgramProperties},
-    {2, "DisplayProperties2", "Display Properties", "", nullptr, No, L::DisplayProperties},
-    {2, "RegionalSettingsProperties2", "Regional Settings Properties", "", nullptr, No, L::RegionalSettingsProperties},
-    {2, "JoystickProperties2", "Joystick Properties", "", nullptr, No, L::JoystickProperties},
-    {2, "MouseProperties2", "Mouse Properties", "", nullptr, No, L::MouseProperties},
-    {2, "MultimediaProperties2", "Multimedia Properties", "", nullptr, No, L::MultimediaProperties},
-    {2, "ModemsProperties2", "Modems Properties", "", nullptr, No, L::ModemsProperties},
-    {2, "SystemProperties2", "System Properties", "", nullptr, No, L::SystemProperties},
-    {2, "TimeDateProperties2", "Time / Date Properties", "", nullptr, No, L::TimeDateProperties},
-    {1, "Scandisk2", "Scandisk", "", nullptr, No, L::Scandisk},
-    {1, "DriveSpace2", "Drive Space", "", nullptr, No, L::DriveSpace},
-    {1, "Mem2", "Mem", "", nullptr, No, L::Mem},
-    {1, "Registry2", "Registry", "", nullptr, No, L::Registry},
-    {1, "OpenControlPanel2", "Open Control Panel", "", nullptr, No, L::OpenControlPanel},
+    RepeatOf(1, "Notepad2", "Notepad1"),
+    RepeatOf(1, "MSDOSPrompt2", "MSDOSPrompt1"),
+    RepeatOf(1, "Wordpad2", "Wordpad1"),
+    RepeatOf(1, "WindowsExplorer2", "WindowsExplorer1"),
+    RepeatOf(1, "Calculator3", "Calculator1"),
+    RepeatOf(1, "Paint2", "Paint1"),
+    RepeatOf(1, "VolumeControl2", "VolumeControl1"),
+    RepeatOf(1, "CDPlayer3", "CDPlayer1"),
+    RepeatOf(1, "SoundRecorder2", "SoundRecorder1"),
+    RepeatOf(1, "ControlPanel2", "ControlPanel1"),
+    RepeatOf(2, "AccessibilityProperties2", "AccessibilityProperties1"),
+    RepeatOf(2, "AddRemoveProgramProperties2", "AddRemoveProgramProperties1"),
+    RepeatOf(2, "DisplayProperties2", "DisplayProperties1"),
+    RepeatOf(2, "RegionalSettingsProperties2", "RegionalSettingsProperties1"),
+    RepeatOf(2, "JoystickProperties2", "JoystickProperties1"),
+    RepeatOf(2, "MouseProperties2", "MouseProperties1"),
+    RepeatOf(2, "MultimediaProperties2", "MultimediaProperties1"),
+    RepeatOf(2, "ModemsProperties2", "ModemsProperties1"),
+    RepeatOf(2, "SystemProperties2", "SystemProperties1"),
+    RepeatOf(2, "TimeDateProperties2", "TimeDateProperties1"),
+    RepeatOf(1, "Scandisk2", "Scandisk1"),
+    RepeatOf(1, "DriveSpace2", "DriveSpace1"),
+    RepeatOf(1, "Mem2", "Mem1"),
+    RepeatOf(1, "Registry2", "Registry1"),
+    RepeatOf(1, "OpenControlPanel2", "OpenControlPanel1"),
     {1, "-", "", "", nullptr, No},
-    {1, "MyIp2", "My Ip", "Alt+F1", MyIp1Click, No},
-    {1, "Calculator4", "Calculator", "Alt+F2", Calculator4Click, No},
-    {1, "CdPlayer4", "Cd Player", "", CdPlayer2Click, No},
+    RepeatOf(1, "MyIp2", "MyIp1"),
+    RepeatOf(1, "Calculator4", "Calculator2").handledBy(Calculator4Click),
+    RepeatOf(1, "CdPlayer4", "CdPlayer2"),
 };
 
 constexpr bool Latching = true;
 constexpr bool Plain = false;
 
-const ToolbarEntry kToolbar[] = {
+constexpr ToolbarEntry kToolbar[] = {
     {1, 8, 16, "document-new", "New", New1Click, Plain},
     {2, 40, 16, "document-open", "Open", Open1Click, Plain},
     {3, 72, 16, "document-save", "Save", Save1Click, Plain},
@@ -341,7 +397,7 @@ const ToolbarEntry kToolbar[] = {
     {24, 424, 48, "help-about", "About Tessaly", About1Click, Plain},
 };
 
-const FindPanelEntry kFindPanel[] = {
+constexpr FindPanelEntry kFindPanel[] = {
     {23, "Find Next", 400, 3, 65, 17, SpeedButton23Click},
     {25, "Replace && Find Next", 400, 24, 113, 17, SpeedButton25Click},
     {6, "Replace Remaining", 400, 43, 113, 17, SpeedButton6Click},
