@@ -164,10 +164,12 @@ void DocumentFilesTest::newAsksOnlyWhenModified_data()
     QTest::addColumn<int>("answer");  // -1: no question expected
     QTest::addColumn<bool>("cleared");
 
+    // clang-format off
     QTest::newRow("unmodified: cleared without a question") << false << -1 << true;
     QTest::newRow("Cancel changes nothing") << true << int(Dialogs::Answer::Cancel) << false;
     QTest::newRow("No clears") << true << int(Dialogs::Answer::No) << true;
     QTest::newRow("Yes, save dialog cancelled: changes kept") << true << int(Dialogs::Answer::Yes) << false;
+    // clang-format on
 }
 
 void DocumentFilesTest::newAsksOnlyWhenModified()
@@ -255,10 +257,12 @@ void DocumentFilesTest::saveAsChoosesFormatByExtension_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("rtf");
 
+    // clang-format off
     QTest::newRow("notes.rtf") << "notes.rtf" << true;
     QTest::newRow("NOTES.RTF, case ignored") << "NOTES.RTF" << true;
     QTest::newRow("notes.txt") << "notes.txt" << false;
     QTest::newRow("no extension") << "notes" << false;
+    // clang-format on
 }
 
 void DocumentFilesTest::saveAsChoosesFormatByExtension()
@@ -329,11 +333,13 @@ void DocumentFilesTest::openTypeSaveKeepsTheFileKind_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("rtf");
+    // clang-format off
     QTest::newRow("notes.txt") << "notes.txt" << false;
     QTest::newRow("NOTES.TXT") << "NOTES.TXT" << false;
     QTest::newRow("notes.log") << "notes.log" << false;
     QTest::newRow("notes.rtf") << "notes.rtf" << true;
     QTest::newRow("NOTES.RTF") << "NOTES.RTF" << true;
+    // clang-format on
 }
 
 void DocumentFilesTest::openTypeSaveKeepsTheFileKind()
@@ -417,9 +423,11 @@ void DocumentFilesTest::rtfOpensAsRtfAfterASaveAsText()
 void DocumentFilesTest::fifosAndDevicesAreRefusedAtOnce_data()
 {
     QTest::addColumn<QString>("target");  // a FIFO made in the test folder, or a device
+    // clang-format off
     QTest::newRow("fifo") << "pipe.txt";
     QTest::newRow("/dev/null") << "/dev/null";
     QTest::newRow("/dev/zero") << "/dev/zero";
+    // clang-format on
 }
 
 void DocumentFilesTest::fifosAndDevicesAreRefusedAtOnce()

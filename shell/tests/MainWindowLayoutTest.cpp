@@ -79,10 +79,10 @@ void MainWindowLayoutTest::caretPanelFitsItsNumbers_data()
     QByteArray binary(1536 * 1024, '\0');
     for (qsizetype i = 0; i < binary.size(); ++i)
         binary[i] = char((i * 7) & 0xff);
-    QTest::newRow("1.5 MB binary, caret at the end") << binary << "image.bin"
-                                                     << "98305 : 1 : 7864320";
-    QTest::newRow("one short line") << QByteArray("abc") << "short.txt"
-                                    << "1 : 4 : 3";
+    // clang-format off
+    QTest::newRow("1.5 MB binary, caret at the end") << binary << "image.bin" << "98305 : 1 : 7864320";
+    QTest::newRow("one short line") << QByteArray("abc") << "short.txt" << "1 : 4 : 3";
+    // clang-format on
 }
 
 void MainWindowLayoutTest::caretPanelFitsItsNumbers()

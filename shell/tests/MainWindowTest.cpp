@@ -86,6 +86,7 @@ void MainWindowTest::layoutAsDesigned_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
 
+    // clang-format off
     QTest::newRow("New button") << "SpeedButton1" << QRect(8, 16, 25, 25);
     QTest::newRow("no-action button") << "SpeedButton20" << QRect(424, 16, 25, 25);
     QTest::newRow("bold") << "SpeedButton15" << QRect(192, 48, 25, 25);
@@ -98,6 +99,7 @@ void MainWindowTest::layoutAsDesigned_data()
     QTest::newRow("start at top") << "starttop" << QRect(290, 36, 97, 17);
     QTest::newRow("Find Next") << "SpeedButton23" << QRect(400, 3, 65, 17);
     QTest::newRow("Replace Remaining") << "SpeedButton6" << QRect(400, 43, 113, 17);
+    // clang-format on
 }
 
 void MainWindowTest::layoutAsDesigned()
@@ -129,60 +131,26 @@ void MainWindowTest::menusCarryCaptionsShortcutsAndMarks_data()
     QTest::addColumn<QString>("shortcut");
     QTest::addColumn<int>("mark");  // -1 no mark, 0 unmarked, 1 marked
 
-    QTest::newRow("Exit") << "Exit1"
-                          << "Exit"
-                          << "Alt+X" << -1;
-    QTest::newRow("Save As") << "SaveAs1"
-                             << "Save As"
-                             << "F12" << -1;
-    QTest::newRow("About") << "About1"
-                           << "About Tessaly"
-                           << "F12" << -1;
-    QTest::newRow("Date") << "Date1"
-                          << "Date"
-                          << "Ctrl+F6" << -1;
-    QTest::newRow("Left") << "Left1"
-                          << "Left"
-                          << "" << 1;
-    QTest::newRow("Flat") << "Flat1"
-                          << "Flat"
-                          << "" << 1;
-    QTest::newRow("Normal") << "Normal1"
-                            << "Normal"
-                            << "" << 0;
-    QTest::newRow("Stay On Top") << "StayOnTop1"
-                                 << "Stay On Top"
-                                 << "Ctrl+4" << 0;
-    QTest::newRow("Show Toolbar") << "ShowToolbar1"
-                                  << "Show Toolbar"
-                                  << "Ctrl+5" << 1;
-    QTest::newRow("Read Only") << "ReadOnly1"
-                               << "Read Only"
-                               << "Ctrl+9" << 0;
-    QTest::newRow("My Ip") << "MyIp1"
-                           << "My Ip"
-                           << "Alt+F1" << -1;
-    QTest::newRow("popup Calculator") << "Calculator4"
-                                      << "Calculator"
-                                      << "Alt+F2" << -1;
-    QTest::newRow("popup Delete") << "Delete2"
-                                  << "Delete"
-                                  << "Del" << -1;
-    QTest::newRow("popup Show Hints") << "ShowHints3"
-                                      << "Show Hints"
-                                      << "Ctrl+6" << 1;
-    QTest::newRow("popup Flat") << "Flat2"
-                                << "Flat"
-                                << "" << 1;
-    QTest::newRow("popup Left") << "Left2"
-                                << "Left"
-                                << "" << 0;
-    QTest::newRow("toolbar Hide") << "Hide1"
-                                  << "Hide"
-                                  << "" << -1;
-    QTest::newRow("Control Panel page") << "TimeDateProperties2"
-                                        << "Time / Date Properties"
-                                        << "" << -1;
+    // clang-format off
+    QTest::newRow("Exit") << "Exit1" << "Exit" << "Alt+X" << -1;
+    QTest::newRow("Save As") << "SaveAs1" << "Save As" << "F12" << -1;
+    QTest::newRow("About") << "About1" << "About Tessaly" << "F12" << -1;
+    QTest::newRow("Date") << "Date1" << "Date" << "Ctrl+F6" << -1;
+    QTest::newRow("Left") << "Left1" << "Left" << "" << 1;
+    QTest::newRow("Flat") << "Flat1" << "Flat" << "" << 1;
+    QTest::newRow("Normal") << "Normal1" << "Normal" << "" << 0;
+    QTest::newRow("Stay On Top") << "StayOnTop1" << "Stay On Top" << "Ctrl+4" << 0;
+    QTest::newRow("Show Toolbar") << "ShowToolbar1" << "Show Toolbar" << "Ctrl+5" << 1;
+    QTest::newRow("Read Only") << "ReadOnly1" << "Read Only" << "Ctrl+9" << 0;
+    QTest::newRow("My Ip") << "MyIp1" << "My Ip" << "Alt+F1" << -1;
+    QTest::newRow("popup Calculator") << "Calculator4" << "Calculator" << "Alt+F2" << -1;
+    QTest::newRow("popup Delete") << "Delete2" << "Delete" << "Del" << -1;
+    QTest::newRow("popup Show Hints") << "ShowHints3" << "Show Hints" << "Ctrl+6" << 1;
+    QTest::newRow("popup Flat") << "Flat2" << "Flat" << "" << 1;
+    QTest::newRow("popup Left") << "Left2" << "Left" << "" << 0;
+    QTest::newRow("toolbar Hide") << "Hide1" << "Hide" << "" << -1;
+    QTest::newRow("Control Panel page") << "TimeDateProperties2" << "Time / Date Properties" << "" << -1;
+    // clang-format on
 }
 
 void MainWindowTest::menusCarryCaptionsShortcutsAndMarks()
@@ -394,10 +362,12 @@ void MainWindowTest::statusLine_data()
     QTest::addColumn<int>("end");
     QTest::addColumn<QString>("shown");
 
+    // clang-format off
     QTest::newRow("empty document") << "" << 0 << 0 << "1 : 1 : 0";
     QTest::newRow("two lines, caret at end") << "ab\r\nc" << 5 << 5 << "2 : 2 : 5";
     QTest::newRow("forward selection across a break") << "abc\r\ndef" << 2 << 7 << "1 : 3 : 8";
     QTest::newRow("caret at start of a later line") << "a\r\nb\r\nc" << 6 << 6 << "3 : 1 : 7";
+    // clang-format on
 }
 
 void MainWindowTest::statusLine()
@@ -499,26 +469,18 @@ void MainWindowTest::toolbarButtonsRunTheirCommands_data()
     QTest::addColumn<int>("style");      // of the selected text: 1 bold, 2 italic, 4 underline, 8 strike out
     QTest::addColumn<bool>("bullet");    // its paragraph after the click
     const int left = Qt::AlignLeft;
-    QTest::newRow("cut") << "SpeedButton7"
-                         << " world" << left << false << 0 << false;
-    QTest::newRow("delete") << "SpeedButton11"
-                            << " world" << left << false << 0 << false;
-    QTest::newRow("align right") << "SpeedButton14"
-                                 << "hello world" << int(Qt::AlignRight) << true << 0 << false;
-    QTest::newRow("align center") << "SpeedButton13"
-                                  << "hello world" << int(Qt::AlignHCenter) << true << 0 << false;
-    QTest::newRow("align left") << "SpeedButton12"
-                                << "hello world" << left << true << 0 << false;
-    QTest::newRow("bold") << "SpeedButton15"
-                          << "hello world" << left << true << 1 << false;
-    QTest::newRow("italic") << "SpeedButton16"
-                            << "hello world" << left << true << 2 << false;
-    QTest::newRow("underline") << "SpeedButton17"
-                               << "hello world" << left << true << 4 << false;
-    QTest::newRow("strike out") << "SpeedButton18"
-                                << "hello world" << left << true << 8 << false;
-    QTest::newRow("bullets") << "SpeedButton19"
-                             << "hello world" << left << true << 0 << true;
+    // clang-format off
+    QTest::newRow("cut") << "SpeedButton7" << " world" << left << false << 0 << false;
+    QTest::newRow("delete") << "SpeedButton11" << " world" << left << false << 0 << false;
+    QTest::newRow("align right") << "SpeedButton14" << "hello world" << int(Qt::AlignRight) << true << 0 << false;
+    QTest::newRow("align center") << "SpeedButton13" << "hello world" << int(Qt::AlignHCenter) << true << 0 << false;
+    QTest::newRow("align left") << "SpeedButton12" << "hello world" << left << true << 0 << false;
+    QTest::newRow("bold") << "SpeedButton15" << "hello world" << left << true << 1 << false;
+    QTest::newRow("italic") << "SpeedButton16" << "hello world" << left << true << 2 << false;
+    QTest::newRow("underline") << "SpeedButton17" << "hello world" << left << true << 4 << false;
+    QTest::newRow("strike out") << "SpeedButton18" << "hello world" << left << true << 8 << false;
+    QTest::newRow("bullets") << "SpeedButton19" << "hello world" << left << true << 0 << true;
+    // clang-format on
 }
 
 void MainWindowTest::toolbarButtonsRunTheirCommands()

@@ -189,15 +189,12 @@ void MenuActionsTest::textCommands_data()
 
     const QKeySequence none;
     const QString mixed = QStringLiteral("Hello World\r\nÄbc");
+    // clang-format off
     QTest::newRow("Clear > Document") << "Document1" << Via::Item << none << mixed << 0 << 0 << "";
-    QTest::newRow("Convert > All Lowercase")
-        << "AllLowercase1" << Via::Item << none << mixed << 0 << 0 << "hello world\r\nÄbc";
-    QTest::newRow("Convert > All Uppercase")
-        << "AllUppercase1" << Via::Item << none << mixed << 0 << 0 << "HELLO WORLD\r\nÄBC";
-    QTest::newRow("Convert > Selected LowerCase")
-        << "SelectedLowerCase1" << Via::Item << none << mixed << 6 << 11 << "Hello world\r\nÄbc";
-    QTest::newRow("Convert > Selected Uppercase")
-        << "SelectedUppercase1" << Via::Item << none << mixed << 0 << 5 << "HELLO World\r\nÄbc";
+    QTest::newRow("Convert > All Lowercase") << "AllLowercase1" << Via::Item << none << mixed << 0 << 0 << "hello world\r\nÄbc";
+    QTest::newRow("Convert > All Uppercase") << "AllUppercase1" << Via::Item << none << mixed << 0 << 0 << "HELLO WORLD\r\nÄBC";
+    QTest::newRow("Convert > Selected LowerCase") << "SelectedLowerCase1" << Via::Item << none << mixed << 6 << 11 << "Hello world\r\nÄbc";
+    QTest::newRow("Convert > Selected Uppercase") << "SelectedUppercase1" << Via::Item << none << mixed << 0 << 5 << "HELLO World\r\nÄbc";
 
     const struct {
         const char* menuBar;
@@ -210,13 +207,11 @@ void MenuActionsTest::textCommands_data()
     for (const auto& c : clock) {
         const QString after = QStringLiteral("ab%1cd").arg(QString::fromLatin1(c.text));
         const QKeySequence key(QString::fromLatin1(c.key));
-        QTest::addRow("editor menu %s", c.editorMenu)
-            << c.editorMenu << Via::Item << none << "abXcd" << 2 << 3 << after;
-        QTest::addRow("%s, document focused", c.key)
-            << c.editorMenu << Via::KeyInDocument << key << "abXcd" << 2 << 3 << after;
-        QTest::addRow("%s, find box focused", c.key)
-            << c.menuBar << Via::KeyInFindBox << key << "abXcd" << 2 << 3 << after;
+        QTest::addRow("editor menu %s", c.editorMenu) << c.editorMenu << Via::Item << none << "abXcd" << 2 << 3 << after;
+        QTest::addRow("%s, document focused", c.key) << c.editorMenu << Via::KeyInDocument << key << "abXcd" << 2 << 3 << after;
+        QTest::addRow("%s, find box focused", c.key) << c.menuBar << Via::KeyInFindBox << key << "abXcd" << 2 << 3 << after;
     }
+    // clang-format on
 }
 
 void MenuActionsTest::textCommands()
@@ -306,11 +301,13 @@ void MenuActionsTest::insertPutsTheFileAtTheCaret_data()
     const QByteArray plain = "first\nsecond \xC3\xA9";
     const QString plainText = QStringLiteral("first\r\nsecond é");
     const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 {\\b Bold} plain}";
+    // clang-format off
     QTest::newRow("File > Insert, plain") << "Insert1" << Via::Item << plain << plainText << false;
     QTest::newRow("editor menu Insert, plain") << "Insert2" << Via::Item << plain << plainText << false;
     QTest::newRow("Ctrl+I in the document, RTF") << "Insert1" << Via::KeyInDocument << rtf << "Bold plain" << true;
     QTest::newRow("Ctrl+I in the find box, RTF") << "Insert1" << Via::KeyInFindBox << rtf << "Bold plain" << true;
     QTest::newRow("editor menu Insert, RTF") << "Insert2" << Via::Item << rtf << "Bold plain" << true;
+    // clang-format on
 }
 
 void MenuActionsTest::insertPutsTheFileAtTheCaret()
@@ -343,10 +340,12 @@ void MenuActionsTest::sendFileAttachesTheDocument_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<Via>("via");
+    // clang-format off
     QTest::newRow("File > Send File") << "SendFile1" << Via::Item;
     QTest::newRow("editor menu Send File") << "SendFile2" << Via::Item;
     QTest::newRow("F4 in the document") << "SendFile1" << Via::KeyInDocument;
     QTest::newRow("F4 in the find box") << "SendFile1" << Via::KeyInFindBox;
+    // clang-format on
 }
 
 // A mail handler of our own on a PATH of its own: it writes its arguments, one a line.
@@ -472,10 +471,12 @@ void MenuActionsTest::optionsDialogWritesAndAppliesTheBars_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<Via>("via");
+    // clang-format off
     QTest::newRow("Options > Edit Tessaly Options") << "EditTessalyOptions1" << Via::Item;
     QTest::newRow("editor menu Edit Tessaly Options") << "EditTessalyOptions2" << Via::Item;
     QTest::newRow("F11 in the document") << "EditTessalyOptions2" << Via::KeyInDocument;
     QTest::newRow("F11 in the find box") << "EditTessalyOptions1" << Via::KeyInFindBox;
+    // clang-format on
 }
 
 void MenuActionsTest::optionsDialogWritesAndAppliesTheBars()
@@ -594,10 +595,12 @@ void MenuActionsTest::colours_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("background");
+    // clang-format off
     QTest::newRow("Text > Colours > Background Color") << "BackgroundColor1" << true;
     QTest::newRow("editor menu Color > Background Color") << "BackgroundColor2" << true;
     QTest::newRow("Text > Colours > Text Color") << "TextColor1" << false;
     QTest::newRow("editor menu Color > Text Color") << "TextColor2" << false;
+    // clang-format on
 }
 
 void MenuActionsTest::colours()
