@@ -23,9 +23,8 @@ ViewerSettings ViewerSettings::normalised() const
             normalisedExtensionList(dBees)};
 }
 
-ViewerSettings readViewerSettings(const QString& settingsPath)
+ViewerSettings readViewerSettings(const IniFile::Values& ini)
 {
-    const IniFile ini(settingsPath);
     const ViewerSettings d = ViewerSettings::defaults();
     return ViewerSettings{ini.readString(kViewer, QStringLiteral("Filter"), d.filter),
                           ini.readString(kViewer, QStringLiteral("Text"), d.text),
@@ -35,13 +34,34 @@ ViewerSettings readViewerSettings(const QString& settingsPath)
         .normalised();
 }
 
-void writeViewerSettings(const QString& settingsPath, const ViewerSettings& settings)
+ViewerSettings readViewerSettings(const QString& settingsPath)
+{
+    return readViewerSettings(IniFile(settingsPath).read());
+}
+
+void writeViewerSettings(IniFile::Changes& ini, const ViewerSettings& settings)
 {
     const ViewerSettings s = settings.normalised();
-    IniFile ini(settingsPath);
     ini.writeString(kViewer, QStringLiteral("Filter"), s.filter);
     ini.writeString(kViewer, QStringLiteral("Text"), s.text);
     ini.writeString(kViewer, QStringLiteral("Pictures"), s.pictures);
     ini.writeString(kViewer, QStringLiteral("MultiMed"), s.multiMed);
     ini.writeString(kViewer, QStringLiteral("DBees"), s.dBees);
+}
+
+void writeViewerSettings(const QString& settingsPath, const ViewerSettings& settings)
+{
+    IniFile::Changes changes;
+    writeViewerSettings(changes, settings);
+    IniFile(settingsPath).write(changes);
+}
+
+QString readViewerFolder(const IniFile::Values& ini)
+{
+    return ini.readString(kViewer, QStringLiteral("Folder"), QString());
+}
+
+void writeViewerFolder(IniFile::Changes& ini, const QString& folder)
+{
+    ini.writeString(kViewer, QStringLiteral("Folder"), folder);
 }

@@ -6,12 +6,33 @@
 #include "app/SplashWindow.h"
 #include "app/TessalyApplication.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/system/IniFile.h"
 #include "shell/MainWindow.h"
 
 #include <QPointer>
 #include <QSessionManager>
+#include <QStringDecoder>
+#include <QTimer>
 
 #include <memory>
+#include <optional>
+
+namespace {
+
+// Qt holds file names as UTF-8 text: a name given in other bytes reaches the
+// program as a name of no file. Said so instead of silently ignored.
+std::optional<QString> undecodableArgumentNotice(int argc, char** argv)
+{
+    if (argc < 2)
+        return std::nullopt;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString name = utf8(QByteArrayView(argv[1]));
+    if (!utf8.hasError())
+        return std::nullopt;
+    return QStringLiteral("The name %1 is not valid UTF-8: Tessaly cannot open a file of that name.").arg(name);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -40,6 +61,14 @@ int main(int argc, char** argv)
                      }));
 
     form1->showAsBuilt();
+    // Told once the window is up: a settings file that is left alone, a name
+    // that cannot be opened.
+    QTimer::singleShot(0, form1, Dialogs::guarded(form1, [&form1, argument = undecodableArgumentNotice(argc, argv)] {
+                           if (const std::optional<QString> notice = takeSettingsFileNotice())
+                               Dialogs::notice(form1, *notice);
+                           if (argument)
+                               Dialogs::notice(form1, *argument);
+                       }));
     const int code = app.exec();
     delete form1;  // writes the settings, if the close did not already free it
     return code;

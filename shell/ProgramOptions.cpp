@@ -10,9 +10,10 @@ const QString kAppearance = QStringLiteral("Appearance");
 
 void writeProgramOptions(const QString& settingsPath, const ProgramOptions& options)
 {
-    IniFile ini(settingsPath);
+    IniFile::Changes ini;
     ini.writeBool(kAppearance, QStringLiteral("Toolbar"), options.toolbar);
     ini.writeBool(kAppearance, QStringLiteral("StatusBar"), options.statusBar);
     ini.writeBool(kAppearance, QStringLiteral("Hints"), options.hints);
-    writeViewerSettings(settingsPath, options.viewer);
+    writeViewerSettings(ini, options.viewer);
+    IniFile(settingsPath).write(ini);
 }

@@ -16,6 +16,6 @@ struct ProgramOptions {
     bool operator==(const ProgramOptions&) const = default;
 };
 
-// Writes the three "Appearance" flags and the "Viewer" keys; other keys stay as they were.
+// Writes the three "Appearance" flags and the "Viewer" keys in one save; other keys stay as they were.
 // Throws TessalyError "Unable to write to %s" when the file cannot be written.
 void writeProgramOptions(const QString& settingsPath, const ProgramOptions& options);

@@ -32,7 +32,7 @@ QStringList withoutFile(QStringList files, const QString& path)
 
 QStringList read(const QString& settingsPath)
 {
-    const IniFile ini(settingsPath);
+    const IniFile::Values ini = IniFile(settingsPath).read();
     QStringList files;
     for (int i = 0; i < MaxFiles; ++i) {
         const QString path = ini.readString(kSection, keyOf(i), QString());
@@ -44,11 +44,12 @@ QStringList read(const QString& settingsPath)
 
 void write(const QString& settingsPath, const QStringList& files)
 {
-    IniFile ini(settingsPath);
+    IniFile::Changes ini;
     // A shorter list must not leave the old tail behind.
     ini.eraseSection(kSection);
     for (int i = 0; i < files.size() && i < MaxFiles; ++i)
         ini.writeString(kSection, keyOf(i), files.at(i));
+    IniFile(settingsPath).write(ini);
 }
 
 void remember(const QString& settingsPath, const QString& path)

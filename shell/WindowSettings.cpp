@@ -12,27 +12,29 @@ const QString kFormSize = QStringLiteral("FormSize");
 
 WindowSettings readWindowSettings(const QString& path)
 {
+    const IniFile::Values ini = IniFile(path).read();
     WindowSettings s;
-    s.statusBar = IniFile(path).readBool(kAppearance, QStringLiteral("StatusBar"), true);
-    s.toolbar = IniFile(path).readBool(kAppearance, QStringLiteral("Toolbar"), true);
-    s.hints = IniFile(path).readBool(kAppearance, QStringLiteral("Hints"), true);
-    if (IniFile(path).readBool(kFormState, QStringLiteral("Maximized"), true))
+    s.statusBar = ini.readBool(kAppearance, QStringLiteral("StatusBar"), true);
+    s.toolbar = ini.readBool(kAppearance, QStringLiteral("Toolbar"), true);
+    s.hints = ini.readBool(kAppearance, QStringLiteral("Hints"), true);
+    if (ini.readBool(kFormState, QStringLiteral("Maximized"), true))
         s.state = WindowSettings::State::Maximized;
-    if (IniFile(path).readBool(kFormState, QStringLiteral("Minimized"), true))
+    if (ini.readBool(kFormState, QStringLiteral("Minimized"), true))
         s.state = WindowSettings::State::Minimized;
-    if (IniFile(path).readBool(kFormState, QStringLiteral("Normal"), true))
+    if (ini.readBool(kFormState, QStringLiteral("Normal"), true))
         s.state = WindowSettings::State::Normal;
-    s.top = IniFile(path).readInteger(kFormSize, QStringLiteral("Top"), 1);
-    s.width = IniFile(path).readInteger(kFormSize, QStringLiteral("Width"), 1);
-    s.height = IniFile(path).readInteger(kFormSize, QStringLiteral("Height"), 1);
+    s.top = ini.readInteger(kFormSize, QStringLiteral("Top"), 1);
+    s.width = ini.readInteger(kFormSize, QStringLiteral("Width"), 1);
+    s.height = ini.readInteger(kFormSize, QStringLiteral("Height"), 1);
     return s;
 }
 
 void writeWindowSettings(const QString& path, const WindowSettings& s)
 {
-    IniFile(path).writeBool(kAppearance, QStringLiteral("Toolbar"), s.toolbar);
-    IniFile(path).writeBool(kAppearance, QStringLiteral("StatusBar"), s.statusBar);
-    IniFile(path).writeBool(kAppearance, QStringLiteral("Hints"), s.hints);
+    IniFile::Changes ini;
+    ini.writeBool(kAppearance, QStringLiteral("Toolbar"), s.toolbar);
+    ini.writeBool(kAppearance, QStringLiteral("StatusBar"), s.statusBar);
+    ini.writeBool(kAppearance, QStringLiteral("Hints"), s.hints);
 
     const QString maximized = QStringLiteral("Maximized");
     const QString minimized = QStringLiteral("Minimized");
@@ -44,9 +46,10 @@ void writeWindowSettings(const QString& path, const WindowSettings& s)
     };
     const QString(&keys)[3] = order[int(s.state)];
     for (int i = 0; i < 3; ++i)
-        IniFile(path).writeBool(kFormState, keys[i], i == 0);
+        ini.writeBool(kFormState, keys[i], i == 0);
 
-    IniFile(path).writeInteger(kFormSize, QStringLiteral("Top"), s.top);
-    IniFile(path).writeInteger(kFormSize, QStringLiteral("Width"), s.width);
-    IniFile(path).writeInteger(kFormSize, QStringLiteral("Height"), s.height);
+    ini.writeInteger(kFormSize, QStringLiteral("Top"), s.top);
+    ini.writeInteger(kFormSize, QStringLiteral("Width"), s.width);
+    ini.writeInteger(kFormSize, QStringLiteral("Height"), s.height);
+    IniFile(path).write(ini);
 }

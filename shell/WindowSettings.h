@@ -20,5 +20,5 @@ struct WindowSettings {
 // the last one set winning; a missing key counts as set, and none set leaves
 // the window maximized as built. A missing bar key shows the bar.
 WindowSettings readWindowSettings(const QString& path);
-// The bars, then the three state keys (the one in effect first), then the bounds.
+// The bars, then the three state keys (the one in effect first), then the bounds, in one save.
 void writeWindowSettings(const QString& path, const WindowSettings& settings);

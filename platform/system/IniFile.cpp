@@ -17,6 +17,14 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
+
+// POSIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -414,34 +422,112 @@ int toInteger(QStringView text, int defaultValue)
 
 namespace {
 
-// The file's bytes; empty for a missing file, nothing for one that exists but cannot be read.
-std::optional<QByteArray> readBytes(const QString& path)
+// What stands at a settings file's path.
+struct FileContents {
+    enum State { Missing, Regular, Unreadable, Unusable };
+    State state = Missing;
+    QByteArray bytes;  // of a regular file
+    QString problem;   // of an unusable one: the notice's reason
+};
+
+// The settings file is only ever used from the GUI thread.
+std::optional<QString> pendingNotice;
+QStringList noticedPaths;
+
+QString fullPathOf(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QFileInfo::exists(path) ? std::nullopt : std::optional<QByteArray>(QByteArray());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    return QDir::isAbsolutePath(path) ? path : QFileInfo(path).absoluteFilePath();
+}
+
+void noteUnusable(const QString& path, const QString& problem)
+{
+    const QString full = fullPathOf(path);
+    if (noticedPaths.contains(full))
+        return;
+    noticedPaths << full;
+    pendingNotice = QStringLiteral("The settings file %1 %2. Tessaly leaves it as it is and uses its default settings.")
+                        .arg(QDir::toNativeSeparators(full), problem);
+}
+
+QString tooLarge()
+{
+    return QStringLiteral("is larger than %1 MB").arg(IniFile::MaxFileSize / (1024 * 1024));
+}
+
+// Reads a settings file without ever waiting on it (a FIFO with no writer) or reading more
+// than the bound (a device or a file that grows while it is read).
+FileContents readContents(const QString& path)
+{
+    FileContents contents;
+    const QByteArray native = QFile::encodeName(path);
+    struct stat before {};
+    if (::stat(native.constData(), &before) != 0) {
+        contents.state = (errno == ENOENT || errno == ENOTDIR) ? FileContents::Missing : FileContents::Unreadable;
+        return contents;
+    }
+    // Devices and FIFOs are not even opened: opening some of them acts.
+    if (!S_ISREG(before.st_mode)) {
+        contents.state = FileContents::Unusable;
+        contents.problem = QStringLiteral("is not a regular file");
+        return contents;
+    }
+    if (before.st_size > IniFile::MaxFileSize) {
+        contents.state = FileContents::Unusable;
+        contents.problem = tooLarge();
+        return contents;
+    }
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        contents.state = errno == ENOENT ? FileContents::Missing : FileContents::Unreadable;
+        return contents;
+    }
+    struct stat opened {};
+    // Replaced by something else between the two looks: taken as it is now.
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        contents.state = FileContents::Unusable;
+        contents.problem = QStringLiteral("is not a regular file");
+        return contents;
+    }
+    QByteArray bytes(IniFile::MaxFileSize + 1, Qt::Uninitialized);
+    qsizetype size = 0;
+    while (size < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + size, size_t(bytes.size() - size));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            contents.state = FileContents::Unreadable;
+            return contents;
+        }
+        if (got == 0)
+            break;
+        size += got;
+    }
+    ::close(fd);
+    if (size > IniFile::MaxFileSize) {
+        contents.state = FileContents::Unusable;
+        contents.problem = tooLarge();
+        return contents;
+    }
+    bytes.truncate(size);
+    contents.state = FileContents::Regular;
+    contents.bytes = std::move(bytes);
+    return contents;
 }
 
 [[noreturn]] void refuse(const QString& path)
 {
-    const QString full = QDir::isAbsolutePath(path) ? path : QFileInfo(path).absoluteFilePath();
-    throw TessalyError(QStringLiteral("Unable to write to %1").arg(full));
+    throw TessalyError(QStringLiteral("Unable to write to %1").arg(fullPathOf(path)));
 }
 
 }  // namespace
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
-std::optional<QString> IniFile::readValue(const QString& section, const QString& key) const
+std::optional<QString> IniFile::Values::value(const QString& section, const QString& key) const
 {
-    const std::optional<QByteArray> bytes = readBytes(m_path);
-    if (!bytes)
-        return std::nullopt;
-    std::optional<QString> text = IniText::value(*bytes, section, key);
+    std::optional<QString> text = IniText::value(m_bytes, section, key);
     if (text && text->size() > MaxTextLength) {
         // Never leave half of a surrogate pair at the cut.
         const bool splitsPair = text->at(MaxTextLength - 1).isHighSurrogate();
@@ -450,60 +536,122 @@ std::optional<QString> IniFile::readValue(const QString& section, const QString&
     return text;
 }
 
-bool IniFile::readBool(const QString& section, const QString& key, bool defaultValue) const
+bool IniFile::Values::readBool(const QString& section, const QString& key, bool defaultValue) const
 {
     return readInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const
+int IniFile::Values::readInteger(const QString& section, const QString& key, int defaultValue) const
 {
-    const std::optional<QString> text = readValue(section, key);
+    const std::optional<QString> text = value(section, key);
     return text ? IniText::toInteger(*text, defaultValue) : defaultValue;
 }
 
-QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
+QString IniFile::Values::readString(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    return readValue(section, key).value_or(defaultValue);
+    return value(section, key).value_or(defaultValue);
 }
 
-template <typename Edit>
-void IniFile::rewrite(Edit edit)
+IniFile::Changes& IniFile::Changes::writeBool(const QString& section, const QString& key, bool value)
 {
-    // A file that is there but cannot be read must not be replaced by what little we know.
-    const std::optional<QByteArray> before = readBytes(m_path);
-    if (!before)
+    return writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+IniFile::Changes& IniFile::Changes::writeInteger(const QString& section, const QString& key, int value)
+{
+    return writeString(section, key, QString::number(value));
+}
+
+IniFile::Changes& IniFile::Changes::writeString(const QString& section, const QString& key, const QString& value)
+{
+    m_edits.push_back([=](const QByteArray& file) { return IniText::withValue(file, section, key, value); });
+    return *this;
+}
+
+IniFile::Changes& IniFile::Changes::eraseSection(const QString& section)
+{
+    m_edits.push_back([=](const QByteArray& file) { return IniText::withoutSection(file, section); });
+    return *this;
+}
+
+IniFile::Values IniFile::read() const
+{
+    FileContents contents = readContents(m_path);
+    if (contents.state == FileContents::Unusable)
+        noteUnusable(m_path, contents.problem);
+    return Values(contents.state == FileContents::Regular ? std::move(contents.bytes) : QByteArray());
+}
+
+void IniFile::write(const Changes& changes)
+{
+    if (changes.isEmpty())
+        return;
+    const FileContents before = readContents(m_path);
+    switch (before.state) {
+    case FileContents::Unusable:
+        // Left as it is, whatever it is: the user is told once.
+        noteUnusable(m_path, before.problem);
+        return;
+    case FileContents::Unreadable:
+        // A file that is there but cannot be read must not be replaced by what little we know.
         refuse(m_path);
-    const QByteArray after = edit(*before);
-    if (after == *before)
+    case FileContents::Missing:
+    case FileContents::Regular: break;
+    }
+    QByteArray after = before.bytes;
+    for (const auto& edit : changes.m_edits)
+        after = edit(after);
+    if (after == before.bytes && before.state == FileContents::Regular)
+        return;
+    if (after.isEmpty() && before.state == FileContents::Missing)
         return;
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly) || file.write(after) != after.size() || !file.commit())
         refuse(m_path);
 }
 
+bool IniFile::readBool(const QString& section, const QString& key, bool defaultValue) const
+{
+    return read().readBool(section, key, defaultValue);
+}
+
+int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const
+{
+    return read().readInteger(section, key, defaultValue);
+}
+
+QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    return read().readString(section, key, defaultValue);
+}
+
 void IniFile::writeBool(const QString& section, const QString& key, bool value)
 {
-    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+    write(Changes().writeBool(section, key, value));
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value)
 {
-    writeString(section, key, QString::number(value));
+    write(Changes().writeInteger(section, key, value));
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
-    rewrite([&](const QByteArray& file) { return IniText::withValue(file, section, key, value); });
+    write(Changes().writeString(section, key, value));
 }
 
 void IniFile::eraseSection(const QString& section)
 {
-    rewrite([&](const QByteArray& file) { return IniText::withoutSection(file, section); });
+    write(Changes().eraseSection(section));
+}
+
+std::optional<QString> takeSettingsFileNotice()
+{
+    return std::exchange(pendingNotice, std::nullopt);
 }
 
 namespace {
 
-// The settings file is only ever used from the GUI thread.
 std::optional<QString> settingsPlace;
 
 // Tried by creating a file, since permission bits say nothing to root.

@@ -9,7 +9,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 // The profile rules over a file's bytes, apart from any file on disk.
 //
@@ -65,20 +67,65 @@ int toInteger(QStringView text, int defaultValue);
 }  // namespace IniText
 
 // One settings file, created on the file's full path for each use and released after it.
-// Nothing is kept between calls: every read and write opens the file anew, so a writer
+// Nothing is kept between uses: each read() or write() opens the file anew, so a writer
 // changes only its own keys and never puts back what another writer replaced meanwhile.
+// One operation that needs several keys reads them from one read() and saves them with one
+// write(); the single-key calls are each an operation of their own.
 // Writes replace the file atomically; a write that changes nothing leaves the file alone
 // (so erasing a section that is not there creates no file).
+//
+// Only a regular file of at most MaxFileSize bytes (symbolic links followed) is a settings
+// file. Anything else at the path (a FIFO, a device, a folder, a file grown huge) is never
+// read from beyond its type and size, and never written: reads give the defaults, writes do
+// nothing, and the first such finding per path leaves a notice for the user
+// (takeSettingsFileNotice).
 class IniFile {
 public:
     // Longest text a read gives back; the rest of a longer value is cut.
     static constexpr int MaxTextLength = 1023;
+    // The largest settings file used; the program itself writes a few hundred bytes.
+    static constexpr qint64 MaxFileSize = 1024 * 1024;
+
+    // The keys of one read of the file. A missing, unreadable or unusable file, section
+    // or key reads as the default.
+    class Values {
+    public:
+        Values() = default;
+        bool readBool(const QString& section, const QString& key, bool defaultValue) const;
+        int readInteger(const QString& section, const QString& key, int defaultValue) const;
+        QString readString(const QString& section, const QString& key, const QString& defaultValue) const;
+
+    private:
+        friend class IniFile;
+        explicit Values(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+        std::optional<QString> value(const QString& section, const QString& key) const;
+        QByteArray m_bytes;
+    };
+
+    // Edits that go into one save, applied in the order given.
+    class Changes {
+    public:
+        Changes& writeBool(const QString& section, const QString& key, bool value);
+        Changes& writeInteger(const QString& section, const QString& key, int value);
+        Changes& writeString(const QString& section, const QString& key, const QString& value);
+        Changes& eraseSection(const QString& section);
+        bool isEmpty() const { return m_edits.empty(); }
+
+    private:
+        friend class IniFile;
+        std::vector<std::function<QByteArray(const QByteArray&)>> m_edits;
+    };
 
     explicit IniFile(QString path);
 
     QString path() const { return m_path; }
 
-    // A missing or unreadable file, section or key reads as the default.
+    // Reads the file once.
+    Values read() const;
+    // Reads the file once, applies the changes and saves the result once. Throws
+    // TessalyError "Unable to write to <full path>" when the system refuses.
+    void write(const Changes& changes);
+
     bool readBool(const QString& section, const QString& key, bool defaultValue) const;
     int readInteger(const QString& section, const QString& key, int defaultValue) const;
     QString readString(const QString& section, const QString& key, const QString& defaultValue) const;
@@ -90,12 +137,12 @@ public:
     void eraseSection(const QString& section);
 
 private:
-    std::optional<QString> readValue(const QString& section, const QString& key) const;
-    template <typename Edit>
-    void rewrite(Edit edit);
-
     QString m_path;
 };
+
+// The notice about a settings file that is left alone (see IniFile), once: the first call
+// after the finding gives it, later calls nothing until another path is found unusable.
+std::optional<QString> takeSettingsFileNotice();
 
 // Full path of tessaly.ini for this process, decided at the first call and kept: the
 // program's folder when files can be created there, otherwise the "tessaly" folder in

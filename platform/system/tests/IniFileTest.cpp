@@ -5,11 +5,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 class IniFileTest : public QObject {
     Q_OBJECT
@@ -34,6 +37,7 @@ private slots:
     void shutdownWritesKeepForeignLines_data();
     void shutdownWritesKeepForeignLines();
     void everyUseOpensTheFileAnew();
+    void oneReadAndOneSavePerOperation();
 
     void encodings_data();
     void encodings();
@@ -41,7 +45,9 @@ private slots:
     void linesDecodeOnTheirOwn();
     void badInput_data();
     void badInput();
-    void tenMegabyteFile();
+    void fileNearTheBound();
+    void unusableFilesAreLeftAlone_data();
+    void unusableFilesAreLeftAlone();
 
     void refusedWrites_data();
     void refusedWrites();
@@ -481,6 +487,50 @@ void IniFileTest::everyUseOpensTheFileAnew()
     QCOMPARE(first.readInteger(QStringLiteral("FormSize"), QStringLiteral("Top"), 0), 42);
 }
 
+void IniFileTest::oneReadAndOneSavePerOperation()
+{
+    put(path(), "[FormSize]\nTop=1\nWidth=2\n");
+    // The keys of one operation come from one read, whatever happens to the file after it.
+    const IniFile::Values values = IniFile(path()).read();
+    put(path(), "[FormSize]\nTop=10\nWidth=20\n");
+    QCOMPARE(values.readInteger(QStringLiteral("FormSize"), QStringLiteral("Top"), 0), 1);
+    QCOMPARE(values.readInteger(QStringLiteral("FormSize"), QStringLiteral("Width"), 0), 2);
+    QCOMPARE(values.readString(QStringLiteral("FormSize"), QStringLiteral("Height"), QStringLiteral("d")),
+             QStringLiteral("d"));
+
+    // Its writes go into one save, edit after edit, and leave the file as single writes
+    // would have; the save replaces the file as a whole.
+    const QString watched = path(QStringLiteral("watched"));
+    put(watched, "[FormSize]\nTop=10\nWidth=20\n");
+    const auto inode = [](const QString& file) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    const ino_t first = inode(watched);
+    IniFile(watched).write(IniFile::Changes()
+                               .eraseSection(QStringLiteral("Reopen"))
+                               .writeInteger(QStringLiteral("FormSize"), QStringLiteral("Top"), 3)
+                               .writeString(QStringLiteral("Reopen"), QStringLiteral("File1"), QStringLiteral("/a"))
+                               .writeString(QStringLiteral("Reopen"), QStringLiteral("File2"), QStringLiteral("/b"))
+                               .eraseSection(QStringLiteral("FormSize")));
+    QCOMPARE(contents(watched), QByteArray("[Reopen]\nFile1=/a\nFile2=/b\n"));
+    QVERIFY(inode(watched) != first);
+
+    IniFile single(path());
+    single.eraseSection(QStringLiteral("Reopen"));
+    single.writeInteger(QStringLiteral("FormSize"), QStringLiteral("Top"), 3);
+    single.writeString(QStringLiteral("Reopen"), QStringLiteral("File1"), QStringLiteral("/a"));
+    single.writeString(QStringLiteral("Reopen"), QStringLiteral("File2"), QStringLiteral("/b"));
+    single.eraseSection(QStringLiteral("FormSize"));
+    QCOMPARE(contents(path()), contents(watched));
+
+    // Nothing to change, nothing saved: the same file stays.
+    const ino_t saved = inode(watched);
+    IniFile(watched).write(IniFile::Changes().writeString(QStringLiteral("Reopen"), QStringLiteral("File1"), "/a"));
+    IniFile(watched).write(IniFile::Changes());
+    QCOMPARE(inode(watched), saved);
+}
+
 void IniFileTest::encodings_data()
 {
     QTest::addColumn<QByteArray>("before");
@@ -636,37 +686,111 @@ void IniFileTest::badInput()
     QCOMPARE(contents(path()), after);
 }
 
-void IniFileTest::tenMegabyteFile()
+void IniFileTest::fileNearTheBound()
 {
-    // Many sections and keys, one 1 MB line and some binary noise; the keys looked for
-    // sit behind all of it.
+    // Many sections and keys, one long line and some binary noise, just under the bound;
+    // the keys looked for sit behind all of it.
     QByteArray big;
-    big.reserve(11 * 1024 * 1024);
-    for (int s = 0; big.size() < 8 * 1024 * 1024; ++s) {
+    big.reserve(IniFile::MaxFileSize);
+    for (int s = 0; big.size() < 600 * 1024; ++s) {
         big += "[Section" + QByteArray::number(s) + "]\n";
         for (int k = 0; k < 50; ++k)
             big += "Key" + QByteArray::number(k) + "=value number " + QByteArray::number(k) + "\n";
     }
-    big += "[Huge]\nLine=" + QByteArray(1024 * 1024, 'h') + "\n";
-    for (int i = 0; i < 1024 * 1024; ++i)
+    const int lineLength = 200 * 1024;
+    big += "[Huge]\nLine=" + QByteArray(lineLength, 'h') + "\n";
+    const int noise = 100 * 1024;
+    for (int i = 0; i < noise; ++i)
         big += char(i * 7 % 256);
     big += "\n[Target]\nx=77\n";
+    QVERIFY(big.size() < IniFile::MaxFileSize - 100);
     put(path(), big);
 
     IniFile ini(path());
     QCOMPARE(ini.readInteger(QStringLiteral("target"), QStringLiteral("X"), 0), 77);
     QCOMPARE(ini.readString(QStringLiteral("Huge"), QStringLiteral("Line"), QString()).size(), IniFile::MaxTextLength);
-    ini.writeInteger(QStringLiteral("Target"), QStringLiteral("x"), 78);
-    ini.writeInteger(QStringLiteral("Section0"), QStringLiteral("Key0"), 5);
-    ini.writeInteger(QStringLiteral("New"), QStringLiteral("y"), 6);
-    ini.eraseSection(QStringLiteral("Huge"));
+    ini.write(IniFile::Changes()
+                  .writeInteger(QStringLiteral("Target"), QStringLiteral("x"), 78)
+                  .writeInteger(QStringLiteral("Section0"), QStringLiteral("Key0"), 5)
+                  .writeInteger(QStringLiteral("New"), QStringLiteral("y"), 6)
+                  .eraseSection(QStringLiteral("Huge")));
 
     QByteArray expected = big;
     expected.replace("[Target]\nx=77\n", "[Target]\nx=78\n");
     expected.replace("[Section0]\nKey0=value number 0\n", "[Section0]\nKey0=5\n");
-    expected.remove(expected.indexOf("[Huge]\n"), 7 + 5 + 1024 * 1024 + 1 + 1024 * 1024 + 1);
+    expected.remove(expected.indexOf("[Huge]\n"), 7 + 5 + lineLength + 1 + noise + 1);
     expected += "[New]\ny=6\n";
     QVERIFY(contents(path()) == expected);
+}
+
+void IniFileTest::unusableFilesAreLeftAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("problem");
+    // clang-format off
+    QTest::newRow("FIFO without a writer") << "fifo" << "is not a regular file";
+    QTest::newRow("link to an endless device") << "zero" << "is not a regular file";
+    QTest::newRow("folder") << "folder" << "is not a regular file";
+    QTest::newRow("one byte over the bound") << "large" << "is larger than 1 MB";
+    QTest::newRow("sparse 300 MB") << "sparse" << "is larger than 1 MB";
+    // clang-format on
+}
+
+void IniFileTest::unusableFilesAreLeftAlone()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, problem);
+    const QString file = path();
+    QByteArray before;
+    if (kind == u"fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    } else if (kind == u"zero") {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
+    } else if (kind == u"folder") {
+        QVERIFY(QDir().mkdir(file));
+    } else if (kind == u"large") {
+        before = "[FormSize]\nTop=5\n" + QByteArray(IniFile::MaxFileSize - 17 + 1, ';');
+        put(file, before);
+    } else {
+        QFile sparse(file);
+        QVERIFY(sparse.open(QIODevice::WriteOnly));
+        QVERIFY(sparse.write("[FormSize]\nTop=5\n") > 0);
+        QVERIFY(sparse.resize(300 * 1024 * 1024));
+    }
+    const QFileInfo was(file);
+    while (takeSettingsFileNotice()) {
+    }
+
+    // A FIFO would block an open or a read until a writer comes; a device would be read
+    // for ever: none of it gets that far.
+    IniFile ini(file);
+    QCOMPARE(ini.readInteger(QStringLiteral("FormSize"), QStringLiteral("Top"), -1), -1);
+    QCOMPARE(ini.read().readString(QStringLiteral("FormSize"), QStringLiteral("Top"), QStringLiteral("d")),
+             QStringLiteral("d"));
+    ini.writeInteger(QStringLiteral("FormSize"), QStringLiteral("Top"), 9);
+    ini.write(IniFile::Changes().writeBool(QStringLiteral("A"), QStringLiteral("B"), true).eraseSection("FormSize"));
+    ini.eraseSection(QStringLiteral("FormSize"));
+
+    const QFileInfo now(file);
+    QCOMPARE(now.isSymLink(), was.isSymLink());
+    QCOMPARE(now.isDir(), was.isDir());
+    QCOMPARE(now.size(), was.size());
+    QCOMPARE(now.lastModified(), was.lastModified());
+    if (!before.isEmpty())
+        QVERIFY(contents(file) == before);
+    QVERIFY(!QFile::exists(file + QStringLiteral(".tmp")));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("tessaly.ini")});
+
+    // Told once for the path, however often it was used.
+    const std::optional<QString> notice = takeSettingsFileNotice();
+    QVERIFY(notice);
+    QCOMPARE(*notice,
+             QStringLiteral("The settings file %1 %2. Tessaly leaves it as it is and uses its default settings.")
+                 .arg(file, problem));
+    QVERIFY(!takeSettingsFileNotice());
+    IniFile(file).readBool(QStringLiteral("A"), QStringLiteral("B"), false);
+    QVERIFY(!takeSettingsFileNotice());
 }
 
 void IniFileTest::refusedWrites_data()
@@ -677,12 +801,9 @@ void IniFileTest::refusedWrites_data()
     const Op writeString = [](IniFile& ini) { ini.writeString("Viewer", "Text", ".TXT"); };
     const Op writeInteger = [](IniFile& ini) { ini.writeInteger("FormSize", "Top", 1); };
     const Op writeBool = [](IniFile& ini) { ini.writeBool("Appearance", "Hints", true); };
-    const Op erase = [](IniFile& ini) { ini.eraseSection("KeyState"); };
     QTest::newRow("folder is a file, text") << "plain/tessaly.ini" << writeString;
     QTest::newRow("folder is a file, integer") << "plain/tessaly.ini" << writeInteger;
     QTest::newRow("folder is a file, flag") << "plain/tessaly.ini" << writeBool;
-    QTest::newRow("path is a folder, write") << "folder" << writeBool;
-    QTest::newRow("path is a folder, erase") << "folder" << erase;
 }
 
 void IniFileTest::refusedWrites()
@@ -691,7 +812,6 @@ void IniFileTest::refusedWrites()
     QFETCH(Op, op);
 
     put(path(QStringLiteral("plain")), "not a folder\n");
-    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
     const QString full = path(relativePath);
 
     IniFile ini(full);
