@@ -1,5 +1,6 @@
 #include "accessories/FileViewer.h"
 
+#include "accessories/BackgroundJob.h"
 #include "accessories/EditorLauncher.h"
 #include "accessories/LabelType.h"
 #include "accessories/PictureLoader.h"
@@ -25,8 +26,11 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QVideoWidget>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -61,6 +65,45 @@ QLabel* finishPage(QTabWidget* tabs, QWidget* page, QVBoxLayout* layout, const c
 // depth in the tree is drawn as an indent.
 constexpr int FolderDepthRole = Qt::UserRole + 1;
 constexpr int FolderIndent = 8;
+// A folder item's full path and a file item's name as the system holds them
+// (file items carry it only when the name is not UTF-8).
+constexpr int NativePathRole = Qt::UserRole + 2;
+
+// How long a folder or a text file may take before the window goes on without
+// it and shows it when it is done: short enough that the window answers at
+// once, long enough that most show in place.
+constexpr std::chrono::milliseconds InPlaceWait(250);
+
+// The viewers' own workers, so that nothing else queued on Qt's shared pool
+// can hold a listing up.
+QThreadPool& viewerPool()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(2);
+        return p;
+    }();
+    return *pool;
+}
+
+std::function<FolderListing(const QByteArray&)>& folderLister()
+{
+    static std::function<FolderListing(const QByteArray&)> lister;
+    return lister;
+}
+
+bool isNativeFolder(const QByteArray& path)
+{
+    struct stat info {};
+    return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The parent of a clean absolute native path; the root has none.
+QByteArray nativeParent(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.first(slash);
+}
 
 class FolderIndentDelegate : public QStyledItemDelegate {
 public:
@@ -93,6 +136,10 @@ TForm9::TForm9(QWidget* owner) : QDialog(owner)
 
 TForm9::~TForm9()
 {
+    if (m_listingJob)
+        m_listingJob->drop();
+    if (m_textJob)
+        m_textJob->drop();
     if (m_clip)
         m_clip->close();
 }
@@ -137,6 +184,8 @@ void TForm9::buildWindow()
     FileListBox1->setObjectName(QStringLiteral("FileListBox1"));
     FileListBox1->setGeometry(4, 240, 156, 180);
     FileListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A folder of many thousand files is laid out without measuring each name.
+    FileListBox1->setUniformItemSizes(true);
     bbClose = new QPushButton(QStringLiteral("bbClose"), Panel2);
     bbClose->setObjectName(QStringLiteral("bbClose"));
     bbClose->setGeometry(4, 422, 89, 36);
@@ -192,7 +241,7 @@ void TForm9::buildWindow()
     connect(DriveComboBox1, &QComboBox::activated, this,
             Dialogs::guarded(this, [this](int index) { setDirectory(DriveComboBox1->itemData(index).toString()); }));
     connect(DirectoryListBox1, &QListWidget::itemActivated, this, Dialogs::guarded(this, [this](QListWidgetItem* item) {
-                setDirectory(item->data(Qt::UserRole).toString());
+                openFolder(item->data(NativePathRole).toByteArray());
             }));
     connect(FilterComboBox1, &QComboBox::currentIndexChanged, this, Dialogs::guarded(this, [this] { refillFiles(); }));
     connect(FileListBox1, &QListWidget::itemSelectionChanged, this,
@@ -209,7 +258,8 @@ void TForm9::FormCreate()
                    QStringLiteral(".INI)"));
     for (QLabel* label : {Label1, Label2, Label3, Label4})
         label->clear();
-    const ViewerSettings settings = readViewerSettings(settingsFilePath());
+    const IniFile::Values ini = IniFile(settingsFilePath()).read();
+    const ViewerSettings settings = readViewerSettings(ini);
     Filter = settings.filter;
     TextExtensions = settings.text;
     PictureExtensions = settings.pictures;
@@ -217,7 +267,9 @@ void TForm9::FormCreate()
     DBeesExtensions = settings.dBees;
     fillDrives();
     fillFilters();
-    setDirectory(QStringLiteral("/"));
+    // Where the viewer last was, while that folder is there.
+    const QString last = readViewerFolder(ini);
+    setDirectory(QDir::isAbsolutePath(last) && QFileInfo(last).isDir() ? last : QStringLiteral("/"));
 }
 
 void TForm9::FormActivate()
@@ -227,8 +279,10 @@ void TForm9::FormActivate()
 
 void TForm9::FormClose()
 {
-    writeViewerSettings(settingsFilePath(),
-                        {Filter, TextExtensions, PictureExtensions, MultiMedExtensions, DBeesExtensions});
+    IniFile::Changes changes;
+    writeViewerSettings(changes, {Filter, TextExtensions, PictureExtensions, MultiMedExtensions, DBeesExtensions});
+    writeViewerFolder(changes, m_directory);
+    IniFile(settingsFilePath()).write(changes);
 }
 
 void TForm9::fillDrives()
@@ -258,46 +312,75 @@ void TForm9::setDirectory(const QString& folder)
     const QFileInfo info(folder);
     if (!info.isDir())
         return;
-    m_directory = QDir::cleanPath(info.absoluteFilePath());
-    // While the list shows a folder, it is the program's current folder; the
-    // hidden viewer made at start-up leaves the program's folder alone.
-    if (isVisible())
-        QDir::setCurrent(m_directory);
+    openFolder(QFile::encodeName(QDir::cleanPath(info.absoluteFilePath())));
+}
+
+void TForm9::openFolder(const QByteArray& nativeFolder)
+{
+    if (!nativeFolder.startsWith('/') || !isNativeFolder(nativeFolder))
+        return;
+    // The program's current folder stays where it was: programs started from
+    // here are found by their full paths, never relative to a browsed folder.
+    m_nativeDirectory = nativeFolder;
+    m_directory = decodedFileName(nativeFolder);
     const QString volume = QStorageInfo(m_directory).rootPath();
     int drive = DriveComboBox1->findData(volume);
     if (drive < 0)
         drive = 0;
     DriveComboBox1->setCurrentIndex(drive);
+
+    if (m_listingJob)
+        m_listingJob->drop();
+    m_listing = {};
     fillDirectories();
+    const std::function<FolderListing(const QByteArray&)> lister = folderLister() ? folderLister() : listFolder;
+    QPointer<TForm9> self(this);
+    m_listingJob = BackgroundJob<FolderListing>::start(
+        viewerPool(), this, [lister, nativeFolder] { return lister(nativeFolder); },
+        [self](FolderListing listing) {
+            if (self)
+                Dialogs::reportingErrors(self, [&] { self->showListing(std::move(listing)); });
+        });
+    if (std::optional<FolderListing> listing = m_listingJob->wait(InPlaceWait)) {
+        showListing(std::move(*listing));
+        return;
+    }
     refillFiles();
 }
 
 void TForm9::fillDirectories()
 {
     DirectoryListBox1->clear();
-    // The chain from the root down to the folder, then its subfolders.
-    QStringList chain;
-    for (QDir dir(m_directory);;) {
-        chain.prepend(dir.absolutePath());
-        if (dir.isRoot() || !dir.cdUp())
-            break;
-    }
+    // The chain from the root down to the folder; its subfolders follow with the listing.
+    QList<QByteArray> chain{m_nativeDirectory};
+    while (chain.first() != "/")
+        chain.prepend(nativeParent(chain.first()));
     int depth = 0;
-    for (const QString& path : chain) {
-        const QString name = depth == 0 ? path : QFileInfo(path).fileName();
+    for (const QByteArray& path : chain) {
+        const QString name =
+            depth == 0 ? decodedFileName(path) : decodedFileName(path.sliced(path.lastIndexOf('/') + 1));
         auto* item = new QListWidgetItem(name, DirectoryListBox1);
-        item->setData(Qt::UserRole, path);
+        item->setData(Qt::UserRole, decodedFileName(path));
+        item->setData(NativePathRole, path);
         item->setData(FolderDepthRole, depth);
         ++depth;
     }
     DirectoryListBox1->setCurrentRow(DirectoryListBox1->count() - 1);
-    const QDir dir(m_directory);
-    const QStringList subfolders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QString& name : subfolders) {
-        auto* item = new QListWidgetItem(name, DirectoryListBox1);
-        item->setData(Qt::UserRole, dir.filePath(name));
+}
+
+void TForm9::showListing(FolderListing listing)
+{
+    m_listingJob.reset();
+    m_listing = std::move(listing);
+    const int depth = DirectoryListBox1->count();
+    for (const FolderEntry& folder : std::as_const(m_listing.folders)) {
+        auto* item = new QListWidgetItem(folder.name, DirectoryListBox1);
+        const QByteArray path = nativeChild(m_nativeDirectory, folder.nativeName);
+        item->setData(Qt::UserRole, decodedFileName(path));
+        item->setData(NativePathRole, path);
         item->setData(FolderDepthRole, depth);
     }
+    refillFiles();
 }
 
 void TForm9::refillFiles()
@@ -305,12 +388,19 @@ void TForm9::refillFiles()
     {
         const QSignalBlocker blocker(FileListBox1);
         FileListBox1->clear();
-        const QStringList masks = FilterComboBox1->currentData().toStringList();
-        const QStringList names = QDir(m_directory).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
-        for (const QString& name : names) {
-            if (masks.isEmpty() || matchesViewerMasks(name, masks))
-                FileListBox1->addItem(name);
+        const ViewerMasks masks(FilterComboBox1->currentData().toStringList());
+        QStringList names;
+        QList<std::pair<int, QByteArray>> undecodable;  // rows whose names are not UTF-8
+        for (const FolderEntry& file : std::as_const(m_listing.files)) {
+            if (!masks.matches(file.name))
+                continue;
+            if (!file.decodes())
+                undecodable.append({int(names.size()), file.nativeName});
+            names << file.name;
         }
+        FileListBox1->addItems(names);
+        for (const auto& [row, nativeName] : std::as_const(undecodable))
+            FileListBox1->item(row)->setData(NativePathRole, nativeName);
     }
     FileListBox1Change();
 }
@@ -321,6 +411,16 @@ QString TForm9::selectedFile() const
     if (selected.isEmpty())
         return {};
     return QDir(m_directory).filePath(selected.first()->text());
+}
+
+QByteArray TForm9::selectedNativePath() const
+{
+    const QList<QListWidgetItem*> selected = FileListBox1->selectedItems();
+    if (selected.isEmpty())
+        return {};
+    const QVariant native = selected.first()->data(NativePathRole);
+    return nativeChild(m_nativeDirectory,
+                       native.isValid() ? native.toByteArray() : QFile::encodeName(selected.first()->text()));
 }
 
 void TForm9::setFileListHint(bool on)
@@ -393,14 +493,35 @@ void TForm9::showText(const QString& path)
 {
     setFileListHint(true);
     TabNB->setCurrentIndex(int(ViewerPage::Text));
-    const std::optional<QString> text = loadTextFile(path);
-    if (!text) {
+    const QByteArray native = path == selectedFile() ? selectedNativePath() : QFile::encodeName(path);
+    if (m_textJob)
+        m_textJob->drop();
+    QPointer<TForm9> self(this);
+    m_textJob = BackgroundJob<std::optional<TextFileContents>>::start(
+        viewerPool(), this, [native] { return loadTextFile(native); },
+        [self, path](std::optional<TextFileContents> contents) {
+            if (self)
+                Dialogs::reportingErrors(self, [&] { self->showTextContents(path, contents); });
+        });
+    if (const auto contents = m_textJob->wait(InPlaceWait)) {
+        showTextContents(path, *contents);
+        return;
+    }
+    // A large file: the window goes on meanwhile.
+    Memo1->clear();
+    Label1->setText(QStringLiteral("Reading %1 ...").arg(path.toUpper()));
+}
+
+void TForm9::showTextContents(const QString& path, const std::optional<TextFileContents>& contents)
+{
+    m_textJob.reset();
+    if (!contents) {
         Memo1->clear();
         Label1->setText(CannotOpen);
         return;
     }
-    Memo1->setPlainText(*text);
-    Label1->setText(path.toUpper());
+    Memo1->setPlainText(contents->text);
+    Label1->setText(contents->isPart() ? path.toUpper() + QStringLiteral(" - ") + partNote(*contents) : path.toUpper());
     Memo1->setToolTip(kTextHint);
 }
 
@@ -418,6 +539,15 @@ void TForm9::openTable(const QString& path)
 
 void TForm9::FileListBox1DblClick()
 {
+    const QList<QListWidgetItem*> selected = FileListBox1->selectedItems();
+    // Programs are handed their arguments as UTF-8 text: another name would
+    // reach the editor as the name of no file, or of another one.
+    if (!selected.isEmpty() && selected.first()->data(NativePathRole).isValid()) {
+        Dialogs::notice(
+            this,
+            QStringLiteral("The name of %1 is not valid UTF-8: the editor cannot be given it.").arg(selectedFile()));
+        return;
+    }
     openInPlainTextEditor(selectedFile());
 }
 
@@ -446,7 +576,6 @@ bool TForm9::eventFilter(QObject* watched, QEvent* event)
 void TForm9::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    QDir::setCurrent(m_directory);
     Dialogs::reportingErrors(this, [this] { FormActivate(); });
 }
 
@@ -455,4 +584,9 @@ void runFileViewer(QWidget* owner)
     QPointer<TForm9> form = new TForm9(owner);
     form->exec();
     delete form;
+}
+
+void setFolderListerForTesting(std::function<FolderListing(const QByteArray& nativeFolder)> lister)
+{
+    folderLister() = std::move(lister);
 }

@@ -4,11 +4,16 @@
 // clips, database tables). Creating one reads the viewer's section of the
 // settings file; closing one writes it back.
 
+#include "accessories/FolderListing.h"
+#include "accessories/TextFileLoader.h"
 #include "accessories/ViewerFileKinds.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <QWindow>
+
+#include <functional>
+#include <memory>
 
 class MediaClip;
 class MediaPlayerBar;
@@ -21,6 +26,8 @@ class QTabWidget;
 class QTableView;
 class QVideoWidget;
 class TableGridModel;
+template <typename Result>
+class BackgroundJob;
 
 class TForm9 : public QDialog {
     Q_OBJECT
@@ -61,11 +68,19 @@ public:
     void MediaPlayer1Notify(int completion);
 
     // The folder the file list shows, and moving there (the drive box and the
-    // folder list follow, the file list is refilled).
+    // folder list follow, the file list is refilled). A large folder is listed
+    // on a worker thread: the lists fill when it is done.
     QString directory() const { return m_directory; }
     void setDirectory(const QString& folder);
-    // The full path of the selected file; empty when none is.
+    // Whether the lists are still waiting for the folder's listing.
+    bool isListing() const { return m_listingJob != nullptr; }
+    // The full path of the selected file; empty when none is. A name whose
+    // bytes are not UTF-8 is there decoded for display; selectedNativePath()
+    // has its bytes.
     QString selectedFile() const;
+    QByteArray selectedNativePath() const;
+    // Whether the text page is still reading its file.
+    bool isReadingText() const { return m_textJob != nullptr; }
     // The clip of the media page, made with the first clip selected.
     MediaClip* mediaClip() const { return m_clip; }
     TableGridModel* tableModel() const { return m_table; }
@@ -82,16 +97,23 @@ protected:
 private:
     void buildWindow();
     void fillDrives();
+    void openFolder(const QByteArray& nativeFolder);
     void fillDirectories();
+    void showListing(FolderListing listing);
     void fillFilters();
     void refillFiles();
+    void showTextContents(const QString& path, const std::optional<TextFileContents>& contents);
     void showPicture(const QString& path);
     void playClip(const QString& path);
     void showText(const QString& path);
     void openTable(const QString& path);
     void setFileListHint(bool on);
 
-    QString m_directory;
+    QString m_directory;           // for display and Qt's calls
+    QByteArray m_nativeDirectory;  // for the system's
+    FolderListing m_listing;
+    std::shared_ptr<BackgroundJob<FolderListing>> m_listingJob;
+    std::shared_ptr<BackgroundJob<std::optional<TextFileContents>>> m_textJob;
     QString m_programFileName;
     MediaClip* m_clip = nullptr;
     QVideoWidget* m_video = nullptr;
@@ -102,3 +124,7 @@ private:
 
 // Opens a new viewer owned by owner, modally, and destroys it when it closes.
 void runFileViewer(QWidget* owner);
+
+// Replaces the viewers' folder listing, which runs on a worker thread (tests);
+// an empty function puts the real one back.
+void setFolderListerForTesting(std::function<FolderListing(const QByteArray& nativeFolder)> lister);

@@ -3,7 +3,6 @@
 #include "platform/document/text/Text.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace {
 
@@ -63,18 +62,43 @@ QList<ViewerFilter> parseViewerFilter(const QString& filter)
     return filters;
 }
 
-bool matchesViewerMasks(const QString& fileName, const QStringList& masks)
+ViewerMasks::ViewerMasks(const QStringList& masks)
 {
+    // No masks at all: nothing restricts the list.
+    m_everything = masks.isEmpty();
     for (const QString& mask : masks) {
-        if (mask == u"*.*" || mask == u"*")
+        if (mask == u"*.*" || mask == u"*") {
+            m_everything = true;
+        } else if (mask.startsWith(u'*') && !mask.sliced(1).contains(u'*') && !mask.contains(u'?') &&
+                   !mask.contains(u'[')) {
+            m_endings << mask.sliced(1);
+        } else {
+            QRegularExpression pattern(
+                QRegularExpression::anchoredPattern(QRegularExpression::wildcardToRegularExpression(
+                    mask, QRegularExpression::UnanchoredWildcardConversion)),
+                QRegularExpression::CaseInsensitiveOption);
+            pattern.optimize();
+            m_patterns << pattern;
+        }
+    }
+}
+
+bool ViewerMasks::matches(const QString& fileName) const
+{
+    if (m_everything)
+        return true;
+    for (const QString& ending : m_endings) {
+        if (fileName.endsWith(ending, Qt::CaseInsensitive))
             return true;
-        const QRegularExpression pattern(
-            QRegularExpression::wildcardToRegularExpression(mask, QRegularExpression::UnanchoredWildcardConversion),
-            QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpression anchored(QRegularExpression::anchoredPattern(pattern.pattern()),
-                                          pattern.patternOptions());
-        if (anchored.match(fileName).hasMatch())
+    }
+    for (const QRegularExpression& pattern : m_patterns) {
+        if (pattern.match(fileName).hasMatch())
             return true;
     }
     return false;
+}
+
+bool matchesViewerMasks(const QString& fileName, const QStringList& masks)
+{
+    return ViewerMasks(masks).matches(fileName);
 }

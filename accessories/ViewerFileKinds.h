@@ -3,6 +3,7 @@
 // reads. Plain logic: no widget.
 
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +45,19 @@ struct ViewerFilter {
 // without masks gets "*" (everything).
 QList<ViewerFilter> parseViewerFilter(const QString& filter);
 
-// Whether a file name matches one of the masks, without regard to case. "*.*"
+// The masks of one filter, made ready once for the many names of a folder.
+// A name matches when it matches one of them, without regard to case. "*.*"
 // matches every name, with a dot or without, as it does on the original system.
+class ViewerMasks {
+public:
+    explicit ViewerMasks(const QStringList& masks);
+    bool matches(const QString& fileName) const;
+
+private:
+    bool m_everything = false;
+    QStringList m_endings;  // "*.TXT" and its like: the ending ".TXT"
+    QList<QRegularExpression> m_patterns;
+};
+
+// The same for a single name.
 bool matchesViewerMasks(const QString& fileName, const QStringList& masks);
