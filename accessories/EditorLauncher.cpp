@@ -1,26 +1,7 @@
 #include "accessories/EditorLauncher.h"
 
 #include "platform/system/DesktopPrograms.h"
-
-#include <QProcess>
-#include <QStandardPaths>
-
-namespace {
-
-ProgramStarter& starter()
-{
-    static ProgramStarter current;
-    return current;
-}
-
-bool startProgram(const QString& program, const QStringList& arguments)
-{
-    if (starter())
-        return starter()(program, arguments);
-    return QProcess::startDetached(program, arguments);
-}
-
-}  // namespace
+#include "platform/system/ProgramStarter.h"
 
 QStringList plainTextEditorNames()
 {
@@ -30,7 +11,7 @@ QStringList plainTextEditorNames()
 QString findPlainTextEditor()
 {
     for (const QString& name : plainTextEditorNames()) {
-        const QString program = QStandardPaths::findExecutable(name);
+        const QString program = programStarter().find(name);
         if (!program.isEmpty())
             return program;
     }
@@ -42,10 +23,5 @@ void openInPlainTextEditor(const QString& path)
     const QString program = findPlainTextEditor();
     if (program.isEmpty())
         return;
-    startProgram(program, path.isEmpty() ? QStringList() : QStringList{path});
-}
-
-void setProgramStarterForTesting(ProgramStarter replacement)
-{
-    starter() = std::move(replacement);
+    programStarter().start(program, path.isEmpty() ? QStringList() : QStringList{path});
 }

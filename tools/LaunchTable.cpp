@@ -46,19 +46,24 @@ struct Mapping {
     std::vector<Candidate> candidates;
 };
 
+Candidate candidate(const QString& program, const QStringList& arguments = {})
+{
+    return {program, arguments, debianPackage(program)};
+}
+
 std::vector<Candidate> plain(const QStringList& programs, const QStringList& arguments = {})
 {
     std::vector<Candidate> candidates;
     for (const QString& program : programs)
-        candidates.push_back({program, arguments});
+        candidates.push_back(candidate(program, arguments));
     return candidates;
 }
 
 // One page of the settings program: GNOME's panel name and Plasma's module name.
 std::vector<Candidate> settingsPage(const char* gnomePanel, const char* plasmaModule)
 {
-    return {{QStringLiteral("gnome-control-center"), {QString::fromLatin1(gnomePanel)}},
-            {QStringLiteral("systemsettings"), {QString::fromLatin1(plasmaModule)}}};
+    return {candidate(QStringLiteral("gnome-control-center"), {QString::fromLatin1(gnomePanel)}),
+            candidate(QStringLiteral("systemsettings"), {QString::fromLatin1(plasmaModule)})};
 }
 
 const std::vector<Mapping>& mappings()
@@ -68,9 +73,11 @@ const std::vector<Mapping>& mappings()
         m.push_back({"notepad.exe", "text editor", plain(textEditorPrograms())});
         m.push_back({"command.com", "terminal",
                      plain({"x-terminal-emulator", "gnome-terminal", "konsole", "xfce4-terminal", "xterm"})});
-        m.push_back({"Write.exe",
-                     "word processor",
-                     {{QStringLiteral("abiword"), {}}, {QStringLiteral("libreoffice"), {QStringLiteral("--writer")}}}});
+        m.push_back(
+            {"Write.exe",
+             "word processor",
+             {candidate(QStringLiteral("abiword")),
+              {QStringLiteral("libreoffice"), {QStringLiteral("--writer")}, QStringLiteral("libreoffice-writer")}}});
         // The root folder stands in for drive C; the user's own file manager comes first.
         m.push_back({"explorer.exe C:\\", "file manager",
                      plain({"xdg-open", "nautilus", "dolphin", "thunar", "nemo", "caja", "pcmanfm"}, {"/"})});
@@ -80,9 +87,8 @@ const std::vector<Mapping>& mappings()
         m.push_back({"sndvol32.exe", "mixer", plain({"pavucontrol", "pavucontrol-qt", "kmix", "xfce4-mixer"})});
         m.push_back({"cdplayer.exe",
                      "CD player",
-                     {{QStringLiteral("vlc"), {QStringLiteral("cdda://")}},
-                      {QStringLiteral("rhythmbox"), {}},
-                      {QStringLiteral("audacious"), {}}}});
+                     {candidate(QStringLiteral("vlc"), {QStringLiteral("cdda://")}),
+                      candidate(QStringLiteral("rhythmbox")), candidate(QStringLiteral("audacious"))}});
         m.push_back({"sndrec32.exe", "sound recorder", plain({"gnome-sound-recorder", "audacity"})});
         m.push_back({"control.exe access.cpl", "settings program", settingsPage("universal-access", "kcm_access")});
         m.push_back({"control.exe appwiz.cpl", "settings program", settingsPage("applications", "kcm_flatpak")});
@@ -91,8 +97,8 @@ const std::vector<Mapping>& mappings()
         // GNOME has no page for game controllers: its overview it is.
         m.push_back({"control.exe joy.cpl",
                      "settings program",
-                     {{QStringLiteral("gnome-control-center"), {}},
-                      {QStringLiteral("systemsettings"), {QStringLiteral("kcm_gamecontroller")}}}});
+                     {candidate(QStringLiteral("gnome-control-center")),
+                      candidate(QStringLiteral("systemsettings"), {QStringLiteral("kcm_gamecontroller")})}});
         m.push_back({"control.exe main.cpl", "settings program", settingsPage("mouse", "kcm_mouse")});
         m.push_back({"control.exe mmsys.cpl", "settings program", settingsPage("sound", "kcm_pulseaudio")});
         m.push_back({"control.exe modem.cpl", "settings program", settingsPage("wwan", "kcm_networkmanagement")});
@@ -135,19 +141,42 @@ Equivalent equivalent(const QString& commandLine)
     return {};
 }
 
+QString debianPackage(const QString& program)
+{
+    // The programs whose package is named otherwise, or that Debian does not
+    // carry; every other program's package bears its name.
+    static const std::pair<const char*, const char*> others[] = {
+        {"xdg-open", "xdg-utils"},
+        {"xcalc", "x11-apps"},
+        {"gnome-disks", "gnome-disk-utility"},
+        {"xfce4-settings-manager", "xfce4-settings"},
+        {"libreoffice", "libreoffice-core"},
+        {"x-terminal-emulator", ""},  // an alternative that any terminal's package provides
+        {"xed", ""},
+        {"xfce4-mixer", ""},
+        {"ksysguard", ""},
+        {"pinta", ""},
+    };
+    for (const auto& [name, package] : others) {
+        if (program == QLatin1String(name))
+            return QString::fromLatin1(package);
+    }
+    return program;
+}
+
 QString notFoundMessage(const Equivalent& equivalent)
 {
-    QStringList programs;
+    QStringList packages;
     for (const Candidate& candidate : equivalent.candidates) {
-        if (!programs.contains(candidate.program))
-            programs << candidate.program;
+        if (!candidate.package.isEmpty() && !packages.contains(candidate.package))
+            packages << candidate.package;
     }
     QString list;
-    if (programs.size() <= 1) {
-        list = programs.value(0);
+    if (packages.size() <= 1) {
+        list = packages.value(0);
     } else {
-        const QString last = programs.takeLast();
-        list = programs.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+        const QString last = packages.takeLast();
+        list = packages.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
     }
     return QStringLiteral("No %1 found: install %2.").arg(equivalent.kind, list);
 }

@@ -57,6 +57,7 @@ const Row& row(Command command);
 struct Candidate {
     QString program;  // a bare name, looked up on PATH
     QStringList arguments;
+    QString package;  // the Debian package that installs it; empty when Debian has none
     friend bool operator==(const Candidate&, const Candidate&) = default;
 };
 
@@ -69,7 +70,12 @@ struct Equivalent {
 // a command line the table does not hold.
 Equivalent equivalent(const QString& commandLine);
 
-// "No text editor found: install gnome-text-editor, gedit … or pluma."
+// The Debian package that installs a program of the table; empty for one
+// Debian does not carry (the user may have it from elsewhere).
+QString debianPackage(const QString& program);
+
+// "No text editor found: install gnome-text-editor, gedit … or pluma.": the
+// Debian packages of the candidates, each once.
 QString notFoundMessage(const Equivalent& equivalent);
 
 }  // namespace LaunchTable

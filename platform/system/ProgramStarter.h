@@ -1,7 +1,9 @@
 #pragma once
-// Starting other programs: found on PATH and started detached with their
-// arguments as a list, never through a shell. Tests install their own starter.
+// Starting other programs: found in the absolute folders of PATH and started
+// detached by their full paths, with their arguments as a list, never through
+// a shell. Tests install their own starter.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -18,3 +20,15 @@ public:
 ProgramStarter& programStarter();
 // nullptr puts the system's starter back.
 void setProgramStarter(ProgramStarter* starter);
+
+// The folders of a PATH value that programs are looked up in: the absolute
+// ones, in order. A relative entry ("." or an empty one, which means ".")
+// would find a program in whatever folder the process happens to be in.
+QStringList absolutePathFolders(const QByteArray& pathValue);
+
+// The PATH value without its relative entries, for the programs started.
+QByteArray withoutRelativeEntries(const QByteArray& pathValue);
+
+// The full path of the executable regular file `name` in the first of those
+// folders that holds one; empty when none does or `name` is not a bare name.
+QString findProgram(const QString& name, const QByteArray& pathValue);

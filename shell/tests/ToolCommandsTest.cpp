@@ -155,10 +155,9 @@ void ToolCommandsTest::missingProgramToldAndDocumentUntouched()
     m_window->RichEdit1->setModified(false);
     item("Notepad2")->trigger();
     item("Charmap1")->trigger();
-    QCOMPARE(
-        m_messages,
-        (QStringList{"No text editor found: install gnome-text-editor, gedit, mousepad, kate, kwrite, xed or pluma.",
-                     "No character map found: install gucharmap, gnome-characters or kcharselect."}));
+    QCOMPARE(m_messages,
+             (QStringList{"No text editor found: install gnome-text-editor, gedit, mousepad, kate, kwrite or pluma.",
+                          "No character map found: install gucharmap, gnome-characters or kcharselect."}));
     QVERIFY(m_starter.started.isEmpty());
     QCOMPARE(m_window->RichEdit1->text(), QStringLiteral("draft"));
     QVERIFY(!m_window->RichEdit1->isModified());

@@ -37,7 +37,9 @@ private slots:
     void everyRowHasStandIns();
     void popupRepeatsAllButCharmap();
     void settingsPagesAreDistinct();
-    void notFoundMessageNamesWhatWasLookedFor();
+    void notFoundMessageNamesDebianPackages_data();
+    void notFoundMessageNamesDebianPackages();
+    void relativePathEntriesAreNeverSearched();
 
     void firstInstalledStandInStarts_data();
     void firstInstalledStandInStarts();
@@ -182,15 +184,53 @@ void LaunchTableTest::settingsPagesAreDistinct()
     QCOMPARE(pages.size(), 10);
 }
 
-void LaunchTableTest::notFoundMessageNamesWhatWasLookedFor()
+void LaunchTableTest::notFoundMessageNamesDebianPackages_data()
 {
-    QCOMPARE(LaunchTable::notFoundMessage(LaunchTable::equivalent(QStringLiteral("notepad.exe"))),
-             QStringLiteral(
-                 "No text editor found: install gnome-text-editor, gedit, mousepad, kate, kwrite, xed or pluma."));
-    QCOMPARE(LaunchTable::notFoundMessage(LaunchTable::equivalent(QStringLiteral("regedit.exe"))),
-             QStringLiteral("No settings editor found: install dconf-editor."));
-    QCOMPARE(LaunchTable::notFoundMessage(LaunchTable::equivalent(QStringLiteral("Write.exe"))),
-             QStringLiteral("No word processor found: install abiword or libreoffice."));
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QString>("message");
+    // clang-format off
+    QTest::newRow("editors; one Debian lacks") << "notepad.exe" << "No text editor found: install gnome-text-editor, gedit, mousepad, kate, kwrite or pluma.";
+    QTest::newRow("one candidate") << "regedit.exe" << "No settings editor found: install dconf-editor.";
+    QTest::newRow("a module's own package") << "Write.exe" << "No word processor found: install abiword or libreoffice-writer.";
+    QTest::newRow("xdg-open") << "explorer.exe C:\\" << "No file manager found: install xdg-utils, nautilus, dolphin, thunar, nemo, caja or pcmanfm.";
+    QTest::newRow("xcalc") << "calc.exe" << "No calculator found: install gnome-calculator, kcalc, galculator, mate-calc, qalculate-gtk or x11-apps.";
+    QTest::newRow("an alternative is no package") << "command.com" << "No terminal found: install gnome-terminal, konsole, xfce4-terminal or xterm.";
+    QTest::newRow("gnome-disks") << "scandskw.exe" << "No disk utility found: install gnome-disk-utility, partitionmanager or gparted.";
+    QTest::newRow("xfce4-settings-manager") << "control.exe" << "No settings program found: install gnome-control-center, systemsettings, xfce4-settings, mate-control-center or lxqt-config.";
+    QTest::newRow("the pages' programs") << "control.exe main.cpl" << "No settings program found: install gnome-control-center or systemsettings.";
+    // clang-format on
+}
+
+void LaunchTableTest::notFoundMessageNamesDebianPackages()
+{
+    QFETCH(QString, commandLine);
+    QFETCH(QString, message);
+    QCOMPARE(LaunchTable::notFoundMessage(LaunchTable::equivalent(commandLine)), message);
+}
+
+void LaunchTableTest::relativePathEntriesAreNeverSearched()
+{
+    // "." and an empty entry both mean the current folder, which may be any
+    // folder the user browsed or a download's.
+    const QString here = m_folder->filePath("here");
+    QVERIFY(QDir().mkpath(here));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(here));
+    const QString saved = m_bin;
+    m_bin = here;
+    install("gnome-text-editor");
+    m_bin = saved;
+    qputenv("PATH", ".::bin:" + QFile::encodeName(m_bin));
+
+    QVERIFY(programStarter().find(QStringLiteral("gnome-text-editor")).isEmpty());
+    QVERIFY(!launch(nullptr, Command::Notepad));
+    QCOMPARE(m_messages.size(), 1);
+    install("gedit");
+    QVERIFY(launch(nullptr, Command::Notepad));
+    const QList<Run> started = runs(1);
+    QVERIFY(QDir::setCurrent(previous));
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(started[0].program, m_bin + "/gedit");
 }
 
 void LaunchTableTest::firstInstalledStandInStarts_data()
@@ -276,10 +316,9 @@ void LaunchTableTest::missingProgramIsReported_data()
 
     QTest::newRow("nothing installed")
         << int(Command::Notepad) << QStringList{}
-        << "No text editor found: install gnome-text-editor, gedit, mousepad, kate, kwrite, xed or pluma.";
-    QTest::newRow("only other kinds")
-        << int(Command::Paint) << QStringList{"gedit", "xterm"}
-        << "No paint program found: install kolourpaint, pinta, mtpaint, drawing or gimp.";
+        << "No text editor found: install gnome-text-editor, gedit, mousepad, kate, kwrite or pluma.";
+    QTest::newRow("only other kinds") << int(Command::Paint) << QStringList{"gedit", "xterm"}
+                                      << "No paint program found: install kolourpaint, mtpaint, drawing or gimp.";
     QTest::newRow("settings page") << int(Command::MouseProperties) << QStringList{"dconf-editor"}
                                    << "No settings program found: install gnome-control-center or systemsettings.";
 }
