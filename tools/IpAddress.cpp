@@ -16,6 +16,27 @@ QString reported(const QStringList& addresses)
     return {};
 }
 
+QString reported(const QStringList& resolved, const QList<InterfaceAddress>& interfaces,
+                 const QString& defaultRouteInterface)
+{
+    if (const QString address = reported(resolved); !address.isEmpty())
+        return address;
+    const auto usable = [](const InterfaceAddress& entry) {
+        return entry.up && !entry.loopback && !isLoopback(entry.address);
+    };
+    if (!defaultRouteInterface.isEmpty()) {
+        for (const InterfaceAddress& entry : interfaces) {
+            if (entry.interface == defaultRouteInterface && usable(entry))
+                return entry.address;
+        }
+    }
+    for (const InterfaceAddress& entry : interfaces) {
+        if (usable(entry))
+            return entry.address;
+    }
+    return {};
+}
+
 QString reportText(const QString& reportedAddress)
 {
     if (reportedAddress.isEmpty())

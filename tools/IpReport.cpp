@@ -8,9 +8,10 @@ QString LocalIpAddress()
 {
     NameService& service = nameService();
     const QString host = service.hostName();
-    if (host.isEmpty())
-        return {};
-    return IpAddress::reported(service.ipv4Addresses(host));
+    const QStringList resolved = host.isEmpty() ? QStringList() : service.ipv4Addresses(host);
+    if (const QString address = IpAddress::reported(resolved); !address.isEmpty())
+        return address;
+    return IpAddress::reported(resolved, service.interfaceAddresses(), service.defaultRouteInterface());
 }
 
 void showIpReport(QWidget* parent)

@@ -6,8 +6,9 @@
 
 class QWidget;
 
-// The address the report names; empty when the host name cannot be read,
-// does not resolve, or resolves to loopback addresses only.
+// The address the report names (IpAddress::reported): the host name's, else
+// the default route's interface's, else another interface's; empty when the
+// machine has no address but loopback ones.
 QString LocalIpAddress();
 
 // Shows the report in the application's plain message box.

@@ -1,6 +1,10 @@
 #include "platform/system/NameService.h"
 
+#include <QFile>
+
 #include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -41,7 +45,74 @@ public:
         freeaddrinfo(found);
         return addresses;
     }
+
+    QList<InterfaceAddress> interfaceAddresses() override
+    {
+        QList<InterfaceAddress> list;
+        ifaddrs* all = nullptr;
+        if (getifaddrs(&all) != 0)
+            return list;
+        for (const ifaddrs* entry = all; entry; entry = entry->ifa_next) {
+            if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET)
+                continue;
+            const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+            char text[INET_ADDRSTRLEN] = {};
+            if (!inet_ntop(AF_INET, &address->sin_addr, text, sizeof text))
+                continue;
+            const unsigned flags = entry->ifa_flags;
+            list.append({QString::fromLocal8Bit(entry->ifa_name), QString::fromLatin1(text),
+                         (flags & IFF_UP) && (flags & IFF_RUNNING), (flags & IFF_LOOPBACK) != 0});
+        }
+        freeifaddrs(all);
+        return list;
+    }
+
+    QString defaultRouteInterface() override
+    {
+        QFile table(QStringLiteral("/proc/net/route"));
+        // A few lines per route; a bound keeps a strange file from mattering.
+        if (!table.open(QIODevice::ReadOnly))
+            return {};
+        return defaultRouteInterfaceIn(table.read(1024 * 1024));
+    }
 };
+
+}  // namespace
+
+QString defaultRouteInterfaceIn(const QByteArray& routeTable)
+{
+    // Iface Destination Gateway Flags RefCnt Use Metric Mask ..., the numbers in hexadecimal
+    // but the metric in decimal, after a header line.
+    constexpr unsigned RouteUp = 0x1;
+    QString best;
+    qulonglong bestMetric = 0;
+    const QList<QByteArray> lines = routeTable.split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines[i].simplified().split(' ');
+        if (fields.size() < 8)
+            continue;
+        bool ok = false;
+        const qulonglong destination = fields[1].toULongLong(&ok, 16);
+        if (!ok || destination != 0)
+            continue;
+        const qulonglong mask = fields[7].toULongLong(&ok, 16);
+        if (!ok || mask != 0)
+            continue;
+        const qulonglong flags = fields[3].toULongLong(&ok, 16);
+        if (!ok || !(flags & RouteUp))
+            continue;
+        const qulonglong metric = fields[6].toULongLong(&ok, 10);
+        if (!ok)
+            continue;
+        if (best.isEmpty() || metric < bestMetric) {
+            best = QString::fromLocal8Bit(fields[0]);
+            bestMetric = metric;
+        }
+    }
+    return best;
+}
+
+namespace {
 
 NameService*& installed()
 {
