@@ -146,7 +146,12 @@ void MonthGrid::keyPressEvent(QKeyEvent* event)
 {
     const QDate first(m_year, m_month, 1);
     const QDate last(m_year, m_month, first.daysInMonth());
-    // The keys move the selection within the shown month only; when the
+    // Page Up and Page Down move a month, as the month buttons do.
+    if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
+        setSelectedDate(CalendarDates::movedByMonths(m_selected, event->key() == Qt::Key_PageUp ? -1 : 1));
+        return;
+    }
+    // The other keys move the selection within the shown month only; when the
     // selected date lies in another month, they select the 1st.
     QDate to;
     switch (event->key()) {
@@ -267,6 +272,19 @@ void TForm8::fitButtons()
     // The start-day button stays in the middle.
     if (SpeedButton6->width() > 153)
         SpeedButton6->move((clientWidth - SpeedButton6->width()) / 2, SpeedButton6->y());
+}
+
+void TForm8::keyPressEvent(QKeyEvent* event)
+{
+    // Enter presses the button that has the focus (the buttons are flat tool
+    // buttons, which take only the space bar of themselves).
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    auto* button = qobject_cast<QToolButton*>(focusWidget());
+    if (enter && button && button->parentWidget() == this && button->isEnabled()) {
+        button->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TForm8::FormCreate()

@@ -81,6 +81,9 @@ public:
     void SpeedButton5Click(QObject* sender);  // a month on
     void SpeedButton6Click(QObject* sender);  // the next first weekday
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QToolButton* makeButton(const char* name, const QString& caption, int left, int top, int width);
     void fitButtons();

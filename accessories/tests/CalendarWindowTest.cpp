@@ -2,6 +2,7 @@
 // choice of the first weekday, driven through its controls.
 
 #include "accessories/Calendar.h"
+#include "accessories/CalendarDates.h"
 #include "testing/FailingHandlers.h"
 #include "testing/TestSupport.h"
 
@@ -53,6 +54,9 @@ private slots:
     void monthGridPlacesTheFirstInTheFirstRow_data();
     void monthGridPlacesTheFirstInTheFirstRow();
     void arrowKeysMoveWithinTheMonth();
+    void pageKeysMoveAMonth();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
     void startDayCyclesWithoutTouchingTheDate();
     void runCalendarOpensModallyAndFrees();
     void aFailingHandlerIsReportedAndTheWindowGoesOn();
@@ -294,6 +298,72 @@ void CalendarWindowTest::arrowKeysMoveWithinTheMonth()
                 QCOMPARE(picture.pixel(corner) == highlight, grid->dateAt(row, column) == step.to);
             }
     }
+}
+
+void CalendarWindowTest::pageKeysMoveAMonth()
+{
+    TForm8 form(nullptr);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    MonthGrid* grid = form.Calendar1;
+    grid->setFocus();
+    grid->setSelectedDate(QDate(2004, 3, 31));
+    // The day stays, or becomes the last of a shorter month; across the year's end too.
+    const std::pair<Qt::Key, QDate> steps[] = {
+        {Qt::Key_PageUp, QDate(2004, 2, 29)},   {Qt::Key_PageUp, QDate(2004, 1, 29)},
+        {Qt::Key_PageUp, QDate(2003, 12, 29)},  {Qt::Key_PageDown, QDate(2004, 1, 29)},
+        {Qt::Key_PageDown, QDate(2004, 2, 29)}, {Qt::Key_PageDown, QDate(2004, 3, 29)},
+    };
+    for (const auto& [key, to] : steps) {
+        QTest::keyClick(grid, key);
+        QCOMPARE(grid->selectedDate(), to);
+        QCOMPARE(grid->yearShown(), to.year());
+        QCOMPARE(grid->monthShown(), to.month());
+        QCOMPARE(form.ThisDay->text(), QLocale().toString(to, QLocale::LongFormat));
+        QCOMPARE(form.Week->text(), QString::number(CalendarDates::weekNumber(to)));
+    }
+}
+
+void CalendarWindowTest::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QDate>("to");  // from 31 January 2001
+    // clang-format off
+    QTest::newRow("Next Month > by Return") << "SpeedButton5" << int(Qt::Key_Return) << QDate(2001, 2, 28);
+    QTest::newRow("< Last Month by Enter") << "SpeedButton4" << int(Qt::Key_Enter) << QDate(2000, 12, 31);
+    QTest::newRow("Next Year >") << "SpeedButton3" << int(Qt::Key_Return) << QDate(2002, 1, 31);
+    QTest::newRow("< Last Year") << "SpeedButton1" << int(Qt::Key_Return) << QDate(2000, 1, 31);
+    QTest::newRow("Now") << "SpeedButton2" << int(Qt::Key_Return) << QDate::currentDate();
+    // clang-format on
+}
+
+void CalendarWindowTest::enterPressesTheFocusedButton()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(QDate, to);
+    TForm8 form(nullptr);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.Calendar1->setSelectedDate(QDate(2001, 1, 31));
+    auto* focused = form.findChild<QToolButton*>(button);
+    QVERIFY(focused);
+    focused->setFocus(Qt::TabFocusReason);
+    QCOMPARE(form.focusWidget(), focused);
+    QTest::keyClick(&form, Qt::Key(key));
+    QCOMPARE(form.Calendar1->selectedDate(), to);
+    QCOMPARE(form.ThisDay->text(), QLocale().toString(to, QLocale::LongFormat));
+    QVERIFY(form.isVisible());  // Enter does not close the window
+
+    // The first weekday button, by Enter too; Enter on the grid presses nothing.
+    form.SpeedButton6->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&form, Qt::Key_Return);
+    QCOMPARE(form.Calendar1->firstDayOfWeek(), Qt::Tuesday);
+    form.Calendar1->setFocus();
+    QTest::keyClick(form.Calendar1, Qt::Key_Return);
+    QCOMPARE(form.Calendar1->selectedDate(), to);
+    QCOMPARE(form.Calendar1->firstDayOfWeek(), Qt::Tuesday);
 }
 
 void CalendarWindowTest::startDayCyclesWithoutTouchingTheDate()
