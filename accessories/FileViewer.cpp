@@ -73,6 +73,7 @@ constexpr int NativePathRole = Qt::UserRole + 2;
 // it and shows it when it is done: short enough that the window answers at
 // once, long enough that most show in place.
 constexpr std::chrono::milliseconds InPlaceWait(250);
+constexpr qint64 LargeTextFile = 1024 * 1024;
 
 // The viewers' own workers, so that nothing else queued on Qt's shared pool
 // can hold a listing up.
@@ -503,7 +504,11 @@ void TForm9::showText(const QString& path)
             if (self)
                 Dialogs::reportingErrors(self, [&] { self->showTextContents(path, contents); });
         });
-    if (const auto contents = m_textJob->wait(InPlaceWait)) {
+    // A large file is not waited for: its text will hold the window long
+    // enough when it comes.
+    struct stat info {};
+    const bool large = ::stat(native.constData(), &info) == 0 && info.st_size > LargeTextFile;
+    if (const auto contents = m_textJob->wait(large ? std::chrono::milliseconds(0) : InPlaceWait)) {
         showTextContents(path, *contents);
         return;
     }

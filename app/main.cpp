@@ -7,6 +7,7 @@
 #include "app/TessalyApplication.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/IniFile.h"
+#include "platform/system/ProgramStarter.h"
 #include "shell/MainWindow.h"
 
 #include <QPointer>
@@ -36,6 +37,9 @@ std::optional<QString> undecodableArgumentNotice(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Nothing the program or its libraries start is looked for in whatever
+    // folder happens to be current.
+    dropRelativePathEntries();
     TessalyApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tessaly"));
 

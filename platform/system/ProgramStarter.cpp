@@ -27,6 +27,12 @@ QByteArray withoutRelativeEntries(const QByteArray& pathValue)
     return kept.join(':');
 }
 
+void dropRelativePathEntries()
+{
+    if (qEnvironmentVariableIsSet("PATH"))
+        qputenv("PATH", withoutRelativeEntries(qgetenv("PATH")));
+}
+
 QString findProgram(const QString& name, const QByteArray& pathValue)
 {
     if (name.isEmpty() || name.contains(u'/') || name == u"." || name == u"..")

@@ -29,6 +29,11 @@ QStringList absolutePathFolders(const QByteArray& pathValue);
 // The PATH value without its relative entries, for the programs started.
 QByteArray withoutRelativeEntries(const QByteArray& pathValue);
 
+// Takes the relative entries out of the process's own PATH, for the
+// libraries that start programs of their own (the D-Bus library starts
+// dbus-launch through PATH); once at start, before any of them runs.
+void dropRelativePathEntries();
+
 // The full path of the executable regular file `name` in the first of those
 // folders that holds one; empty when none does or `name` is not a bare name.
 QString findProgram(const QString& name, const QByteArray& pathValue);

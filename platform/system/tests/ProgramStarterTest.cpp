@@ -100,6 +100,13 @@ void ProgramStarterTest::startedProgramsGetNoRelativeEntries()
     QCOMPARE(seen.readAll(), QByteArray("/usr/bin:/bin"));
     // Only full paths are started.
     QVERIFY(!programStarter().start(QStringLiteral("probe"), {record}));
+
+    // The process's own PATH, for what libraries start through it.
+    qputenv("PATH", ":.:/usr/bin:bin:/bin:");
+    dropRelativePathEntries();
+    const QByteArray dropped = qgetenv("PATH");
+    qputenv("PATH", previous);
+    QCOMPARE(dropped, QByteArray("/usr/bin:/bin"));
 }
 
 QTEST_GUILESS_MAIN(ProgramStarterTest)
