@@ -76,12 +76,14 @@ constexpr std::chrono::milliseconds InPlaceWait(250);
 constexpr qint64 LargeTextFile = 1024 * 1024;
 
 // The viewers' own workers, so that nothing else queued on Qt's shared pool
-// can hold a listing up.
+// can hold a listing up. Never destroyed, so that the program's end never
+// waits on a folder that does not answer; idle workers end after a second.
 QThreadPool& viewerPool()
 {
     static QThreadPool* pool = [] {
         auto* p = new QThreadPool;
         p->setMaxThreadCount(2);
+        p->setExpiryTimeout(1000);
         return p;
     }();
     return *pool;
