@@ -138,9 +138,10 @@ void TForm6::CreateIni()
     KeyboardLocks& locks = keyboardLocks();
     for (const LockEntry& entry : {kScroll, kCaps, kNum})
         m_recorded[static_cast<int>(entry.key)] = locks.isOn(entry.key);
-    IniFile settings(settingsFilePath());
+    IniFile::Changes record;
     for (const LockEntry& entry : {kScroll, kCaps, kNum})
-        settings.writeBool(kSection, QLatin1String(entry.iniKey), m_recorded[static_cast<int>(entry.key)]);
+        record.writeBool(kSection, QLatin1String(entry.iniKey), m_recorded[static_cast<int>(entry.key)]);
+    IniFile(settingsFilePath()).write(record);
 }
 
 void TForm6::Timer1Timer()
@@ -177,7 +178,7 @@ void TForm6::restoreLocks()
         return;
     m_restored = true;
     KeyboardLocks& locks = keyboardLocks();
-    const IniFile settings(settingsFilePath());
+    const IniFile::Values settings = IniFile(settingsFilePath()).read();
     for (const LockEntry& entry : {kScroll, kNum, kCaps}) {
         const bool recorded = m_recorded[static_cast<int>(entry.key)];
         locks.set(entry.key, settings.readBool(kSection, QLatin1String(entry.iniKey), recorded));
