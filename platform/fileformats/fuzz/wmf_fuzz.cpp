@@ -1,6 +1,6 @@
-// libFuzzer target for metafiles rendered through libwmf. Any bytes render or
-// are refused without a sanitizer report; a picture rendered keeps within the
-// largest size allowed.
+// libFuzzer target for metafiles rendered through libwmf, in this process (as
+// the renderer's worker does). Any bytes render or are refused without a
+// sanitizer report; a picture rendered keeps within the largest size allowed.
 
 #include "platform/fileformats/Metafiles.h"
 #include "testing/FuzzFiles.h"
@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QString path = FuzzFiles::put(QStringLiteral("t.wmf"), FuzzFiles::bytes(data, size));
     if (const auto image = Metafiles::render(path)) {
-        if (image->isNull() || unsigned(image->width()) > Metafiles::MaxSide ||
-            unsigned(image->height()) > Metafiles::MaxSide)
+        if (image->isNull() || image->width() > Metafiles::MaxSide || image->height() > Metafiles::MaxSide ||
+            qint64(image->width()) * image->height() > Metafiles::MaxPixels)
             std::abort();
     }
     return 0;
