@@ -8,6 +8,7 @@
 #include "accessories/TextFileLoader.h"
 #include "accessories/ViewerSettings.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/fileformats/Metafiles.h"
 #include "platform/media/MediaClips.h"
 #include "platform/media/MediaPlayerBar.h"
 #include "platform/system/IniFile.h"
@@ -122,7 +123,7 @@ protected:
 
 }  // namespace
 
-TForm9::TForm9(QWidget* owner) : QDialog(owner)
+TForm9::TForm9(QWidget* owner) : QDialog(owner), m_metafiles(std::make_unique<Metafiles::RenderWorker>(this))
 {
     setObjectName(QStringLiteral("TForm9"));
     buildWindow();
@@ -143,6 +144,7 @@ TForm9::~TForm9()
         m_listingJob->drop();
     if (m_textJob)
         m_textJob->drop();
+    m_metafiles->cancel();
     if (m_clip)
         m_clip->close();
 }
@@ -450,13 +452,35 @@ void TForm9::FileListBox1Change()
 void TForm9::showPicture(const QString& path)
 {
     TabNB->setCurrentIndex(int(ViewerPage::Pictures));
-    const std::optional<QImage> picture = loadPicture(path);
-    if (!picture) {
+    m_metafiles->cancel();
+    // What does not fit the reader's limit is read at the size of the page.
+    const QSize page = Image1->size();
+    if (isMetafile(path)) {
+        // Rendered in a worker: the window goes on answering meanwhile, and
+        // a file the renderer spins on is refused when its time is up.
         Image1->hide();
-        Label2->setText(CannotOpen);
+        Label2->setText(path.toUpper());
+        m_metafiles->start(path, page, [this, path](std::optional<QImage> picture) {
+            Dialogs::reportingErrors(this, [&] { showLoadedPicture(path, {std::move(picture), {}}); });
+        });
         return;
     }
-    Image1->setPixmap(QPixmap::fromImage(*picture));
+    showLoadedPicture(path, loadPicture(path, page));
+}
+
+bool TForm9::renderingPicture() const
+{
+    return m_metafiles->busy();
+}
+
+void TForm9::showLoadedPicture(const QString& path, const LoadedPicture& picture)
+{
+    if (!picture.image) {
+        Image1->hide();
+        Label2->setText(picture.tooLarge.isEmpty() ? CannotOpen : tooLargeMessage(picture.tooLarge));
+        return;
+    }
+    Image1->setPixmap(QPixmap::fromImage(*picture.image));
     Image1->show();
     Label2->setText(path.toUpper());
 }

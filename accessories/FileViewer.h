@@ -5,6 +5,7 @@
 // settings file; closing one writes it back.
 
 #include "accessories/FolderListing.h"
+#include "accessories/PictureLoader.h"
 #include "accessories/TextFileLoader.h"
 #include "accessories/ViewerFileKinds.h"
 
@@ -28,6 +29,9 @@ class QVideoWidget;
 class TableGridModel;
 template <typename Result>
 class BackgroundJob;
+namespace Metafiles {
+class RenderWorker;
+}
 
 class TForm9 : public QDialog {
     Q_OBJECT
@@ -84,6 +88,8 @@ public:
     // The clip of the media page, made with the first clip selected.
     MediaClip* mediaClip() const { return m_clip; }
     TableGridModel* tableModel() const { return m_table; }
+    // Whether a metafile is being rendered for the picture page.
+    bool renderingPicture() const;
 
     static constexpr int ExtensionListLength = ViewerExtensionListLength;
     static inline const QString CannotOpen = QStringLiteral("Error: Cannot Open This File");
@@ -104,6 +110,7 @@ private:
     void refillFiles();
     void showTextContents(const QString& path, const std::optional<TextFileContents>& contents);
     void showPicture(const QString& path);
+    void showLoadedPicture(const QString& path, const LoadedPicture& picture);
     void playClip(const QString& path);
     void showText(const QString& path);
     void openTable(const QString& path);
@@ -118,6 +125,7 @@ private:
     MediaClip* m_clip = nullptr;
     QVideoWidget* m_video = nullptr;
     TableGridModel* m_table = nullptr;
+    std::unique_ptr<Metafiles::RenderWorker> m_metafiles;
     QPointer<QWindow> m_lastFocusWindow;
     bool m_fillingDirectories = false;
 };

@@ -26,7 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool icon = data[0] & 1;
     const QString path =
         FuzzFiles::put(icon ? QStringLiteral("t.ico") : QStringLiteral("t.bmp"), FuzzFiles::bytes(data + 1, size - 1));
-    (void)loadPicture(path);
+    const LoadedPicture picture = loadPicture(path, QSize(400, 300));
+    if (picture.image &&
+        (picture.image->isNull() || qint64(picture.image->width()) * picture.image->height() * 4 > PictureMemoryBound))
+        std::abort();
     if (icon) {
         const QImage image = IconPicture::standardSizeImage(path);
         if (!image.isNull() &&

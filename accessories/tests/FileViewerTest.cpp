@@ -130,6 +130,7 @@ void FileViewerTest::eachFileGoesToItsPage()
         QCOMPARE(viewer.Memo1->toolTip(), QStringLiteral("Double Click to edit this file with Notepad"));
         QCOMPARE(viewer.FileListBox1->toolTip(), QStringLiteral("Double Click to Edit"));
     } else if (page == 1) {
+        QTRY_VERIFY(!viewer.renderingPicture());
         QVERIFY(!viewer.Image1->isHidden());
         const QImage image = viewer.Image1->pixmap().toImage();
         QVERIFY(!image.isNull());
@@ -137,7 +138,7 @@ void FileViewerTest::eachFileGoesToItsPage()
             QCOMPARE(QString("%1x%2").arg(image.width()).arg(image.height()), content);
         else {
             // The metafile: a drawing of 4 cm by 3 cm (151 x 113 at 96 dpi; the
-            // converter trims its white margin a little), blue in its middle.
+            // converter's frame trims its white margin a little), blue in its middle.
             QVERIFY2(image.width() > 130 && image.width() <= 155 && image.height() > 95 && image.height() <= 117,
                      qPrintable(QString("%1x%2").arg(image.width()).arg(image.height())));
             QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2), QColor(Qt::blue));
@@ -522,7 +523,7 @@ void FileViewerTest::metafilesShowWhatTheyDraw_data()
     QTest::newRow("page around the drawing") << "shapes.wmf" << QPointF(0.01, 0.01) << QColor(Qt::white);
     QTest::newRow("filled ellipse") << "shapes.wmf" << QPointF(0.25, 0.375) << QColor(0, 255, 0);
     // The bitmap: a gradient from red at its top to yellow at its bottom.
-    QTest::newRow("bitmap, halfway down") << "shapes.wmf" << QPointF(0.833, 0.75) << QColor(255, 134, 0);
+    QTest::newRow("bitmap, halfway down") << "shapes.wmf" << QPointF(0.856, 0.776) << QColor(255, 134, 0);
     QTest::newRow("rectangle") << "drawing.wmf" << QPointF(0.5, 0.5) << QColor(Qt::blue);
 }
 

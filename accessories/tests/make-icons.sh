@@ -50,5 +50,15 @@ cd "$out"
 "$icotool" -c -b 32 -o only-16.ico cyan-16.png
 # ImageMagick's own icon writer, upper-case name.
 "$convert" few-colours.png cyan-16.png IMAGEMAGICK.ICO
+# A PNG entry whose directory says 1 bit a pixel, as writers of black and white
+# icons put it: icotool stores the PNG, the directory entry is set as such.
+"$convert" black-white.png -type bilevel -depth 1 PNG:black-white-1bit.png
+"$icotool" -c -o png-entry.ico -r black-white-1bit.png
+/usr/bin/python3 - <<'PY'
+import struct
+icon = bytearray(open('png-entry.ico', 'rb').read())
+struct.pack_into('<BBBBHH', icon, 6, 32, 32, 2, 0, 1, 1)  # 32 x 32, 2 colours, 1 plane, 1 bit
+open('png-entry-1bit.ico', 'wb').write(icon)
+PY
 printf 'not an icon\n' > broken.ico
 touch made
