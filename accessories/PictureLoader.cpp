@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -26,6 +27,13 @@ quint16 le16(const QByteArray& bytes, qsizetype at)
     return qFromLittleEndian<quint16>(bytes.constData() + at);
 }
 
+// The bytes of a picture of that size at 4 bytes a pixel (a double: sides
+// from a file's header may be anything).
+double bytesOf(QSize size)
+{
+    return size.isValid() ? 4.0 * size.width() * size.height() : 0;
+}
+
 // The memory the picture reader allows one picture, in bytes.
 qint64 readerLimit()
 {
@@ -37,7 +45,7 @@ qint64 readerLimit()
 // the reader's limit allows, else fitted into the page.
 QSize shownSize(QSize own, QSize page)
 {
-    if (qint64(own.width()) * own.height() * 4 <= readerLimit())
+    if (bytesOf(own) <= double(readerLimit()))
         return own;
     QSize size = own.scaled(page.isEmpty() ? QSize(4096, 4096) : page, Qt::KeepAspectRatio);
     if (const qint64 bytes = qint64(size.width()) * size.height() * 4; bytes > readerLimit()) {
@@ -77,12 +85,33 @@ LoadedPicture scaledForPage(QImage image, QSize page)
     return {std::move(image), {}};
 }
 
+// Whether a picture of its own size `own` past the reader's limit is read
+// whole, to be scaled for the page: within the memory bound, and from a file
+// of at least a thousandth of that (packed data of more is a bomb, not a
+// picture, and would take seconds of the window's time).
+bool worthReadingWhole(const QString& path, QSize own)
+{
+    return bytesOf(own) <= double(PictureMemoryBound) && double(QFileInfo(path).size()) * 1000 >= bytesOf(own);
+}
+
+LoadedPicture readWholeAndScale(QImageReader& reader, QSize page)
+{
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(int(PictureMemoryBound / Megabyte) + 1);
+    QImage image = reader.read();
+    QImageReader::setAllocationLimit(limit);
+    if (image.isNull())
+        return {};
+    return scaledForPage(std::move(image), page);
+}
+
 // A bitmap's own size from its headers, without reading its pixels.
 QSize bitFieldsSize(const QByteArray& head)
 {
     if (head.size() < 26)
         return {};
-    return QSize(int(qint32(le32(head, 18))), std::abs(int(qint32(le32(head, 22)))));
+    const qint64 height = std::abs(qint64(qint32(le32(head, 22))));
+    return QSize(int(qint32(le32(head, 18))), int(std::min<qint64>(height, std::numeric_limits<int>::max())));
 }
 
 LoadedPicture loadBitmap(const QString& path, QSize page)
@@ -97,7 +126,9 @@ LoadedPicture loadBitmap(const QString& path, QSize page)
                            (le32(head, 30) == 3 || le32(head, 30) == 6 || le32(head, 14) == 52 || le32(head, 14) == 56);
     if (bitFields) {
         const QSize own = bitFieldsSize(head);
-        if (qint64(own.width()) * own.height() * 4 > PictureMemoryBound)
+        if (own.width() <= 0 || own.height() <= 0)
+            return {};
+        if (bytesOf(own) > double(PictureMemoryBound))
             return {std::nullopt, own};
         // The headers and the rows, and nothing after them.
         const qint64 row = (qint64(own.width()) * le16(head, 28) + 31) / 32 * 4;
@@ -113,21 +144,14 @@ LoadedPicture loadBitmap(const QString& path, QSize page)
     QSize own = reader.size();
     if (!own.isValid() && head.size() >= 54 && head.startsWith("BM") && le32(head, 14) >= 40)
         own = bitFieldsSize(head);
-    if (own.isValid() && qint64(own.width()) * own.height() * 4 > readerLimit()) {
-        // Read whole within the memory bound, then scaled for the page.
-        if (qint64(own.width()) * own.height() * 4 > PictureMemoryBound)
+    if (bytesOf(own) > double(readerLimit())) {
+        if (!worthReadingWhole(path, own))
             return {std::nullopt, own};
         // Unpacked rows are all in the file: a short one is not worth the memory.
         const qint64 row = (qint64(own.width()) * le16(head, 28) + 31) / 32 * 4;
         if (head.size() >= 54 && le32(head, 30) == 0 && QFileInfo(path).size() < le32(head, 10) + row * own.height())
             return {};
-        const int limit = QImageReader::allocationLimit();
-        QImageReader::setAllocationLimit(int(PictureMemoryBound / Megabyte) + 1);
-        QImage image = reader.read();
-        QImageReader::setAllocationLimit(limit);
-        if (image.isNull())
-            return {};
-        return scaledForPage(std::move(image), page);
+        return readWholeAndScale(reader, page);
     }
     QImage image = reader.read();
     if (image.isNull())
@@ -140,25 +164,18 @@ LoadedPicture loadOther(const QString& path, const QByteArray& format, QSize pag
     QImageReader reader(path, format);
     reader.setDecideFormatFromContent(false);
     const QSize own = reader.size();
-    if (own.isValid() && qint64(own.width()) * own.height() * 4 > readerLimit()) {
-        const QSize size = shownSize(own, page);
+    if (bytesOf(own) > double(readerLimit())) {
         if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
             // Decoded at the size shown (a JPEG by its own scaling), never whole.
-            reader.setScaledSize(size);
+            reader.setScaledSize(shownSize(own, page));
             QImage image = reader.read();
             if (image.isNull())
                 return {};
             return {std::move(image), {}};
         }
-        if (qint64(own.width()) * own.height() * 4 > PictureMemoryBound)
+        if (!worthReadingWhole(path, own))
             return {std::nullopt, own};
-        const int limit = QImageReader::allocationLimit();
-        QImageReader::setAllocationLimit(int(PictureMemoryBound / Megabyte) + 1);
-        QImage image = reader.read();
-        QImageReader::setAllocationLimit(limit);
-        if (image.isNull())
-            return {};
-        return scaledForPage(std::move(image), page);
+        return readWholeAndScale(reader, page);
     }
     QImage image = reader.read();
     if (image.isNull())

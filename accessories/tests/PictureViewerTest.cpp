@@ -120,6 +120,7 @@ private slots:
     void metafilesLookAsLibreOfficeDrawsThem();
     void bitmapInAMetafileTheLibraryWouldSpinOnIsRefused();
     void metafileDeclaringAHugeFrameIsRenderedAtTheSizeShown();
+    void onlyThePartShownIsDrawnAndPensAreBounded();
     void workerOverItsTimeIsStoppedAndThePictureRefused();
     void viewerAnswersWhileAMetafileRendersAndShowsIt();
     void bitFieldBitmapsShowTheColoursImageMagickReads_data();
@@ -202,6 +203,25 @@ void PictureViewerTest::metafileDeclaringAHugeFrameIsRenderedAtTheSizeShown()
     QVERIFY(qint64(largest.width()) * largest.height() <= Metafiles::MaxPixels);
     QVERIFY(largest.width() > 4096);
     QCOMPARE(Metafiles::renderedSize(QSize(4000, 3000), QSize(400, 300)), QSize(4000, 3000));
+}
+
+void PictureViewerTest::onlyThePartShownIsDrawnAndPensAreBounded()
+{
+    // 1200 x 900 on a page of 400 x 300: its middle, at its own scale.
+    const std::optional<QImage> middle = Metafiles::render(picture("larger-than-page.wmf"), QSize(400, 300));
+    QVERIFY(middle);
+    QCOMPARE(middle->size(), QSize(400, 300));
+    QVERIFY(near(middle->pixelColor(100, 150), Qt::red, 8));
+    QVERIFY(near(middle->pixelColor(300, 150), Qt::blue, 8));
+    QCOMPARE(Metafiles::render(picture("larger-than-page.wmf"))->size(), QSize(1200, 900));
+    // Found by the metafile fuzz target: a pen 25,968 units wide on a frame of
+    // 8192, which the device spent minutes stamping along the outlines.
+    const QString pen = qEnvironmentVariable("TESSALY_SOURCE_DIR") +
+                        "/platform/fileformats/fuzz/corpus-wmf/pen-wider-than-the-picture.wmf";
+    const std::optional<QImage> outlined = Metafiles::render(pen, QSize(400, 300));
+    QVERIFY(outlined);
+    QCOMPARE(outlined->size(), QSize(300, 300));
+    QVERIFY(near(outlined->pixelColor(225, 225), Qt::blue, 8));
 }
 
 void PictureViewerTest::workerOverItsTimeIsStoppedAndThePictureRefused()
@@ -367,6 +387,16 @@ void PictureViewerTest::bitmapPastTheMemoryBoundIsRefusedWithItsSize()
         const LoadedPicture loaded = loadPicture(path, QSize(400, 300));
         QVERIFY(!loaded.image);
         QCOMPARE(loaded.tooLarge, QSize(30000, 20000));
+    }
+    // Found by the picture fuzz target: sides whose product overflowed, and a
+    // negative width multiplied into the length of the rows.
+    for (const char* found : {"bitmap-sides-past-any-picture", "bitmap-of-negative-width"}) {
+        const QByteArray fuzzed = TestSupport::readAll(qEnvironmentVariable("TESSALY_SOURCE_DIR") +
+                                                       "/accessories/fuzz/corpus-picture/" + found);
+        QVERIFY(fuzzed.size() > 1);
+        const QString path = m_scratch.filePath(QString(found) + ".bmp");
+        QVERIFY(TestSupport::writeFile(path, fuzzed.mid(1)));  // the harness's first byte picks the kind
+        QVERIFY(!loadPicture(path, QSize(400, 300)).image);
     }
     QCOMPARE(tooLargeMessage(QSize(30000, 20000)),
              QStringLiteral("Error: Picture Too Large To Show (30000 x 20000 pixels)"));

@@ -153,6 +153,14 @@ open('pictures/declares-8192.wmf', 'wb').write(metafile([
     solid(255, 0, 0), record(0x012D, 2), record(0x041B, 4096, 4096, 0, 0),
 ], 3, (0, 0, 8192, 8192, 96)))
 
+# A frame of 1200 x 900 pixels, red on the left, blue on the right: larger
+# than the page it is shown on.
+open('pictures/larger-than-page.wmf', 'wb').write(metafile([
+    record(0x02FA, 5, 0, 0, 0, 0), record(0x012D, 0),
+    solid(255, 0, 0), record(0x012D, 1), record(0x041B, 900, 600, 0, 0),
+    solid(0, 0, 255), record(0x012D, 2), record(0x041B, 900, 1200, 0, 600),
+], 3, (0, 0, 1200, 900, 96)))
+
 def font(height, face, charset=0):  # CreateFontIndirect, of a height in pixels
     face = face + b'\0' * (32 - len(face))
     return record(0x02FB, -height, 0, 0, 0, 400, 0, charset << 8, 0, 0, *words(face))

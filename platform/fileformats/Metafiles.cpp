@@ -790,6 +790,30 @@ void drawTexts(QImage& image, const std::vector<TextRun>& texts, const wmfD_Rect
     }
 }
 
+// The widest pen drawn, in pixels of the picture. The device draws a wide
+// line by stamping a disc of the pen's width at each of its pixels, a cost of
+// the square of the width: a pen thousands of pixels wide takes minutes.
+constexpr int MaxPenPixels = 64;
+
+// Narrows the pens of the prepared records to MaxPenPixels at the size drawn.
+void limitPens(QByteArray& bytes, const Layout& layout, QSize size)
+{
+    if (layout.frame.isEmpty() || size.isEmpty())
+        return;
+    const double unitsPerPixel =
+        std::max(double(layout.frame.width()) / size.width(), double(layout.frame.height()) / size.height());
+    const auto widest = quint16(std::clamp(std::floor(MaxPenPixels * unitsPerPixel), 1.0, 65535.0));
+    const qsizetype header = le32(bytes, 0) == 0x9AC6CDD7u ? 22 : 0;
+    for (qsizetype at = header + qsizetype(le16(bytes, header + 2)) * 2; at + 6 <= bytes.size();) {
+        const quint32 words = le32(bytes, at);
+        if (words < 3)
+            break;
+        if (le16(bytes, at + 4) == 0x02FA && words >= 5 && le16(bytes, at + 8) > widest)  // CreatePenIndirect
+            qToLittleEndian<quint16>(widest, reinterpret_cast<uchar*>(bytes.data()) + at + 8);
+        at += qsizetype(words) * 2;
+    }
+}
+
 }  // namespace
 
 std::optional<QSize> pictureSize(const QString& path)
@@ -832,6 +856,11 @@ std::optional<QImage> render(const QString& path, QSize page)
             return std::nullopt;
     }
 
+    QSize own = layout.ownSize();
+    QSize size = renderedSize(own, page);
+    if (frame)
+        limitPens(bytes, layout, size);
+
     // The stream outlives the renderer, which may still write to it when it ends.
     MemoryStream png;
     if (!png.file())
@@ -847,7 +876,6 @@ std::optional<QImage> render(const QString& path, QSize page)
     wmfD_Rect drawn{};
     if (wmf_scan(api, 0, &drawn) != wmf_E_None)
         return std::nullopt;
-    QSize own = layout.ownSize();
     if (!frame) {
         // Neither header nor window extent: the picture is what is drawn.
         unsigned width = 0;
@@ -856,10 +884,23 @@ std::optional<QImage> render(const QString& path, QSize page)
             return std::nullopt;
         own = QSize(int(std::min(width, 1U << 30)), int(std::min(height, 1U << 30)));
         frame = drawn;
+        size = renderedSize(own, page);
     }
-    const QSize size = renderedSize(own, page);
-    if (size.isEmpty())
+    if (size.isEmpty() || !(frame->BR.x > frame->TL.x) || !(frame->BR.y > frame->TL.y))
         return std::nullopt;
+    // A picture larger than its page is shown centred and cut at the page's
+    // edges: only the part shown is drawn.
+    wmfD_Rect shown = *frame;
+    if (!page.isEmpty() && (size.width() > page.width() || size.height() > page.height())) {
+        const QSize part = size.boundedTo(page);
+        const double unitX = (frame->BR.x - frame->TL.x) / size.width();
+        const double unitY = (frame->BR.y - frame->TL.y) / size.height();
+        shown.TL.x = float(frame->TL.x + (size.width() - part.width()) / 2 * unitX);
+        shown.TL.y = float(frame->TL.y + (size.height() - part.height()) / 2 * unitY);
+        shown.BR.x = float(shown.TL.x + part.width() * unitX);
+        shown.BR.y = float(shown.TL.y + part.height() * unitY);
+        size = part;
+    }
 
     // The picture device writes a PNG and destroys its picture afterwards; its
     // other way out, the picture itself, can never be freed by a caller.
@@ -871,20 +912,20 @@ std::optional<QImage> render(const QString& path, QSize page)
     device->file = png.file();
     device->width = unsigned(size.width());
     device->height = unsigned(size.height());
-    device->bbox = *frame;
+    device->bbox = shown;
     // Text is drawn by Qt over the picture: the device draws no character
     // past 127 (it takes them as negative), and Symbol's only by chance.
     std::vector<TextRun> texts;
     api->user_data = &texts;
     static_cast<wmfFunctionReference*>(api->function_reference)->draw_text = collectText;
-    wmfD_Rect played = *frame;
+    wmfD_Rect played = shown;
     if (wmf_play(api, 0, &played) != wmf_E_None)
         return std::nullopt;
     QImage image;
     if (!image.loadFromData(png.bytes(), "PNG") || image.size() != size)
         return std::nullopt;
     image.convertTo(QImage::Format_ARGB32);
-    drawTexts(image, texts, *frame);
+    drawTexts(image, texts, shown);
     return image;
 }
 

@@ -20,9 +20,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QString path = FuzzFiles::put(QStringLiteral("t.wmf"), FuzzFiles::bytes(data, size));
-    if (const auto image = Metafiles::render(path)) {
+    // As the viewer renders them: for a page of 400 x 300.
+    if (const auto image = Metafiles::render(path, QSize(400, 300))) {
         if (image->isNull() || image->width() > Metafiles::MaxSide || image->height() > Metafiles::MaxSide ||
-            qint64(image->width()) * image->height() > Metafiles::MaxPixels)
+            image->width() > 400 || image->height() > 300)
             std::abort();
     }
     return 0;
