@@ -2,6 +2,7 @@
 // and track table the test sets.
 
 #include "accessories/CdPlayer.h"
+#include "platform/Errors.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/FileDialogs.h"
 #include "testing/TestSupport.h"
@@ -31,6 +32,7 @@ public:
     std::vector<QString> calls;
     CdAudio::Packed start = 0;
     int trackCountReads = 0;
+    bool playFails = false;
 
     Mode mode() override { return currentMode; }
     CdAudio::Packed position() override { return currentPosition; }
@@ -48,6 +50,8 @@ public:
     void play() override
     {
         calls.push_back(QStringLiteral("play"));
+        if (playFails)
+            throw TessalyError(QStringLiteral("No audio output device is available: the disc cannot be played"));
         if (start)
             currentPosition = start, start = 0;
         currentMode = Mode::Playing;
@@ -289,6 +293,28 @@ private slots:
         form.reset();
         QVERIFY(alive.isNull());
         QVERIFY(lingeringCdDevice() == nullptr);
+    }
+
+    // A play the device cannot carry out is shown in the error box; the
+    // window stays stopped and red, and the bar offers Play again.
+    void aPlayThatFailsLeavesTheWindowStopped()
+    {
+        open(Mode::Stopped, {packLength(3, 20)});
+        device->playFails = true;
+        std::vector<Dialogs::Request> boxes;
+        Dialogs::setResponder([&](const Dialogs::Request& r) {
+            boxes.push_back(r);
+            return Dialogs::Answer::Ok;
+        });
+        form->CD->click(CdPlayerBar::Play);
+        Dialogs::setResponder(nullptr);
+        QCOMPARE(int(boxes.size()), 1);
+        QCOMPARE(boxes[0].kind, Dialogs::Kind::ApplicationError);
+        QVERIFY(!form->Playing);
+        checkColour(QColor(255, 0, 0));
+        form->Timer1Timer();
+        QCOMPARE(form->pnlStatus->text(), QStringLiteral(" Stopped"));
+        QVERIFY(form->CD->enabledButtons().testFlag(CdPlayerBar::Play));
     }
 
     void displayStatusAndButtonsFitTheirPlaces()

@@ -1,14 +1,14 @@
 // The CD audio engine where no sound server answers: playing says why in the
 // error box and the player does not pretend to play.
 
-#include "accessories/CdPlayer.h"
 #include "platform/Errors.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/media/CdAudio.h"
+#include "platform/media/CdPlayerBar.h"
 #include "testing/TestSupport.h"
 
-#include <QLabel>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <vector>
@@ -47,23 +47,27 @@ private slots:
         QCOMPARE(device->position(), CdAudio::Packed(1));
     }
 
-    void thePlayButtonShowsTheErrorAndTheDisplayStaysStopped()
+    void thePlayButtonShowsTheErrorAndTheBarStaysStopped()
     {
         std::vector<Dialogs::Request> boxes;
         Dialogs::setResponder([&](const Dialogs::Request& r) {
             boxes.push_back(r);
             return Dialogs::Answer::Ok;
         });
-        TForm4 form(nullptr, CdAudio::openImage(cue));
-        form.CD->click(CdPlayerBar::Play);
+        auto device = CdAudio::openImage(cue);
+        CdPlayerBar bar;
+        bar.setDevice(device.get());
+        QSignalSpy posted(&bar, &CdPlayerBar::postClick);
+        bar.click(CdPlayerBar::Play);
         Dialogs::setResponder(nullptr);
         QCOMPARE(int(boxes.size()), 1);
         QCOMPARE(boxes[0].kind, Dialogs::Kind::ApplicationError);
         QVERIFY2(boxes[0].text.contains(QStringLiteral("No audio output")), qPrintable(boxes[0].text));
-        QCOMPARE(form.device()->mode(), Mode::Stopped);
-        form.Timer1Timer();
-        QCOMPARE(form.pnlStatus->text(), QStringLiteral(" Stopped"));
-        QVERIFY(!form.Playing);
+        QCOMPARE(device->mode(), Mode::Stopped);
+        // The window is told of no button that failed, and Play is offered again.
+        QCOMPARE(posted.count(), 0);
+        QCOMPARE(bar.enabledButtons(),
+                 CdPlayerBar::Play | CdPlayerBar::Next | CdPlayerBar::Previous | CdPlayerBar::Eject);
     }
 };
 
