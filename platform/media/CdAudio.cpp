@@ -5,16 +5,28 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QByteArrayList>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QMediaDevices>
 #include <QMetaObject>
+#include <QTemporaryDir>
 
 #include <cdio/cdio.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace CdAudio {
@@ -23,12 +35,6 @@ namespace {
 
 constexpr int SectorsPerSecond = 75;
 constexpr int SectorBytes = CDIO_CD_FRAMESIZE_RAW;  // 2352: 588 stereo 16-bit samples
-
-struct Track {
-    int number;
-    lsn_t first;
-    lsn_t last;
-};
 
 // Hands the sink the disc's audio, read sector by sector from libcdio.
 class SectorSource : public QIODevice {
@@ -87,12 +93,95 @@ private:
     int m_offset = 0;
 };
 
+// A file descriptor, closed with its owner.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// What libcdio reads a disc image from: a copy of the sheet in a folder of
+// this program's own, whose data file is a link to the data file the sheet
+// names, as this program opened and checked it. libcdio left to itself reads
+// a data file named after the sheet (not the one the sheet gives), and it
+// would wait for ever in the open of a FIFO.
+struct ImageFiles {
+    QTemporaryDir folder;
+    Descriptor data;
+    lsn_t dataSectors = 0;  // whole sectors in the data file
+};
+
+struct Track {
+    int number;
+    lsn_t first;
+    lsn_t last;
+};
+
+// The audio tracks of the disc, numbered from 1 as the player counts them
+// (data tracks left out).
+std::vector<Track> readTracks(CdIo_t* cdio)
+{
+    std::vector<Track> tracks;
+    if (!cdio)
+        return tracks;
+    const track_t first = cdio_get_first_track_num(cdio);
+    const track_t count = cdio_get_num_tracks(cdio);
+    if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK)
+        return tracks;
+    for (int n = first; n < first + count && n <= CDIO_CD_MAX_TRACKS; ++n) {
+        if (cdio_get_track_format(cdio, track_t(n)) != TRACK_FORMAT_AUDIO)
+            continue;
+        const lsn_t a = cdio_get_track_lsn(cdio, track_t(n));
+        const lsn_t b = cdio_get_track_last_lsn(cdio, track_t(n));
+        if (a != CDIO_INVALID_LSN && b != CDIO_INVALID_LSN && b >= a)
+            tracks.push_back({int(tracks.size()) + 1, a, b});
+    }
+    return tracks;
+}
+
+// The first audio track of an image that does not lie wholly inside its data
+// file, by the disc's own numbering; 0 when every one does.
+int firstTrackPastTheData(CdIo_t* cdio, lsn_t dataSectors)
+{
+    const track_t first = cdio_get_first_track_num(cdio);
+    const track_t count = cdio_get_num_tracks(cdio);
+    if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK)
+        return 0;
+    for (int n = first; n < first + count && n <= CDIO_CD_MAX_TRACKS; ++n) {
+        if (cdio_get_track_format(cdio, track_t(n)) != TRACK_FORMAT_AUDIO)
+            continue;
+        const lsn_t a = cdio_get_track_lsn(cdio, track_t(n));
+        const lsn_t b = cdio_get_track_last_lsn(cdio, track_t(n));
+        if (a != CDIO_INVALID_LSN && b != CDIO_INVALID_LSN && (a >= dataSectors || b >= dataSectors || b < a))
+            return n;
+    }
+    return 0;
+}
+
 class CdioDevice : public Device {
 public:
-    CdioDevice(CdIo_t* cdio, bool image, QString source, QObject* parent)
-        : Device(parent), m_cdio(cdio), m_image(image), m_path(std::move(source))
+    CdioDevice(CdIo_t* cdio, std::unique_ptr<ImageFiles> image, QString source, QObject* parent)
+        : Device(parent),
+          m_cdio(cdio),
+          m_image(std::move(image)),
+          m_isImage(m_image != nullptr),
+          m_path(std::move(source))
     {
-        readTable();
+        setTable(readTracks(m_cdio));
     }
     ~CdioDevice() override
     {
@@ -105,7 +194,7 @@ public:
 
     Mode mode() override
     {
-        if (!m_cdio && !m_image)
+        if (!m_cdio && !m_isImage)
             reopenDrive();
         if (!m_cdio || m_tracks.empty())
             return Mode::Open;
@@ -201,12 +290,13 @@ public:
         stopSound();
         m_mode = Mode::Stopped;
         if (m_cdio) {
-            if (m_image)
+            if (m_isImage)
                 cdio_destroy(m_cdio);  // an image has no tray: its disc is gone
             else
                 cdio_eject_media(&m_cdio);
             m_cdio = nullptr;
         }
+        m_image.reset();
         m_tracks.clear();
         report();
     }
@@ -218,23 +308,9 @@ private:
             this, [this] { emit notify(); }, Qt::QueuedConnection);
     }
 
-    void readTable()
+    void setTable(std::vector<Track> tracks)
     {
-        m_tracks.clear();
-        if (!m_cdio)
-            return;
-        const track_t first = cdio_get_first_track_num(m_cdio);
-        const track_t count = cdio_get_num_tracks(m_cdio);
-        if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK)
-            return;
-        for (track_t n = first; n < first + count && m_tracks.size() < 99; ++n) {
-            if (cdio_get_track_format(m_cdio, n) != TRACK_FORMAT_AUDIO)
-                continue;
-            const lsn_t a = cdio_get_track_lsn(m_cdio, n);
-            const lsn_t b = cdio_get_track_last_lsn(m_cdio, n);
-            if (a != CDIO_INVALID_LSN && b != CDIO_INVALID_LSN && b >= a)
-                m_tracks.push_back({int(m_tracks.size()) + 1, a, b});
-        }
+        m_tracks = std::move(tracks);
         m_here = m_tracks.empty() ? 0 : m_tracks.front().first;
         m_mode = Mode::Stopped;
     }
@@ -242,7 +318,7 @@ private:
     void reopenDrive()
     {
         m_cdio = cdio_open(m_path.toLocal8Bit().constData(), DRIVER_DEVICE);
-        readTable();
+        setTable(readTracks(m_cdio));
     }
 
     lsn_t discEnd() const { return m_tracks.empty() ? 0 : m_tracks.back().last + 1; }
@@ -367,7 +443,8 @@ private:
     }
 
     CdIo_t* m_cdio = nullptr;
-    bool m_image = false;
+    std::unique_ptr<ImageFiles> m_image;  // what m_cdio reads an image from
+    bool m_isImage = false;
     QString m_path;
     std::vector<Track> m_tracks;
     Mode m_mode = Mode::Open;
@@ -391,7 +468,7 @@ std::unique_ptr<Device> openDrive(QObject* parent)
     std::free(name);
     CdIo_t* cdio = cdio_open(drive.toLocal8Bit().constData(), DRIVER_DEVICE);
     // A drive without a disc opens nothing yet; the device then reports Open.
-    return std::make_unique<CdioDevice>(cdio, false, drive, parent);
+    return std::make_unique<CdioDevice>(cdio, nullptr, drive, parent);
 }
 
 namespace {
@@ -400,10 +477,10 @@ namespace {
 // disc is numbered, up to the 99 a disc can hold. libcdio writes past its
 // table of tracks for sheets that begin at a high number (a fuzzed sheet found
 // it), and numbers the tracks from the first whatever the later lines say.
-bool tracksNumberedFromOne(const QByteArray& sheet)
+bool tracksNumberedFromOne(const QByteArrayList& lines)
 {
     int expected = 1;
-    for (const QByteArray& line : sheet.split('\n')) {
+    for (const QByteArray& line : lines) {
         const QByteArrayList words = line.simplified().split(' ');
         if (words.size() < 2 || words[0].compare("TRACK", Qt::CaseInsensitive) != 0)
             continue;
@@ -419,23 +496,161 @@ bool tracksNumberedFromOne(const QByteArray& sheet)
 // A sheet is a few lines of text; anything larger is no sheet.
 constexpr qint64 LargestSheet = 1 << 20;
 
+bool startsWithWord(const QByteArray& line, const char* word)
+{
+    const QByteArray trimmed = line.trimmed();
+    const qsizetype n = qsizetype(std::strlen(word));
+    return trimmed.size() > n && trimmed.left(n).compare(word, Qt::CaseInsensitive) == 0 &&
+           std::isspace(static_cast<unsigned char>(trimmed[n]));
+}
+
+// A FILE line: FILE "name" TYPE, the quotes needed only for a name with blanks.
+struct DataFileLine {
+    qsizetype index = -1;  // among the sheet's lines
+    QByteArray name;
+    QByteArray type;
+};
+
+std::optional<DataFileLine> parseDataFileLine(qsizetype index, const QByteArray& line)
+{
+    QByteArray rest = line.trimmed().mid(4).trimmed();
+    DataFileLine file;
+    file.index = index;
+    if (rest.startsWith('"')) {
+        const qsizetype end = rest.indexOf('"', 1);
+        if (end < 0)
+            return std::nullopt;
+        file.name = rest.mid(1, end - 1);
+        rest = rest.mid(end + 1);
+    } else {
+        const QByteArrayList words = rest.simplified().split(' ');
+        file.name = words.value(0);
+        rest = rest.mid(file.name.size());
+    }
+    file.type = rest.simplified();
+    if (file.name.isEmpty() || file.name.contains('\0') || file.type.isEmpty())
+        return std::nullopt;
+    return file;
+}
+
+// Opens a file for reading only when it is a regular file. The open does not
+// wait: an ordinary open of a FIFO waits until some program writes into it.
+// On failure, why says what stood in the way.
+Descriptor openRegularFile(const QString& path, QString& why)
+{
+    Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        why = QString::fromLocal8Bit(std::strerror(errno));
+        return fd;
+    }
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        why = QStringLiteral("not a regular file");
+        return Descriptor();
+    }
+    return fd;
+}
+
+QByteArray readSheet(const QString& cuePath)
+{
+    QString why;
+    const Descriptor fd = openRegularFile(cuePath, why);
+    if (fd.get() < 0)
+        throw TessalyError(QStringLiteral("Cannot open the disc image %1").arg(cuePath));
+    QByteArray sheet;
+    char block[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw TessalyError(QStringLiteral("Cannot open the disc image %1").arg(cuePath));
+        if (n == 0)
+            break;
+        sheet.append(block, n);
+        if (sheet.size() > LargestSheet)
+            throw TessalyError(QStringLiteral("Cannot read the disc image %1").arg(cuePath));
+    }
+    return sheet;
+}
+
 }  // namespace
 
 std::unique_ptr<Device> openImage(const QString& cuePath, QObject* parent)
 {
     cdio_init();
-    if (!QFileInfo(cuePath).isFile())
-        throw TessalyError(QStringLiteral("Cannot open the disc image %1").arg(cuePath));
-    QFile sheet(cuePath);
-    if (!sheet.open(QIODevice::ReadOnly))
-        throw TessalyError(QStringLiteral("Cannot open the disc image %1").arg(cuePath));
-    if (sheet.size() > LargestSheet || !tracksNumberedFromOne(sheet.read(LargestSheet)))
+    QByteArray sheet = readSheet(cuePath);
+    if (sheet.startsWith("\xEF\xBB\xBF"))
+        sheet.remove(0, 3);  // the UTF-8 mark some programs begin their sheets with
+    QByteArrayList lines = sheet.split('\n');
+    if (!tracksNumberedFromOne(lines))
         throw TessalyError(QStringLiteral("Cannot read the disc image %1").arg(cuePath));
-    sheet.close();
-    CdIo_t* cdio = cdio_open(QFile::encodeName(cuePath).constData(), DRIVER_BINCUE);
+
+    std::vector<DataFileLine> files;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!startsWithWord(lines[i], "FILE"))
+            continue;
+        const std::optional<DataFileLine> file = parseDataFileLine(i, lines[i]);
+        if (!file)
+            throw TessalyError(QStringLiteral("Cannot read the disc image %1").arg(cuePath));
+        files.push_back(*file);
+    }
+    if (files.empty())
+        throw TessalyError(QStringLiteral("The disc image %1 names no data file").arg(cuePath));
+    if (files.size() > 1)
+        throw TessalyError(
+            QStringLiteral("The disc image %1 names more than one data file; only one can be played").arg(cuePath));
+    const DataFileLine& file = files.front();
+    const QString dataPath =
+        QDir::cleanPath(QFileInfo(cuePath).absoluteDir().absoluteFilePath(QFile::decodeName(file.name)));
+    if (file.type.compare("BINARY", Qt::CaseInsensitive) != 0)
+        throw TessalyError(QStringLiteral("The data file %1 of the disc image %2 is of type %3: only BINARY data "
+                                          "can be played")
+                               .arg(dataPath, cuePath, QString::fromLatin1(file.type)));
+
+    auto image = std::make_unique<ImageFiles>();
+    QString why;
+    image->data = openRegularFile(dataPath, why);
+    if (image->data.get() < 0)
+        throw TessalyError(
+            QStringLiteral("Cannot open the data file %1 of the disc image %2 (%3)").arg(dataPath, cuePath, why));
+    struct stat status {};
+    if (::fstat(image->data.get(), &status) != 0)
+        throw TessalyError(QStringLiteral("Cannot open the data file %1 of the disc image %2").arg(dataPath, cuePath));
+    image->dataSectors = lsn_t(std::min<off_t>(status.st_size / SectorBytes, std::numeric_limits<lsn_t>::max()));
+
+    // The copy names the link as its data file. CD-Text files are left out:
+    // the player shows no CD-Text, and libcdio would open them unchecked.
+    if (!image->folder.isValid())
+        throw TessalyError(QStringLiteral("Cannot read the disc image %1").arg(cuePath));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i == file.index)
+            lines[i] = "FILE \"disc.bin\" BINARY";
+        else if (startsWithWord(lines[i], "CDTEXTFILE"))
+            lines[i] = "REM";
+    }
+    const QString copy = image->folder.filePath(QStringLiteral("disc.cue"));
+    const QByteArray link = QFile::encodeName(image->folder.filePath(QStringLiteral("disc.bin")));
+    const QByteArray target = "/proc/self/fd/" + QByteArray::number(image->data.get());
+    QFile copied(copy);
+    if (!copied.open(QIODevice::WriteOnly) || copied.write(lines.join('\n')) < 0 || !copied.flush() ||
+        ::symlink(target.constData(), link.constData()) != 0)
+        throw TessalyError(QStringLiteral("Cannot read the disc image %1").arg(cuePath));
+    copied.close();
+
+    CdIo_t* cdio = cdio_open(QFile::encodeName(copy).constData(), DRIVER_BINCUE);
     if (!cdio)
         throw TessalyError(QStringLiteral("Cannot read the disc image %1").arg(cuePath));
-    auto device = std::make_unique<CdioDevice>(cdio, true, cuePath, parent);
+    // A data file cut short (an unfinished copy) leaves the tracks past its
+    // end without sound: the image is refused rather than played as silence.
+    if (const int track = firstTrackPastTheData(cdio, image->dataSectors)) {
+        cdio_destroy(cdio);
+        throw TessalyError(QStringLiteral("The data file %1 ends before the end of track %2 of the disc image %3")
+                               .arg(dataPath)
+                               .arg(track)
+                               .arg(cuePath));
+    }
+    auto device = std::make_unique<CdioDevice>(cdio, std::move(image), cuePath, parent);
     if (device->trackCount() == 0)
         throw TessalyError(QStringLiteral("The disc image %1 holds no audio track").arg(cuePath));
     return device;

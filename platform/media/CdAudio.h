@@ -53,8 +53,11 @@ signals:
 
 // The default drive. Raises the program's error when there is none.
 std::unique_ptr<Device> openDrive(QObject* parent = nullptr);
-// A disc image given by its .cue sheet. Raises the program's error when it
-// cannot be read or holds no audio track.
+// A disc image given by its .cue sheet, whose FILE line names the data file
+// (BINARY, relative to the sheet's folder unless absolute). Raises the
+// program's error, naming the file at fault, when the sheet or the data file
+// cannot be read (each must be a regular file), when the data ends before a
+// track of the sheet does, or when the disc holds no audio track.
 std::unique_ptr<Device> openImage(const QString& cuePath, QObject* parent = nullptr);
 
 }  // namespace CdAudio

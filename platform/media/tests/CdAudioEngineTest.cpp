@@ -1,15 +1,21 @@
 // The real CD audio engine: the generated test disc (440, 660 and 880 Hz for
 // 3, 4 and 5 seconds) played into a PulseAudio null sink that the test starts
-// itself, heard back from the sink's monitor.
+// itself, heard back from the sink's monitor; and the disc images the engine
+// must refuse.
 
 #include "platform/Errors.h"
 #include "platform/media/CdAudio.h"
 #include "platform/media/tests/SoundServer.h"
+#include "testing/FifoGuard.h"
 #include "testing/TestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <cmath>
 
@@ -115,6 +121,105 @@ private slots:
             QCOMPARE(CdAudio::openImage(path)->trackCount(), opened);
         else
             QCOMPARE(refusalOf(path), QStringLiteral("Cannot read the disc image %1").arg(path));
+    }
+
+    // The sheet's FILE line names the data, relative to the sheet's folder.
+    // Beside the sheet lies a shorter disc named like it (its track 3 lasts
+    // one second), which only a reader ignoring the FILE line would take.
+    // A FIFO is refused at once (the guard ends a wait in its open after a
+    // few seconds, and tells).
+    void theDataFileIsTheOneTheSheetNames_data()
+    {
+        QTest::addColumn<QByteArray>("fileLines");  // %1 stands for the folder of the sheet
+        QTest::addColumn<QString>("refusal");       // %1 the sheet, %2 the folder; empty: it opens
+        // clang-format off
+        QTest::newRow("another name") << QByteArray("FILE \"music.bin\" BINARY") << QString();
+        QTest::newRow("a name with blanks") << QByteArray("FILE \"my music.bin\" BINARY") << QString();
+        QTest::newRow("a name without quotes") << QByteArray("FILE music.bin BINARY") << QString();
+        QTest::newRow("in a folder below") << QByteArray("FILE \"data/music.bin\" BINARY") << QString();
+        QTest::newRow("an absolute name") << QByteArray("FILE \"%1/data/music.bin\" BINARY") << QString();
+        QTest::newRow("a link to the data") << QByteArray("FILE \"link.bin\" BINARY") << QString();
+        QTest::newRow("a UTF-8 mark and a line end of CR LF") << QByteArray("\xEF\xBB\xBF" "FILE \"music.bin\" BINARY\r") << QString();
+        QTest::newRow("a CD-Text file as well") << QByteArray("CDTEXTFILE \"pipe.bin\"\nFILE \"music.bin\" BINARY") << QString();
+        QTest::newRow("missing") << QByteArray("FILE \"gone.bin\" BINARY") << QStringLiteral("Cannot open the data file %2/gone.bin of the disc image %1 (No such file or directory)");
+        QTest::newRow("a FIFO") << QByteArray("FILE \"pipe.bin\" BINARY") << QStringLiteral("Cannot open the data file %2/pipe.bin of the disc image %1 (not a regular file)");
+        QTest::newRow("a folder") << QByteArray("FILE \"data\" BINARY") << QStringLiteral("Cannot open the data file %2/data of the disc image %1 (not a regular file)");
+        QTest::newRow("a device") << QByteArray("FILE \"/dev/zero\" BINARY") << QStringLiteral("Cannot open the data file /dev/zero of the disc image %1 (not a regular file)");
+        QTest::newRow("no FILE line") << QByteArray("REM no data") << QStringLiteral("The disc image %1 names no data file");
+        QTest::newRow("two FILE lines") << QByteArray("FILE \"music.bin\" BINARY\nFILE \"a.bin\" BINARY") << QStringLiteral("The disc image %1 names more than one data file; only one can be played");
+        QTest::newRow("not raw audio") << QByteArray("FILE \"music.wav\" WAVE") << QStringLiteral("The data file %2/music.wav of the disc image %1 is of type WAVE: only BINARY data can be played");
+        QTest::newRow("no type") << QByteArray("FILE music.bin") << QStringLiteral("Cannot read the disc image %1");
+        QTest::newRow("no closing quote") << QByteArray("FILE \"music.bin BINARY") << QStringLiteral("Cannot read the disc image %1");
+        // clang-format on
+    }
+
+    void theDataFileIsTheOneTheSheetNames()
+    {
+        QFETCH(QByteArray, fileLines);
+        QFETCH(QString, refusal);
+        QTemporaryDir images;
+        const QString sheet = images.filePath(QStringLiteral("a.cue"));
+        QVERIFY(QDir(images.path()).mkdir(QStringLiteral("data")));
+        for (const char* name : {"music.bin", "my music.bin", "data/music.bin", "music.wav"})
+            QVERIFY(TestSupport::writeFile(images.filePath(QString::fromLatin1(name)), disc));
+        QVERIFY(TestSupport::writeFile(images.filePath(QStringLiteral("a.bin")), disc.left(8 * BytesPerSecond)));
+        QVERIFY(QFile::link(images.filePath(QStringLiteral("music.bin")), images.filePath(QStringLiteral("link.bin"))));
+        const QString fifo = images.filePath(QStringLiteral("pipe.bin"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(TestSupport::writeFile(sheet, QByteArray(fileLines).replace("%1", QFile::encodeName(images.path())) +
+                                                  "\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                                  "  TRACK 02 AUDIO\n    INDEX 01 00:03:00\n"
+                                                  "  TRACK 03 AUDIO\n    INDEX 01 00:07:00\n"));
+
+        TestSupport::FifoGuard guard(fifo);
+        const QString refused = refusalOf(sheet);
+        QVERIFY2(!guard.stop(), "the open waited on the FIFO");
+        QCOMPARE(refused, refusal.isEmpty() ? QString() : refusal.arg(sheet, images.path()));
+        if (refusal.isEmpty()) {
+            auto device = CdAudio::openImage(sheet);
+            QCOMPARE(device->trackCount(), 3);
+            QCOMPARE(device->trackLength(3), 0x0500u);
+        }
+    }
+
+    // A data file cut short: the tracks it no longer holds are refused when
+    // the image opens; the last track ends where the data ends.
+    void aDataFileCutShortIsRefusedForTheTracksItLacks_data()
+    {
+        QTest::addColumn<double>("seconds");  // the data kept
+        QTest::addColumn<int>("track");       // the track named in the refusal; 0: it opens
+        QTest::addColumn<int>("lastTrack");   // seconds of track 3 when it opens
+        // clang-format off
+        QTest::newRow("empty") << 0.0 << 1 << 0;
+        QTest::newRow("within track 1") << 2.0 << 1 << 0;
+        QTest::newRow("within track 2") << 5.5 << 2 << 0;
+        QTest::newRow("at the start of track 3") << 7.0 << 3 << 0;
+        QTest::newRow("within track 3") << 9.0 << 0 << 2;
+        QTest::newRow("with a part sector") << 12.0 - 1.0 / 75 + 0.001 << 0 << 4;
+        // clang-format on
+    }
+
+    void aDataFileCutShortIsRefusedForTheTracksItLacks()
+    {
+        QFETCH(double, seconds);
+        QFETCH(int, track);
+        QFETCH(int, lastTrack);
+        QTemporaryDir images;
+        const QString sheet = images.filePath(QStringLiteral("disc.cue"));
+        const QString data = images.filePath(QStringLiteral("disc.bin"));
+        QVERIFY(QFile::copy(cue, sheet));
+        QVERIFY(TestSupport::writeFile(data, disc.left(qsizetype(seconds * BytesPerSecond))));
+        if (track == 0) {
+            auto device = CdAudio::openImage(sheet);
+            QCOMPARE(device->trackCount(), 3);
+            QCOMPARE(device->trackLength(3) & 0xFFFF, CdAudio::Packed(lastTrack) << 8);
+            return;
+        }
+        QCOMPARE(refusalOf(sheet),
+                 QStringLiteral("The data file %1 ends before the end of track %2 of the disc image %3")
+                     .arg(data)
+                     .arg(track)
+                     .arg(sheet));
     }
 
     void playsTheChosenTrackAndCountsItsPosition_data()
