@@ -1,6 +1,6 @@
 // The CD player window over the real CD audio engine, heard back from a null
 // sink of the test's own sound server: the generated test disc (440, 660 and
-// 880 Hz for 3, 4 and 5 seconds).
+// 880 Hz for 3, 4 and 5 seconds, each track's last two seconds soft).
 
 #include "accessories/CdPlayer.h"
 #include "platform/media/CdAudio.h"
@@ -101,7 +101,14 @@ private slots:
             QVERIFY(isTone(sound.listen(500), 440));
         } else {
             QCOMPARE(form->device()->mode(), Mode::Stopped);
+            QCOMPARE(form->pnlStatus->text(), QStringLiteral(" Stopped"));
             QCOMPARE(peakOf(sound.listen(300)), 0);
+            // Play is offered, and plays the disc from its start.
+            QVERIFY(form->CD->enabledButtons().testFlag(CdPlayerBar::Play));
+            form->CD->click(CdPlayerBar::Play);
+            QCOMPARE(trackOf(form->device()->position()), 1);
+            QTest::qWait(200);
+            QVERIFY(isTone(sound.listen(500), 440));
         }
     }
 

@@ -317,6 +317,18 @@ private slots:
         QVERIFY(form->CD->enabledButtons().testFlag(CdPlayerBar::Play));
     }
 
+    // The disc played to its end reports it: the bar offers Play again.
+    void theEndOfTheDiscOffersPlay()
+    {
+        open(Mode::Stopped, {packLength(0, 3)});
+        form->CD->click(CdPlayerBar::Play);
+        QVERIFY(!form->CD->enabledButtons().testFlag(CdPlayerBar::Play));
+        device->currentMode = Mode::Stopped;
+        emit device->notify();
+        QVERIFY(form->CD->enabledButtons().testFlag(CdPlayerBar::Play));
+        QCOMPARE(form->pnlStatus->text(), QStringLiteral(" Stopped"));
+    }
+
     void displayStatusAndButtonsFitTheirPlaces()
     {
         open(Mode::Stopped, {packLength(3, 20)});

@@ -36,18 +36,15 @@ namespace {
 constexpr int SectorsPerSecond = 75;
 constexpr int SectorBytes = CDIO_CD_FRAMESIZE_RAW;  // 2352: 588 stereo 16-bit samples
 
-// Hands the sink the disc's audio, read sector by sector from libcdio.
+// Hands the sink the disc's audio, read sector by sector from libcdio. One
+// source serves one sound: a jump or a stop ends both, so nothing read ahead
+// for the old position is played at the new one. Unbuffered, so that the
+// only audio read ahead is the sink's own.
 class SectorSource : public QIODevice {
 public:
-    void start(CdIo_t* cdio, lsn_t from, lsn_t end)
+    SectorSource(CdIo_t* cdio, lsn_t from, lsn_t end) : m_cdio(cdio), m_next(from), m_end(end)
     {
-        m_cdio = cdio;
-        m_next = from;
-        m_end = end;
-        m_buffer.clear();
-        m_offset = 0;
-        if (!isOpen())
-            open(QIODevice::ReadOnly);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     bool isSequential() const override { return true; }
     bool atEnd() const override { return m_next >= m_end && m_offset >= m_buffer.size(); }
@@ -187,7 +184,7 @@ public:
     {
         // The window may go without stopping the device; the sound stops with
         // the device, which is released here.
-        m_sink.reset();
+        stopSound();
         if (m_cdio)
             cdio_destroy(m_cdio);
     }
@@ -224,6 +221,7 @@ public:
     {
         m_start = sectorOf(position);
         m_startSet = true;
+        m_ended = false;
     }
 
     void play() override
@@ -238,8 +236,8 @@ public:
             report();
             return;
         }
-        if (from >= discEnd())
-            from = m_tracks.front().first;
+        if (m_ended || from >= discEnd())
+            from = m_tracks.front().first;  // played to its end: the disc starts again
         startSound(from);
         report();
     }
@@ -372,6 +370,7 @@ private:
                 m_mode = Mode::Stopped;
             }
             m_here = sector;
+            m_ended = false;
         }
     }
 
@@ -390,11 +389,12 @@ private:
         m_sink = std::make_unique<QAudioSink>(output, format);
         QObject::connect(m_sink.get(), &QAudioSink::stateChanged, this,
                          [this](QAudio::State state) { soundStateChanged(state); });
-        m_source.start(m_cdio, from, discEnd());
+        m_source = std::make_unique<SectorSource>(m_cdio, from, discEnd());
+        m_ended = false;
         m_playedFrom = from;
         m_here = from;
         m_mode = Mode::Playing;
-        m_sink->start(&m_source);
+        m_sink->start(m_source.get());
         if (m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState) {
             stopSound();
             m_mode = Mode::Stopped;
@@ -402,13 +402,16 @@ private:
         }
     }
 
+    // Ends the sound with whatever the sink and its source hold of it.
     void stopSound()
     {
         if (m_sink) {
             m_sink->disconnect(this);
+            m_sink->reset();
             m_sink->stop();
             m_sink.reset();
         }
+        m_source.reset();
     }
 
     void soundStateChanged(QAudio::State state)
@@ -421,10 +424,11 @@ private:
             stopLater();
             return;
         }
-        if (state != QAudio::IdleState || m_mode != Mode::Playing || !m_source.atEnd())
+        if (state != QAudio::IdleState || m_mode != Mode::Playing || !m_source || !m_source->atEnd())
             return;
         // Played to the end of the disc.
         m_here = discEnd() - 1;
+        m_ended = true;
         stopLater();
     }
 
@@ -452,8 +456,9 @@ private:
     lsn_t m_playedFrom = 0;  // where the sound now playing started
     lsn_t m_start = 0;
     bool m_startSet = false;
-    SectorSource m_source;
-    std::unique_ptr<QAudioSink> m_sink;
+    bool m_ended = false;  // played to the end of the disc, and not moved since
+    std::unique_ptr<SectorSource> m_source;
+    std::unique_ptr<QAudioSink> m_sink;  // reads m_source: declared after it, so that it goes first
 };
 
 }  // namespace

@@ -62,11 +62,15 @@ CdPlayerBar::CdPlayerBar(QWidget* parent) : QWidget(parent)
 
 void CdPlayerBar::setDevice(CdAudio::Device* device)
 {
-    m_device = device;
     if (m_device)
+        disconnect(m_device.data(), nullptr, this, nullptr);
+    m_device = device;
+    if (m_device) {
+        connect(device, &CdAudio::Device::notify, this, &CdPlayerBar::enableByMode);
         enableByMode();
-    else
+    } else {
         setEnabledButtons({});
+    }
 }
 
 CdPlayerBar::Buttons CdPlayerBar::enabledButtons() const

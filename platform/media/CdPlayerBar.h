@@ -2,11 +2,13 @@
 // The player bar over a CD audio device: Play, Pause, Stop, Next, Previous and
 // Eject. A button carries out its command on the device, sets the enabled
 // buttons by the device's new mode, then tells postClick which button it was.
-// Errors of the device go to the application's error box.
+// Each report of the device sets them again, so that a disc that played to
+// its end offers Play. Errors of the device go to the application's error box.
 
 #include "platform/media/CdAudio.h"
 
 #include <QFlags>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -38,7 +40,7 @@ signals:
     void postClick(CdPlayerBar::Button button);
 
 private:
-    CdAudio::Device* m_device = nullptr;
+    QPointer<CdAudio::Device> m_device;
     std::array<QToolButton*, 6> m_buttons{};
 };
 

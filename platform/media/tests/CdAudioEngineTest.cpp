@@ -1,10 +1,11 @@
 // The real CD audio engine: the generated test disc (440, 660 and 880 Hz for
-// 3, 4 and 5 seconds) played into a PulseAudio null sink that the test starts
-// itself, heard back from the sink's monitor; and the disc images the engine
-// must refuse.
+// 3, 4 and 5 seconds, each track's last two seconds soft) played into a
+// PulseAudio null sink that the test starts itself, heard back from the
+// sink's monitor; and the disc images the engine must refuse.
 
 #include "platform/Errors.h"
 #include "platform/media/CdAudio.h"
+#include "platform/media/CdPlayerBar.h"
 #include "platform/media/tests/SoundServer.h"
 #include "testing/FifoGuard.h"
 #include "testing/TestSupport.h"
@@ -61,14 +62,16 @@ class CdAudioEngineTest : public QObject {
     QByteArray disc;  // the test disc's data
     SoundServer sound;
 
+    QString discFile(const QString& name) const { return folder.filePath(name); }
+
 private slots:
     void initTestCase()
     {
         const QString script =
             qEnvironmentVariable("TESSALY_SOURCE_DIR") + QStringLiteral("/scripts/make-test-disc.sh");
         QCOMPARE(QProcess::execute(script, {folder.path()}), 0);
-        cue = folder.filePath(QStringLiteral("disc.cue"));
-        disc = TestSupport::readAll(folder.filePath(QStringLiteral("disc.bin")));
+        cue = discFile(QStringLiteral("disc.cue"));
+        disc = TestSupport::readAll(discFile(QStringLiteral("disc.bin")));
         QCOMPARE(disc.size(), 12 * BytesPerSecond);
         QVERIFY2(sound.start(), "the test's sound server did not start");
     }
@@ -317,17 +320,77 @@ private slots:
         device->stop();
     }
 
-    void playsToTheEndOfTheDiscAndReports()
+    // A new start drops whatever the sound before it still held: after the
+    // silence of a stop, or from the moment of a move, only the new place is
+    // heard (the old one's last part is soft, the new one's start loud).
+    void aNewStartPlaysNothingOfTheOldPlace_data()
+    {
+        QTest::addColumn<int>("from");   // the track played first, from 0:02 (its soft part)
+        QTest::addColumn<bool>("stop");  // stopped and started again, else moved while playing
+        QTest::addColumn<QStringList>("heard");
+        // clang-format off
+        QTest::newRow("stop, then play from track 1") << 3 << true << QStringList{"440 loud"};
+        QTest::newRow("stop, then play from track 1 again") << 1 << true << QStringList{"440 loud"};
+        QTest::newRow("next while playing") << 1 << false << QStringList{"660 loud"};
+        QTest::newRow("previous while playing") << 2 << false << QStringList{"660 loud"};
+        // clang-format on
+    }
+    void aNewStartPlaysNothingOfTheOldPlace()
+    {
+        QFETCH(int, from);
+        QFETCH(bool, stop);
+        QFETCH(QStringList, heard);
+        auto device = CdAudio::openImage(cue);
+        for (int round = 0; round < 3; ++round) {
+            device->setStartPosition(position(from, 0, 2));
+            device->play();
+            QTest::qWait(400);
+            qsizetype mark = 0;
+            if (stop) {
+                device->stop();
+                QTest::qWait(300);
+                mark = sound.mark();
+                device->setStartPosition(position(1, 0, 0));
+                device->play();
+            } else {
+                mark = sound.mark();
+                if (from == 1)
+                    device->next();
+                else
+                    device->previous();
+            }
+            QTest::qWait(700);
+            device->stop();
+            const QList<Run> runs = runsOf(sound.since(mark));
+            QVERIFY2(tonesOf(runs) == heard, qPrintable(describe(runs)));
+        }
+    }
+
+    void playsToTheEndOfTheDiscAndReportsThenPlaysItAgain()
     {
         auto device = CdAudio::openImage(cue);
+        CdPlayerBar bar;
+        bar.setDevice(device.get());
         QSignalSpy notified(device.get(), &CdAudio::Device::notify);
         device->setStartPosition(position(3, 0, 4));
-        device->play();
+        bar.click(CdPlayerBar::Play);
+        QCOMPARE(bar.enabledButtons(), CdPlayerBar::Pause | CdPlayerBar::Stop | CdPlayerBar::Next |
+                                           CdPlayerBar::Previous | CdPlayerBar::Eject);
         QTRY_COMPARE_WITH_TIMEOUT(device->mode(), Mode::Stopped, 5000);
         QCOMPARE(notified.count(), 2);  // the play, then the end of the disc
         QCOMPARE(trackOf(device->position()), 3);
         QVERIFY(secondsOf(device->position()) > 4.9);
         QCOMPARE(peakOf(sound.listen(300)), 0);
+        // The report of the end sets the bar's buttons: Play is offered, and
+        // plays the disc again from its start.
+        QCOMPARE(bar.enabledButtons(),
+                 CdPlayerBar::Play | CdPlayerBar::Next | CdPlayerBar::Previous | CdPlayerBar::Eject);
+        bar.click(CdPlayerBar::Play);
+        QCOMPARE(device->mode(), Mode::Playing);
+        QCOMPARE(trackOf(device->position()), 1);
+        QTest::qWait(200);
+        QVERIFY(isTone(sound.listen(500), 440));
+        device->stop();
     }
 
     void ejectTakesTheImagesDiscAway()

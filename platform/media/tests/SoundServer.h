@@ -1,15 +1,17 @@
 #pragma once
 // For the tests that play the test disc (scripts/make-test-disc.sh: tones of
-// 440, 660 and 880 Hz) and check what is heard: a sound server of the test's
-// own, PulseAudio with one null sink as the default output, started in the
-// test's private runtime folder, and one recorder of the sink's monitor for
-// the whole run.
+// 440, 660 and 880 Hz, each track's last two seconds at half the loudness)
+// and check what is heard: a sound server of the test's own, PulseAudio with
+// one null sink as the default output, started in the test's private runtime
+// folder, and one recorder of the sink's monitor for the whole run.
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 
 #include <algorithm>
@@ -55,6 +57,60 @@ inline int peakOf(const QByteArray& pcm)
 inline bool isTone(const QByteArray& pcm, double frequency)
 {
     return std::abs(frequencyOf(pcm) - frequency) < frequency * 0.02;
+}
+
+// A stretch of the recording that sounds the same throughout: "440", "660"
+// or "880" followed by "loud" (the start of a track) or "soft" (its last two
+// seconds), "silence", or "other" (a window where the sound changes).
+struct Run {
+    QString sound;
+    double seconds;
+};
+
+// The recording cut in windows of 20 ms, each named by what it sounds like,
+// and the windows that sound alike merged into runs.
+inline QList<Run> runsOf(const QByteArray& pcm)
+{
+    constexpr qsizetype Window = Rate / 50 * FrameBytes;
+    QList<Run> runs;
+    for (qsizetype at = 0; at + Window <= pcm.size(); at += Window) {
+        const QByteArray window = pcm.mid(at, Window);
+        const int peak = peakOf(window);
+        QString sound = QStringLiteral("other");
+        if (peak < 200) {
+            sound = QStringLiteral("silence");
+        } else {
+            const double frequency = frequencyOf(window);
+            for (int tone : {440, 660, 880})
+                if (std::abs(frequency - tone) < tone * 0.04 && peak > 4000)
+                    sound = QStringLiteral("%1 %2").arg(tone).arg(peak > 12000 ? "loud" : "soft");
+        }
+        if (!runs.isEmpty() && runs.back().sound == sound)
+            runs.back().seconds += 0.02;
+        else
+            runs.append({sound, 0.02});
+    }
+    return runs;
+}
+
+// The runs as one line, for the messages of failed checks.
+inline QString describe(const QList<Run>& runs)
+{
+    QStringList parts;
+    for (const Run& run : runs)
+        parts << QStringLiteral("%1 %2 s").arg(run.sound).arg(run.seconds, 0, 'f', 2);
+    return parts.join(QStringLiteral(", "));
+}
+
+// The tones heard, each once, in the order they first sound; silence and the
+// windows between two sounds left out.
+inline QStringList tonesOf(const QList<Run>& runs)
+{
+    QStringList tones;
+    for (const Run& run : runs)
+        if (run.sound != QLatin1String("silence") && run.sound != QLatin1String("other") && !tones.contains(run.sound))
+            tones << run.sound;
+    return tones;
 }
 
 class SoundServer : public QObject {
@@ -115,9 +171,25 @@ public:
     QByteArray listen(int milliseconds)
     {
         m_recorder.waitForReadyRead(50);
+        m_offset += m_heard.size();
         m_heard.clear();
         QTest::qWait(milliseconds);
         return m_heard;
+    }
+
+    // The place in the recording reached now, and what was heard from a
+    // place on: a recording that goes on over a step of the test.
+    qsizetype mark()
+    {
+        m_recorder.waitForReadyRead(10);
+        m_heard += m_recorder.readAllStandardOutput();
+        return m_offset + m_heard.size();
+    }
+    QByteArray since(qsizetype mark)
+    {
+        m_heard += m_recorder.readAllStandardOutput();
+        const qsizetype from = std::max<qsizetype>(0, mark - m_offset);
+        return m_heard.mid(from / FrameBytes * FrameBytes);
     }
 
 private:
@@ -135,6 +207,7 @@ private:
 
     QProcess m_recorder;
     QByteArray m_heard;
+    qsizetype m_offset = 0;  // bytes recorded before m_heard's first
     bool m_running = false;
 };
 
