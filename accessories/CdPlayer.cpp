@@ -117,6 +117,10 @@ TForm4::TForm4(QWidget* owner, std::unique_ptr<CdAudio::Device> device)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
+    m_repeatRefresh = new QTimer(this);
+    m_repeatRefresh->setSingleShot(true);
+    m_repeatRefresh->setTimerType(Qt::PreciseTimer);
+    connect(m_repeatRefresh, &QTimer::timeout, this, Dialogs::guarded(this, [this] { Timer1Timer(); }));
 
     connect(mnuFileOpenImage, &QAction::triggered, this, Dialogs::guarded(this, [this] { mnuFileOpenImageClick(); }));
     connect(mnuFileExit, &QAction::triggered, this, Dialogs::guarded(this, [this] { mnuFileExitClick(); }));
@@ -238,11 +242,24 @@ void TForm4::Timer1Timer()
         const int track = positionTrack(position);
         const int minutes = positionMinutes(position);
         const int seconds = positionSeconds(position);
-        if (mnuOptionsRepeat->isChecked() && CDPos(track, minutes, seconds) > RepeatEnd) {
-            // Back to the start of the current track. The periodic refresh
-            // goes on, so the track repeats each time it reaches the point.
-            m_device->setStartPosition(trackStart(track));
-            m_device->play();
+        if (mnuOptionsRepeat->isChecked()) {
+            const int now = CDPos(track, minutes, seconds);
+            if (now >= RepeatEnd) {
+                // Back to the start of the current track. The periodic refresh
+                // goes on, so the track repeats each time it reaches the point.
+                m_device->setStartPosition(trackStart(track));
+                m_device->play();
+            } else if (now + 2 >= RepeatEnd) {
+                // The periodic refresh (whose ticks may each come some tens
+                // of milliseconds early or late) would see the point up to a
+                // second after it: a refresh of its own when the position
+                // reaches it, so that the jump comes 2 seconds before the
+                // track's end. A later refresh sets it again from its own
+                // reading of the position.
+                constexpr int FramesPerSecond = 75;
+                const int frames = (RepeatEnd - now) * FramesPerSecond - positionFrames(position);
+                m_repeatRefresh->start(frames * 1000 / FramesPerSecond + RepeatRefreshMargin);
+            }
         }
         lblTrack->setText(QString::fromStdString(trackText(track)));
         lblTime->setText(QString::fromStdString(timeText(minutes, seconds)));

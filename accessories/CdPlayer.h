@@ -76,6 +76,10 @@ private:
     void bindDevice();
 
     std::unique_ptr<CdAudio::Device> m_device;
+    // The refresh at the repeat point, when it falls between two of Timer1's.
+    QTimer* m_repeatRefresh = nullptr;
+    // Milliseconds past the point, so that the position has surely reached it.
+    static constexpr int RepeatRefreshMargin = 5;
 };
 
 // Opens a new CD player owned by owner, modally, over the default drive; with

@@ -8,6 +8,7 @@
 #include "testing/TestSupport.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -24,6 +25,10 @@ constexpr CdAudio::Packed position(int track, int minutes, int seconds)
 int trackOf(CdAudio::Packed p)
 {
     return int(p & 0xFF);
+}
+double secondsOf(CdAudio::Packed p)
+{
+    return int(p >> 8 & 0xFF) * 60 + int(p >> 16 & 0xFF) + int(p >> 24 & 0xFF) / 75.0;
 }
 
 }  // namespace
@@ -77,6 +82,45 @@ private slots:
         QCOMPARE(trackOf(form->device()->position()), 1);
         QTest::qWait(200);
         QVERIFY(isTone(sound.listen(600), 440));
+    }
+
+    // Switched on in track 2 (3 + 4 - 2: the point is 5 seconds into the
+    // disc), the repeat goes back to the track's start each time it is 2
+    // seconds from its end: the track's loud first part is heard, nothing of
+    // track 3, and of its soft last two seconds only the few hundredths by
+    // which the monitor hears the sink's sound ahead of the sink's clock,
+    // which the position follows (the monitor takes it as it is mixed).
+    void repeatGoesBackTwoSecondsBeforeTheTracksEnd()
+    {
+        auto form = window();
+        form->device()->setStartPosition(position(2, 0, 0));
+        form->CD->click(CdPlayerBar::Play);
+        form->mnuOptionsRepeat->trigger();
+        QCOMPARE(form->RepeatEnd, 5);
+        const qsizetype mark = sound.mark();
+        int jumps = 0;
+        double latest = 0;  // the latest position seen before each jump
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 5500) {
+            QTest::qWait(20);
+            const CdAudio::Packed now = form->device()->position();
+            QCOMPARE(trackOf(now), 2);
+            if (secondsOf(now) + 0.5 < latest) {
+                ++jumps;
+                QVERIFY2(latest > 1.9, qPrintable(QStringLiteral("went back at %1 s").arg(latest)));
+            }
+            latest = secondsOf(now);
+        }
+        form->CD->click(CdPlayerBar::Stop);
+        const QList<Run> runs = runsOf(sound.since(mark));
+        QVERIFY2(tonesOf(runs).contains(QStringLiteral("660 loud")), qPrintable(describe(runs)));
+        for (const Run& run : runs)
+            QVERIFY2(run.sound == QLatin1String("660 loud") || run.sound == QLatin1String("silence") ||
+                         run.sound == QLatin1String("other") ||
+                         (run.sound == QLatin1String("660 soft") && run.seconds < 0.1),
+                     qPrintable(describe(runs)));
+        QVERIFY2(jumps >= 2, qPrintable(QStringLiteral("%1 jumps").arg(jumps)));
     }
 
     void endOfTheDiscRestartsOnlyWithContinuousPlay_data()

@@ -210,12 +210,13 @@ private slots:
         device->currentPosition = packPosition(2, 0, 30);
         form->mnuOptionsRepeat->trigger();
         QCOMPARE(form->RepeatEnd, 438);
-        // At the point itself nothing happens; one second past it the track starts again.
-        device->currentPosition = packPosition(2, 3, 58);
+        // A second before the point nothing happens; at the point, 2 seconds
+        // before the track's end, the track starts again.
+        device->currentPosition = packPosition(2, 3, 57);
         device->calls.clear();
         form->Timer1Timer();
         QVERIFY(!device->called("play"));
-        device->currentPosition = packPosition(2, 3, 59);
+        device->currentPosition = packPosition(2, 3, 58);
         form->Timer1Timer();
         QCOMPARE(device->calls, (std::vector<QString>{QStringLiteral("start 2"), QStringLiteral("play")}));
         QVERIFY(form->Timer1->isActive());
@@ -229,6 +230,24 @@ private slots:
         device->calls.clear();
         form->Timer1Timer();
         QVERIFY(!device->called("play"));
+    }
+
+    // The point falls between two periodic refreshes: the jump comes when the
+    // position reaches it, not up to a second later at the next refresh.
+    void repeatJumpsWhenThePositionReachesThePoint()
+    {
+        open(Mode::Stopped, {packLength(3, 20), packLength(4, 0)});
+        form->Timer1->stop();
+        form->CD->click(CdPlayerBar::Play);
+        device->currentPosition = packPosition(2, 0, 30);
+        form->mnuOptionsRepeat->trigger();
+        device->currentPosition = packPosition(2, 3, 57, 60);  // 0.2 seconds before the point
+        device->calls.clear();
+        form->Timer1Timer();
+        QVERIFY(!device->called("play"));
+        device->currentPosition = packPosition(2, 3, 58);
+        QTRY_VERIFY_WITH_TIMEOUT(device->called("play"), 900);
+        QCOMPARE(device->calls, (std::vector<QString>{QStringLiteral("start 2"), QStringLiteral("play")}));
     }
 
     void windowOpenedWhilePlayingReadsNoTableAndRepeatsAtOnce()
