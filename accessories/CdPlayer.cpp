@@ -6,10 +6,12 @@
 #include "platform/dialogs/FileDialogs.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -17,7 +19,36 @@ using namespace CdPosition;
 
 namespace {
 
-std::unique_ptr<CdAudio::Device> lingering;
+// The disc left playing by a window closed without Stop On Close, until the
+// next window takes it over or it stops. The application owns it and ends it
+// as its event loop ends: the sound output must go before the multimedia
+// back end does, which a static object of this file would outlive.
+QPointer<CdAudio::Device> lingering;
+
+void keepPlaying(std::unique_ptr<CdAudio::Device> device)
+{
+    CdAudio::Device* kept = device.release();
+    kept->setParent(QCoreApplication::instance());
+    lingering = kept;
+    QObject::connect(kept, &CdAudio::Device::notify, kept, [kept] {
+        if (kept->mode() != CdAudio::Mode::Playing)
+            kept->deleteLater();
+    });
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, kept,
+                     [] { releaseLingeringCdDevice(); });
+}
+
+std::unique_ptr<CdAudio::Device> takeLingering()
+{
+    std::unique_ptr<CdAudio::Device> device(lingering.data());
+    lingering = nullptr;
+    if (device) {
+        device->disconnect();
+        QObject::disconnect(QCoreApplication::instance(), nullptr, device.get(), nullptr);
+        device->setParent(nullptr);
+    }
+    return device;
+}
 
 const QString DiscImageFilter = QStringLiteral("Disc Images (*.cue)|*.cue");
 
@@ -171,14 +202,9 @@ void TForm4::FormDestroy()
     }
     // Released with the window, the device is closed without being stopped:
     // the disc plays on, and the next window takes it over.
-    if (m_device->mode() == CdAudio::Mode::Playing) {
-        lingering = std::move(m_device);
-        CdAudio::Device* kept = lingering.get();
-        QObject::connect(kept, &CdAudio::Device::notify, kept, [kept] {
-            if (lingering.get() == kept && kept->mode() != CdAudio::Mode::Playing)
-                lingering.release()->deleteLater();
-        });
-    }
+    CD->setDevice(nullptr);
+    if (m_device->mode() == CdAudio::Mode::Playing)
+        keepPlaying(std::move(m_device));
     m_device.reset();
 }
 
@@ -352,19 +378,17 @@ void TForm4::StopOnClose1Click()
 
 CdAudio::Device* lingeringCdDevice()
 {
-    return lingering.get();
+    return lingering.data();
 }
 
 void releaseLingeringCdDevice()
 {
-    lingering.reset();
+    delete lingering.data();
 }
 
 void runCdPlayer(QWidget* owner)
 {
-    std::unique_ptr<CdAudio::Device> device = std::move(lingering);
-    if (device)
-        device->disconnect();
+    std::unique_ptr<CdAudio::Device> device = takeLingering();
     if (!device) {
         Dialogs::reportingErrors(owner, [&] {
             try {
