@@ -8,6 +8,8 @@
 #include "testing/TestSupport.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
@@ -346,6 +348,30 @@ private slots:
         emit device->notify();
         QVERIFY(form->CD->enabledButtons().testFlag(CdPlayerBar::Play));
         QCOMPARE(form->pnlStatus->text(), QStringLiteral(" Stopped"));
+    }
+
+    // The real dialog of File > Open Disc Image: its one filter reads
+    // "Disc Images (*.cue)", the pattern once.
+    void theDiscImageDialogNamesItsFilterOnce()
+    {
+        open(Mode::Stopped, {packLength(3, 20)});
+        QStringList shown;
+        QString title;
+        QTimer look;
+        connect(&look, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                title = dialog->windowTitle();
+                if (auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+                    for (int i = 0; i < combo->count(); ++i)
+                        shown << combo->itemText(i);
+                dialog->reject();
+            }
+        });
+        look.start(50);
+        TestSupport::ModalGuard guard(30000);
+        form->mnuFileOpenImage->trigger();
+        QCOMPARE(title, QStringLiteral("Open Disc Image"));
+        QCOMPARE(shown, QStringList{QStringLiteral("Disc Images (*.cue)")});
     }
 
     void displayStatusAndButtonsFitTheirPlaces()
