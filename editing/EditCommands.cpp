@@ -1,7 +1,6 @@
 #include "editing/EditCommands.h"
 
 #include "platform/document/DocumentControl.h"
-#include "platform/document/text/Text.h"
 #include "platform/system/LocaleFormats.h"
 
 #include <QAbstractButton>
@@ -15,6 +14,7 @@
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
+#include <QTextList>
 
 namespace EditCommands {
 
@@ -129,28 +129,68 @@ void alignFromButtons(DocumentControl& document, const AlignmentButtons& buttons
                                                                    : Qt::AlignHCenter);
 }
 
-// Case conversion touches only the letters A to Z and a to z.
 QString withCase(QString text, LetterCase letterCase)
 {
     const bool upper = letterCase == LetterCase::Upper;
-    for (QChar& c : text)
-        c = QChar(upper ? Text::upperAscii(c.unicode()) : Text::lowerAscii(c.unicode()));
+    const auto mapped = [upper](char32_t c) { return upper ? QChar::toUpper(c) : QChar::toLower(c); };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            const char32_t to = mapped(QChar::surrogateToUcs4(c, text[i + 1]));
+            if (QChar::requiresSurrogates(to)) {
+                text[i] = QChar(QChar::highSurrogate(to));
+                text[i + 1] = QChar(QChar::lowSurrogate(to));
+            }
+            ++i;
+            continue;
+        }
+        // A character whose case lies outside the first plane would take two
+        // units where it had one: it stays.
+        const char32_t to = mapped(c.unicode());
+        if (!QChar::requiresSurrogates(to))
+            text[i] = QChar(char16_t(to));
+    }
     return text;
+}
+
+void endUndoStep(QTextCursor& cursor)
+{
+    // The block's last command becomes a format change (the paragraph's own
+    // format, unchanged), which no typed insertion merges with.
+    cursor.setBlockFormat(cursor.blockFormat());
+    cursor.endEditBlock();
 }
 
 void convertSelection(DocumentControl& document, LetterCase letterCase)
 {
     const QString selected = document.selectedText();
-    if (selected.isEmpty())
+    if (selected.isEmpty() || document.isReadOnly())
         return;
-    document.replaceSelection(withCase(selected, letterCase), false);
+    // The converted text has the selection's length: the text limit has room.
+    QTextCursor cursor = document.textCursor();
+    cursor.beginEditBlock();
+    cursor.insertText(normalizedBreaks(withCase(selected, letterCase)));
+    endUndoStep(cursor);
+    document.setTextCursor(cursor);
 }
 
 void convertDocument(DocumentControl& document, LetterCase letterCase)
 {
     if (document.isReadOnly())
         return;
-    document.setText(withCase(document.text(), letterCase));
+    const QString converted = normalizedBreaks(withCase(document.text(), letterCase));
+    // Emptied and written again in one edit block, so that undo brings back
+    // the text with every attribute it had.
+    QTextCursor cursor(document.document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    if (QTextList* list = cursor.currentList())
+        list->remove(cursor.block());
+    cursor.setBlockFormat(QTextBlockFormat());
+    cursor.setBlockCharFormat(QTextCharFormat());
+    cursor.insertText(converted, QTextCharFormat());
+    endUndoStep(cursor);
     document.setSelection(0, 0);
     document.setModified(true);
 }

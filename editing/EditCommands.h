@@ -11,6 +11,7 @@ class QAction;
 class QColor;
 class QObject;
 class QString;
+class QTextCursor;
 class QTextDocumentFragment;
 class QWidget;
 
@@ -63,13 +64,21 @@ struct AlignmentButtons {
 void alignFromButtons(DocumentControl& document, const AlignmentButtons& buttons, const QObject* chosen);
 
 enum class LetterCase { Lower, Upper };
-// Only the letters A to Z and a to z change case.
+// Every character takes its own upper or lower case, one for one, so the text
+// keeps its length and every position in it ("Grüße" becomes "GRÜßE": ß has
+// no capital of its own length).
 QString withCase(QString text, LetterCase letterCase);
-// The selection, replaced by its converted text; nothing without a selection.
+// The selection, replaced by its converted text as one undo step; nothing
+// without a selection.
 void convertSelection(DocumentControl& document, LetterCase letterCase);
 // The whole text converted, as plain text, the caret at the start and the
-// document marked modified.
+// document marked modified; one undo step brings the formatted text back.
 void convertDocument(DocumentControl& document, LetterCase letterCase);
+
+// Ends an edit block so that it stays one undo step of its own. Qt merges an
+// insertion typed just after a block into the block's last insertion, and
+// one undo would then take the typing and the whole block together.
+void endUndoStep(QTextCursor& cursor);
 
 // Inserts text at the caret as pasting it would: undoable, attributes of the
 // caret, refused while read-only.

@@ -165,7 +165,7 @@ private slots:
     void clipboardCommands();
     void conversions_data();
     void conversions();
-    void convertedSelectionIsNotUndone();
+    void convertedSelectionIsOneUndoStep();
     void alignmentMarksTheChosenAndPressesTheClicked();
     void wordWrapSwitchesTheBars();
     void insertIsItsOwnUndoStep_data();
@@ -674,10 +674,10 @@ void FormattingEditingTest::conversions_data()
     const int lower = int(EditCommands::LetterCase::Lower);
     const int upper = int(EditCommands::LetterCase::Upper);
     // clang-format off
-    QTest::newRow("All Lowercase") << true << lower << QString::fromUtf8("mixed Ünïcode éÀ ß");
-    QTest::newRow("All Uppercase") << true << upper << QString::fromUtf8("MIXED ÜNïCODE éÀ ß");
-    QTest::newRow("Selected LowerCase") << false << lower << QString::fromUtf8("mixed Ünïcode éÀ ß");
-    QTest::newRow("Selected Uppercase") << false << upper << QString::fromUtf8("MIXED ÜNïCODE éÀ ß");
+    QTest::newRow("All Lowercase") << true << lower << QString::fromUtf8("mixed ünïcode éà ß");
+    QTest::newRow("All Uppercase") << true << upper << QString::fromUtf8("MIXED ÜNÏCODE ÉÀ ß");
+    QTest::newRow("Selected LowerCase") << false << lower << QString::fromUtf8("mixed ünïcode éÀ ß");
+    QTest::newRow("Selected Uppercase") << false << upper << QString::fromUtf8("MIXED ÜNÏCODE éÀ ß");
     // clang-format on
 }
 
@@ -713,7 +713,7 @@ void FormattingEditingTest::conversions()
     }
 }
 
-void FormattingEditingTest::convertedSelectionIsNotUndone()
+void FormattingEditingTest::convertedSelectionIsOneUndoStep()
 {
     document()->setText("");
     document()->setFocus();
@@ -724,8 +724,9 @@ void FormattingEditingTest::convertedSelectionIsNotUndone()
     QCOMPARE(document()->text(), QStringLiteral("HELLO WORLD"));
     QCOMPARE(document()->caretPosition(), 11);
     EditCommands::undoInFocus(&m_toolbar->window);
+    QCOMPARE(document()->text(), QStringLiteral("hello world"));
     EditCommands::undoInFocus(&m_toolbar->window);
-    QCOMPARE(document()->text(), QStringLiteral("HELLO WORLD"));
+    QCOMPARE(document()->text(), QString());
 }
 
 void FormattingEditingTest::alignmentMarksTheChosenAndPressesTheClicked()

@@ -349,10 +349,10 @@ void FormattingCommandsTest::conversionsThroughTheEditorMenu_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("text");
     // clang-format off
-    QTest::newRow("All Lowercase") << "AllLowercase2" << QString::fromUtf8("mixed Ünïcode éÀ ß");
-    QTest::newRow("All Uppercase") << "AllUppercase2" << QString::fromUtf8("MIXED ÜNïCODE éÀ ß");
-    QTest::newRow("Selected LowerCase") << "SelectedLowerCase2" << QString::fromUtf8("mixed Ünïcode éÀ ß");
-    QTest::newRow("Selected Uppercase") << "SelectedUppercase2" << QString::fromUtf8("MIXED ÜNïCODE éÀ ß");
+    QTest::newRow("All Lowercase") << "AllLowercase2" << QString::fromUtf8("mixed ünïcode éà ß");
+    QTest::newRow("All Uppercase") << "AllUppercase2" << QString::fromUtf8("MIXED ÜNÏCODE ÉÀ ß");
+    QTest::newRow("Selected LowerCase") << "SelectedLowerCase2" << QString::fromUtf8("mixed ünïcode éÀ ß");
+    QTest::newRow("Selected Uppercase") << "SelectedUppercase2" << QString::fromUtf8("MIXED ÜNÏCODE éÀ ß");
     // clang-format on
 }
 

@@ -191,7 +191,7 @@ void MenuActionsTest::textCommands_data()
     const QString mixed = QStringLiteral("Hello World\r\nÄbc");
     // clang-format off
     QTest::newRow("Clear > Document") << "Document1" << Via::Item << none << mixed << 0 << 0 << "";
-    QTest::newRow("Convert > All Lowercase") << "AllLowercase1" << Via::Item << none << mixed << 0 << 0 << "hello world\r\nÄbc";
+    QTest::newRow("Convert > All Lowercase") << "AllLowercase1" << Via::Item << none << mixed << 0 << 0 << "hello world\r\näbc";
     QTest::newRow("Convert > All Uppercase") << "AllUppercase1" << Via::Item << none << mixed << 0 << 0 << "HELLO WORLD\r\nÄBC";
     QTest::newRow("Convert > Selected LowerCase") << "SelectedLowerCase1" << Via::Item << none << mixed << 6 << 11 << "Hello world\r\nÄbc";
     QTest::newRow("Convert > Selected Uppercase") << "SelectedUppercase1" << Via::Item << none << mixed << 0 << 5 << "HELLO World\r\nÄbc";
