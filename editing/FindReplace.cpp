@@ -1,5 +1,6 @@
 #include "editing/FindReplace.h"
 
+#include "editing/EditCommands.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/document/DocumentControl.h"
 
@@ -69,9 +70,9 @@ void select(DocumentControl* control, const Search::Selection& selection)
     control->setSelection(int(selection.start), int(selection.start + selection.length));
 }
 
-// All replacements of a loop as one edit block, from the last to the first
-// so that the positions of the ones still to come stay valid. Like the
-// step's own replacement it cannot be undone, which empties the undo stack.
+// All replacements of a loop as one edit block, one undo step, from the
+// last to the first so that the positions of the ones still to come stay
+// valid.
 // `text` is the text the edits were computed on: every CR LF in it is one
 // paragraph separator of the document, so counting CRs gives the document's
 // own positions in one pass instead of a block lookup per edit.
@@ -94,17 +95,14 @@ void applyAsOneEdit(DocumentControl* control, std::u16string_view text, const Se
     }
 
     const QString inserted = normalizedBreaks(toQString(outcome.inserted));
-    QTextDocument* document = control->document();
-    document->setUndoRedoEnabled(false);
-    QTextCursor cursor(document);
+    QTextCursor cursor(control->document());
     cursor.beginEditBlock();
     for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
         cursor.setPosition(range->start);
         cursor.setPosition(range->end, QTextCursor::KeepAnchor);
         cursor.insertText(inserted);
     }
-    cursor.endEditBlock();
-    document->setUndoRedoEnabled(true);
+    EditCommands::endUndoStep(cursor);
 }
 
 // What a step says when a replacement would take the document beyond its

@@ -38,7 +38,7 @@ public:
     // the next one.
     void replaceAndFindNext();
     // The outcome of calling find until a search fails, computed in one pass
-    // and applied as one edit that cannot be undone.
+    // and applied as one edit, undone in one step.
     void replaceRemaining();
     // The same as the plain loop it stands for: find with the replacement
     // text, again and again, until a step fails. One read of the document and

@@ -98,6 +98,7 @@ class FindReplaceTest : public QObject {
             p->RichEdit1->setTextLimit(limit);
             p->RichEdit1->setModified(false);
         }
+        const QString before = fast.RichEdit1->text();
         messages.clear();
         stepped.panel.replaceRemainingStepByStep();
         const QStringList steppedMessages = messageTexts();
@@ -110,9 +111,17 @@ class FindReplaceTest : public QObject {
         QCOMPARE(messageTexts(), steppedMessages);
         QCOMPARE(steppedMessages.size(), 1);
         QCOMPARE(fast.RichEdit1->isModified(), stepped.RichEdit1->isModified());
-        QCOMPARE(fast.RichEdit1->canUndo(), stepped.RichEdit1->canUndo());
         QCOMPARE(fast.starttop->isChecked(), false);
         QVERIFY(!fast.panel.isReplacingRemaining());
+
+        // All its replacements are one undo step, which brings the text back whole.
+        if (fast.RichEdit1->text() != before)
+            QVERIFY(fast.RichEdit1->canUndo());
+        if (fast.RichEdit1->canUndo()) {
+            fast.RichEdit1->undo();
+            QCOMPARE(fast.RichEdit1->text(), before);
+            QVERIFY(!fast.RichEdit1->canUndo());
+        }
     }
 
 private slots:
@@ -312,25 +321,41 @@ private slots:
         QVERIFY(!p.panel.isReplacingRemaining());
     }
 
-    void replaceRemainingCannotBeUndone()
+    void replaceRemainingIsOneUndoStep()
     {
         Panel p;
+        p.window.show();
         p.setUp(QStringLiteral("one two one"), 11, 0, QString(), QStringLiteral("one"), QStringLiteral("1"));
-        p.RichEdit1->replaceSelection(QStringLiteral(" three"), true);
+        p.RichEdit1->setFocus();
+        QTest::keyClicks(p.RichEdit1, " three");
         QVERIFY(p.RichEdit1->canUndo());
 
-        // Nothing to replace: the undo history stays, as no step replaced anything.
+        // Nothing to replace: no step is added.
         p.Fedit->setText(QStringLiteral("four"));
         p.panel.replaceRemaining();
-        QVERIFY(p.RichEdit1->canUndo());
+        QTest::keyClick(p.RichEdit1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(p.RichEdit1->text(), QStringLiteral("one two one"));
+        QTest::keyClick(p.RichEdit1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
 
         p.Fedit->setText(QStringLiteral("one"));
         p.RichEdit1->setSelection(0, 0);
         p.panel.replaceRemaining();
         QCOMPARE(p.RichEdit1->text(), QStringLiteral("1 two 1 three"));
-        QVERIFY(!p.RichEdit1->canUndo());
         QVERIFY(p.RichEdit1->isModified());
         QCOMPARE(messageTexts(), (QStringList{"\"four\" cannot be found", "\"one\" cannot be found"}));
+
+        // Typing after it is a step of its own, even just after the last replacement.
+        p.RichEdit1->setSelection(1, 1);
+        QTest::keyClicks(p.RichEdit1, "!");
+        QCOMPARE(p.RichEdit1->text(), QStringLiteral("1! two 1 three"));
+        QTest::keyClick(p.RichEdit1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(p.RichEdit1->text(), QStringLiteral("1 two 1 three"));
+        QTest::keyClick(p.RichEdit1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(p.RichEdit1->text(), QStringLiteral("one two one three"));
+        // The typing before it is still there to undo.
+        QTest::keyClick(p.RichEdit1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(p.RichEdit1->text(), QStringLiteral("one two one"));
+        QVERIFY(!p.RichEdit1->canUndo());
     }
 
     void stepsFocusTheDocumentAndScrollToTheOccurrence()
