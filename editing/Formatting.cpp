@@ -2,15 +2,18 @@
 
 #include "editing/FontDialog.h"
 #include "platform/Errors.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/document/DocumentControl.h"
 #include "platform/document/rtf/Rtf.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
+#include <QTimer>
 #include <QToolButton>
 
 #include <limits>
@@ -51,6 +54,12 @@ std::optional<int> integerFromText(QStringView text)
     if (hex)
         value = qint32(quint32(value));
     return int(negative ? -value : value);
+}
+
+QString familyOfFaceName(const QString& name)
+{
+    static const QRegularExpression foundry(QStringLiteral(R"(\s*\[[^\[\]]*\]\s*$)"));
+    return QString(name).remove(foundry).trimmed();
 }
 
 namespace {
@@ -106,6 +115,32 @@ Formatting::Formatting(const Controls& controls) : m_controls(controls)
     m_controlFont.size = font.pointSize();
     m_controlFont.style = styleOf(font);
     m_controlFont.colour = m_controls.document->palette().color(QPalette::Text);
+
+    DocumentControl* document = m_controls.document;
+    const auto follow = Dialogs::guarded(document, [this] { followCaret(); });
+    m_connections = {
+        QObject::connect(document, &QTextEdit::cursorPositionChanged, document, follow),
+        QObject::connect(document, &QTextEdit::selectionChanged, document, follow),
+        QObject::connect(document, &QTextEdit::currentCharFormatChanged, document, follow),
+        QObject::connect(document->document(), &QTextDocument::contentsChanged, document, follow),
+    };
+    if (QComboBox* names = m_controls.fontName) {
+        m_connections.push_back(
+            QObject::connect(names, &QComboBox::textActivated, document,
+                             Dialogs::guarded(document, [this](const QString& name) { chooseFontName(name); })));
+        if (QLineEdit* typed = names->lineEdit()) {
+            // Enter keeps the focus in the box; leaving it has moved the focus already.
+            m_connections.push_back(QObject::connect(
+                typed, &QLineEdit::editingFinished, document,
+                Dialogs::guarded(document, [this, typed] { finishTypedFontName(!typed->hasFocus()); })));
+        }
+    }
+}
+
+Formatting::~Formatting()
+{
+    for (const QMetaObject::Connection& connection : m_connections)
+        QObject::disconnect(connection);
 }
 
 Formatting::Target Formatting::currentAttributes() const
@@ -194,6 +229,10 @@ void Formatting::write(Target target, const Attributes& changes, int fields)
             m_controls.document->setCurrentCharFormat(format);
         return;
     }
+    // Nothing to write (a size of 0 or below, an empty face) leaves the text
+    // and its modified flag alone.
+    if (format.properties().isEmpty())
+        return;
     QTextCursor cursor = m_controls.document->textCursor();
     cursor.mergeCharFormat(format);
 }
@@ -300,18 +339,86 @@ void Formatting::fontSizeChanged()
     write(currentAttributes(), a, Size);
 }
 
-void Formatting::fontNameChanged()
+void Formatting::fontNameChanged() {}
+
+bool Formatting::targetHasFace(Target target, const QString& face) const
 {
-    if (m_syncingToolbar || m_controls.document->isReadOnly())
+    if (target == Target::Default)
+        return resolved(m_controls.document->currentCharFormat()).face == face;
+    const QTextCursor cursor = m_controls.document->textCursor();
+    const int from = cursor.selectionStart();
+    const int to = cursor.selectionEnd();
+    for (QTextBlock block = m_controls.document->document()->findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.position() + fragment.length() <= from || fragment.position() >= to)
+                continue;
+            if (resolved(fragment.charFormat()).face != face)
+                return false;
+        }
+    }
+    return true;
+}
+
+QString Formatting::listedFamily(const QString& name) const
+{
+    const QString family = familyOfFaceName(name);
+    if (family.isEmpty())
+        return {};
+    const int index = m_controls.fontName->findText(family, Qt::MatchFixedString);
+    return index < 0 ? QString() : m_controls.fontName->itemText(index);
+}
+
+void Formatting::chooseFontName(const QString& name)
+{
+    if (m_syncingToolbar)
         return;
-    // Only a chosen list entry names a face; text typed into the box names none.
-    const int index = m_controls.fontName->currentIndex();
-    const QString name = index >= 0 && m_controls.fontName->itemText(index) == m_controls.fontName->currentText()
-                             ? m_controls.fontName->itemText(index)
-                             : QString();
+    const QString face = familyOfFaceName(name);
+    if (face.isEmpty())
+        return;
+    if (m_controls.document->isReadOnly()) {
+        showFormat(false);
+        return;
+    }
+    // Choosing what the text already has changes nothing, and does not
+    // count as a change of the document.
+    const Target target = currentAttributes();
+    if (targetHasFace(target, face))
+        return;
     Attributes a;
-    a.face = name;
-    write(currentAttributes(), a, Face);
+    a.face = face;
+    write(target, a, Face);
+}
+
+void Formatting::finishTypedFontName(bool leaving)
+{
+    QLineEdit* typed = m_controls.fontName->lineEdit();
+    if (m_syncingToolbar || !typed || (leaving && !typed->isModified()))
+        return;
+    const QString text = typed->text();
+    const bool byHand = typed->isModified();
+    typed->setModified(false);
+    const QString family = listedFamily(text);
+    if (!family.isEmpty()) {
+        chooseFontName(family);
+        showFormat(false);
+        return;
+    }
+    if (!byHand)
+        return;
+    QWidget* window = m_controls.document->window();
+    const QString message = QStringLiteral("No installed font is named \"%1\".").arg(text.trimmed());
+    if (leaving) {
+        // The box shows the text's face again at once; the message waits for
+        // the click or key that left the box to reach its target.
+        showFormat(false);
+        QTimer::singleShot(0, m_controls.document,
+                           Dialogs::guarded(window, [window, message] { Dialogs::notice(window, message); }));
+        return;
+    }
+    Dialogs::notice(window, message);
+    typed->selectAll();
 }
 
 // ---------------------------------------------------------------- commands
@@ -333,7 +440,7 @@ void Formatting::chooseFont()
     if (chosen) {
         Attributes a;
         a.colour = chosen->colour;
-        a.face = chosen->font.family();
+        a.face = familyOfFaceName(chosen->font.family());
         a.size = chosen->font.pointSize();
         a.style = styleOf(chosen->font);
         a.pitch = QFontDatabase::isFixedPitch(a.face) ? Pitch::Fixed : Pitch::Variable;
@@ -377,10 +484,13 @@ void Formatting::stepControlSize(int points)
         return;
     Attributes font = m_controlFont;
     font.size += points;
+    m_holdToolbar = true;
     setControlFont(font);
+    m_holdToolbar = false;
     // Setting the box runs its change handler, which sizes the current
     // attributes, unless the box already showed the number.
     m_controls.fontSize->setText(QString::number(m_controlFont.size));
+    showFormat(false);
 }
 
 void Formatting::largerFont()
@@ -417,7 +527,18 @@ void Formatting::whiteOnBlue()
 
 // ---------------------------------------------------------------- toolbar
 
+void Formatting::followCaret()
+{
+    if (!m_holdToolbar && !m_syncingToolbar)
+        showFormat(false);
+}
+
 void Formatting::showSelectionFormat()
+{
+    showFormat(true);
+}
+
+void Formatting::showFormat(bool alignment)
 {
     m_syncingToolbar = true;
     struct Reset {
@@ -432,23 +553,42 @@ void Formatting::showSelectionFormat()
     m_controls.strikeOut->setChecked(shown.style & StrikeOut);
     const QTextCursor cursor = m_controls.document->textCursor();
     m_controls.bullets->setChecked(cursor.currentList() != nullptr);
-    m_controls.fontSize->setText(QString::number(shown.size));
-    m_controls.fontName->setEditText(shown.face);
-    const Qt::Alignment alignment = cursor.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
-    m_controls.alignLeft->setChecked(!(alignment & (Qt::AlignHCenter | Qt::AlignRight)));
-    m_controls.alignCenter->setChecked(alignment & Qt::AlignHCenter);
-    m_controls.alignRight->setChecked(alignment & Qt::AlignRight);
+    // A box that already shows the number ("08" for 8) is left alone: the
+    // user may be typing in it.
+    if (integerFromText(m_controls.fontSize->text()) != shown.size)
+        m_controls.fontSize->setText(QString::number(shown.size));
+    QComboBox* names = m_controls.fontName;
+    const bool typing = names->lineEdit() && names->lineEdit()->isModified() && names->hasFocus();
+    if (!typing) {
+        const int index = names->findText(shown.face, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        if (names->currentIndex() != index)
+            names->setCurrentIndex(index);
+        if (names->currentText() != shown.face)
+            names->setEditText(shown.face);
+    }
+    if (!alignment)
+        return;
+    const Qt::Alignment aligned = cursor.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+    m_controls.alignLeft->setChecked(!(aligned & (Qt::AlignHCenter | Qt::AlignRight)));
+    m_controls.alignCenter->setChecked(aligned & Qt::AlignHCenter);
+    m_controls.alignRight->setChecked(aligned & Qt::AlignRight);
 }
 
 void Formatting::fillFontNames()
 {
-    QStringList families = QFontDatabase::families();
+    // One entry per family: the database lists a family once per foundry
+    // that makes it ("C059 [urw]", "C059 [UKWN]").
+    QStringList families;
+    for (const QString& face : QFontDatabase::families())
+        families << familyOfFaceName(face);
+    families.removeDuplicates();
     families.sort(Qt::CaseInsensitive);
     const QString current = m_controls.fontName->currentText();
     const bool syncing = m_syncingToolbar;
     m_syncingToolbar = true;  // filling the list is no choice of the user's
     m_controls.fontName->addItems(families);
-    m_controls.fontName->setCurrentIndex(-1);
+    m_controls.fontName->setCurrentIndex(
+        m_controls.fontName->findText(current, Qt::MatchFixedString | Qt::MatchCaseSensitive));
     m_controls.fontName->setEditText(current);
     m_syncingToolbar = syncing;
 }

@@ -13,12 +13,21 @@
 //
 // A read-only document takes no formatting: every command that would write
 // attributes leaves document, default attributes and buttons as they were.
+//
+// The toolbar shows the format at the caret, or of the selection's first
+// character: the style and bullet buttons and both boxes follow every move of
+// the caret, every change of the selection and every change of the text or
+// its formats. The alignment buttons are a set of marks of their own, set
+// from the text at start-up and by their own clicks.
 
 #include <QColor>
 #include <QString>
 #include <QStringView>
 
+#include <QMetaObject>
+
 #include <optional>
+#include <vector>
 
 class DocumentControl;
 class QComboBox;
@@ -32,6 +41,10 @@ class UpDown;
 // 32 bits (eight hexadecimal digits wrap to a negative number as they would
 // in a 32-bit register).
 std::optional<int> integerFromText(QStringView text);
+
+// The family of a face name as the font database lists it: "Nimbus Sans
+// [urw]" names the family "Nimbus Sans" of the foundry urw.
+QString familyOfFaceName(const QString& name);
 
 class Formatting {
 public:
@@ -65,6 +78,9 @@ public:
     enum class Target { Selection, Default };
 
     explicit Formatting(const Controls& controls);
+    ~Formatting();
+    Formatting(const Formatting&) = delete;
+    Formatting& operator=(const Formatting&) = delete;
 
     Target currentAttributes() const;
     Attributes attributes(Target target) const;
@@ -84,16 +100,27 @@ public:
     // The colour of the current attributes (Text Color).
     void setTextColor(const QColor& colour);
 
-    // Change handlers of the size box and the name box. A size text that is
-    // no whole number raises the program's error with the conversion message.
+    // Change handler of the size box. A size text that is no whole number
+    // raises the program's error with the conversion message.
     void fontSizeChanged();
+    // Change handler of the name box's text. The text alone applies nothing:
+    // each typed letter would name another face (or none) and change the
+    // document. A face applies when it is chosen from the list, or when a
+    // typed name is finished with Enter or by leaving the box (both
+    // connected here, with the box's own signals).
     void fontNameChanged();
+    // The face of the current attributes, from a list entry (also the one
+    // the box already shows) or a typed name finished. A typed name that no
+    // installed family matches changes nothing and is reported.
+    void chooseFontName(const QString& name);
+    void finishTypedFontName(bool leaving);
 
-    // The toolbar shows the format at the caret: font, size, the style and
-    // alignment buttons. Changes made here are not the user's.
+    // Writes the format at the caret into the toolbar, the alignment buttons
+    // included. Changes made here are not the user's.
     void showSelectionFormat();
     bool isShowingSelectionFormat() const { return m_syncingToolbar; }
-    // The font box lists the system's font families, sorted, keeping its text.
+    // The font box lists the system's font families, sorted, one entry per
+    // family, keeping its text.
     void fillFontNames();
 
 private:
@@ -105,10 +132,21 @@ private:
     void scheme(const QColor& background, const QColor& text);
     void stepControlSize(int points);
     Attributes resolved(const QTextCharFormat& format) const;
+    // Whether the face is already that of every character the target holds.
+    bool targetHasFace(Target target, const QString& face) const;
+    // The family the name box's list holds under that name, matched without
+    // regard to case or foundry; empty when none.
+    QString listedFamily(const QString& name) const;
+    void followCaret();
+    void showFormat(bool alignment);
 
     Controls m_controls;
     // Set while the toolbar is written from the document, so that the change
     // handlers of its controls leave the document alone.
     bool m_syncingToolbar = false;
+    // Set while a command changes the control font and the size box in
+    // steps: the toolbar follows once they are all done.
+    bool m_holdToolbar = false;
     Attributes m_controlFont;
+    std::vector<QMetaObject::Connection> m_connections;
 };

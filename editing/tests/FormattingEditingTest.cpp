@@ -383,8 +383,9 @@ void FormattingEditingTest::fontNameFromListOnly()
     document()->setSelection(0, 4);
     const QString family = t.fontName->itemText(t.fontName->count() - 1);
     t.fontName->setCurrentIndex(t.fontName->count() - 1);
+    emit t.fontName->textActivated(family);
     QCOMPARE(t.formatAt(1).fontFamilies().toStringList().value(0), family);
-    // Typed text names no entry: the face stays.
+    // Typed text alone applies nothing: the face stays.
     t.fontName->setEditText(QStringLiteral("zz"));
     QCOMPARE(t.fontName->currentText(), QStringLiteral("zz"));
     QCOMPARE(t.formatAt(1).fontFamilies().toStringList().value(0), family);
@@ -451,8 +452,8 @@ void FormattingEditingTest::whiteOnBlueResetsDefaultBold()
     QVERIFY(!t.formatAt(0).hasProperty(QTextFormat::ForegroundBrush));
     QCOMPARE(document()->palette().color(QPalette::Text), QColor(255, 255, 255));
     QCOMPARE(document()->palette().color(QPalette::Base), QColor(0, 0, 255));
-    // The button keeps what the user last set.
-    QVERIFY(t.bold->isChecked());
+    // The button shows what typed text now gets.
+    QVERIFY(!t.bold->isChecked());
 }
 
 // ---------------------------------------------------------------- bullets
@@ -843,7 +844,7 @@ void FormattingEditingTest::readOnlyRefusesChanges_data()
     QTest::newRow("font dialog") << Command([](Toolbar& t) { t.formatting->chooseFont(); });
     QTest::newRow("text colour") << Command([](Toolbar& t) { t.formatting->setTextColor(Qt::red); });
     QTest::newRow("size box") << Command([](Toolbar& t) { t.fontSize->setText("20"); });
-    QTest::newRow("font name") << Command([](Toolbar& t) { t.fontName->setCurrentIndex(t.fontName->count() - 1); });
+    QTest::newRow("font name") << Command([](Toolbar& t) { t.fontName->setCurrentIndex(t.fontName->count() - 1); emit t.fontName->textActivated(t.fontName->currentText()); });
     QTest::newRow("date") << Command([](Toolbar& t) { EditCommands::insertAsTyped(*t.document, EditCommands::shortDateText()); });
     QTest::newRow("date and time") << Command([](Toolbar& t) { EditCommands::insertAsTyped(*t.document, EditCommands::dateAndTimeText()); });
     QTest::newRow("fragment") << Command([](Toolbar& t) { EditCommands::insertFragment(*t.document, QTextDocumentFragment::fromPlainText("x")); });

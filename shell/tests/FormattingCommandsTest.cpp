@@ -35,7 +35,7 @@ private slots:
     void init();
     void cleanup();
 
-    void caretMovesLeaveTheToolbar();
+    void caretMovesTakeTheToolbarAlong();
     void fontSizeStepsThroughEveryWay_data();
     void fontSizeStepsThroughEveryWay();
     void typingIntoSizeBoxAppliesEachKeystroke();
@@ -110,7 +110,7 @@ void FormattingCommandsTest::run(const QString& how)
 
 // ---------------------------------------------------------------- the toolbar's font controls
 
-void FormattingCommandsTest::caretMovesLeaveTheToolbar()
+void FormattingCommandsTest::caretMovesTakeTheToolbarAlong()
 {
     document()->setText("plain bold");
     QTextCharFormat bold;
@@ -118,8 +118,21 @@ void FormattingCommandsTest::caretMovesLeaveTheToolbar()
     bold.setFontPointSize(20);
     document()->setSelection(6, 10);
     document()->textCursor().mergeCharFormat(bold);
+    document()->setSelection(2, 2);
+    QVERIFY(!button(15)->isChecked());
+    QCOMPARE(m_window->FontSize->text(), QStringLiteral("8"));
     document()->setSelection(8, 8);
     press(document(), Qt::Key_Right);
+    QVERIFY(button(15)->isChecked());
+    QCOMPARE(m_window->FontSize->text(), QStringLiteral("20"));
+    // A click takes away the bold the button shows.
+    QTest::mouseClick(button(15), Qt::LeftButton);
+    QVERIFY(document()->currentCharFormat().fontWeight() < QFont::DemiBold);
+    QVERIFY(!button(15)->isChecked());
+    // New shows the plain text's format again.
+    document()->setSelection(7, 7);
+    QVERIFY(button(15)->isChecked());
+    item("New1")->trigger();
     QVERIFY(!button(15)->isChecked());
     QCOMPARE(m_window->FontSize->text(), QStringLiteral("8"));
 }
@@ -218,11 +231,12 @@ void FormattingCommandsTest::fontBoxShowsTheControlFontAndSetsTheFace()
     document()->setSelection(0, 4);
     const QString family = names->itemText(names->count() - 1);
     names->setCurrentIndex(names->count() - 1);
+    emit names->textActivated(family);
     QCOMPARE(formatAt(1).fontFamilies().toStringList().value(0), family);
-    // Typing names no entry: the face stays.
+    // Typing alone applies nothing: the face stays.
     focusOn(names);
     names->lineEdit()->selectAll();
-    QTest::keyClicks(names->lineEdit(), "zz");
+    QTest::keyClicks(names, "zz");
     QCOMPARE(formatAt(1).fontFamilies().toStringList().value(0), family);
 }
 
