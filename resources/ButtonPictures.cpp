@@ -1,45 +1,79 @@
 #include "resources/ButtonPictures.h"
 
 #include <QFont>
+#include <QGuiApplication>
+#include <QIconEngine>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
+#include <QPixmapCache>
 #include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Pictures {
 namespace {
 
-namespace Colour {
-const QColor ink(0x37, 0x41, 0x4b);
-const QColor paper(0xff, 0xff, 0xff);
-const QColor paperShade(0xd9, 0xe1, 0xe9);
-const QColor textLine(0xa3, 0xad, 0xb7);
-const QColor blue(0x2f, 0x6f, 0xca);
-const QColor blueDark(0x1d, 0x4c, 0x94);
-const QColor amber(0xe6, 0xa8, 0x32);
-const QColor amberLight(0xf8, 0xd6, 0x7c);
-const QColor amberDark(0x9e, 0x6c, 0x10);
-const QColor red(0xcc, 0x3b, 0x31);
-const QColor green(0x38, 0x94, 0x45);
-const QColor grey(0x7f, 0x8a, 0x95);
-const QColor greyLight(0xd3, 0xd9, 0xde);
-const QColor metal(0xe8, 0xec, 0xf0);
-const QColor board(0xb0, 0x7a, 0x40);
-const QColor boardDark(0x7a, 0x50, 0x22);
-}  // namespace Colour
+// The colours of the drawings. Paper, metal and the folder keep their own
+// colours, and their edges, on any background; the ink of letters, bars and
+// strokes is the palette's button text, and the signal colours get lighter on
+// a dark palette, so that every picture stands out from the toolbar behind it.
+struct Colours {
+    QColor ink{0x37, 0x41, 0x4b};
+    QColor edge{0x37, 0x41, 0x4b};
+    QColor paper{0xff, 0xff, 0xff};
+    QColor paperShade{0xd9, 0xe1, 0xe9};
+    QColor textLine{0xa3, 0xad, 0xb7};
+    QColor blue{0x2f, 0x6f, 0xca};
+    QColor blueDark{0x1d, 0x4c, 0x94};
+    QColor amber{0xe6, 0xa8, 0x32};
+    QColor amberLight{0xf8, 0xd6, 0x7c};
+    QColor amberDark{0x9e, 0x6c, 0x10};
+    QColor red{0xcc, 0x3b, 0x31};
+    QColor green{0x38, 0x94, 0x45};
+    QColor grey{0x7f, 0x8a, 0x95};
+    QColor greyLight{0xd3, 0xd9, 0xde};
+    QColor metal{0xe8, 0xec, 0xf0};
+    QColor board{0xb0, 0x7a, 0x40};
+    QColor boardDark{0x7a, 0x50, 0x22};
+};
+
+// The product's own colours: the window icon and the product picture.
+const Colours Colour;
+
+bool isDark(const QColor& colour)
+{
+    return colour.lightnessF() < 0.5;
+}
+
+Colours coloursFor(const QPalette& palette, QIcon::Mode mode)
+{
+    Colours c;
+    const QPalette::ColorGroup group = mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active;
+    c.ink = palette.color(group, QPalette::ButtonText);
+    if (isDark(palette.color(group, QPalette::Button))) {
+        c.blue = QColor(0x6c, 0xa6, 0xf2);
+        c.red = QColor(0xf2, 0x6d, 0x62);
+        c.green = QColor(0x5c, 0xc4, 0x6b);
+        c.grey = QColor(0xb4, 0xbe, 0xc8);
+    }
+    return c;
+}
 
 // The drawing space of a button picture: 16 x 16 units over the pixmap.
 // Straight edges sit on whole pixels so the small sizes stay sharp; curves are
 // drawn in scaled units.
 class Grid {
 public:
-    Grid(QPainter& painter, int size) : p(painter), u(size / 16.0) {}
+    Grid(QPainter& painter, int size, const Colours& colours) : p(painter), u(size / 16.0), c(colours) {}
 
     QPainter& p;
     const double u;
+    const Colours& c;
 
     double px(double units) const { return std::round(units * u); }
     double line() const { return std::max(1.0, std::round(u)); }
@@ -105,16 +139,16 @@ void page(const Grid& g, double x, double y, double w, double h, double fold, bo
     const double lw = g.line();
     const QRectF o = g.box(x, y, w, h).adjusted(lw / 2, lw / 2, -lw / 2, -lw / 2);
     const double f = g.px(fold);
-    g.p.setPen(QPen(Colour::ink, lw, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    g.p.setBrush(Colour::paper);
+    g.p.setPen(QPen(g.c.edge, lw, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    g.p.setBrush(g.c.paper);
     g.p.drawPolygon(
         QPolygonF({o.topLeft(), {o.right() - f, o.top()}, {o.right(), o.top() + f}, o.bottomRight(), o.bottomLeft()}));
-    g.p.setBrush(Colour::paperShade);
+    g.p.setBrush(g.c.paperShade);
     g.p.drawPolygon(QPolygonF({{o.right() - f, o.top()}, {o.right() - f, o.top() + f}, {o.right(), o.top() + f}}));
     if (!written)
         return;
     for (double row = y + fold + 1.5; row + 1 <= y + h - 1.5; row += 2)
-        g.bar(x + 2, row, w - 4, 1, Colour::textLine);
+        g.bar(x + 2, row, w - 4, 1, g.c.textLine);
 }
 
 // A letter drawn from a font outline, fitted into a box and standing on its bottom.
@@ -146,52 +180,51 @@ const QString serif = QStringLiteral("DejaVu Serif");
 void documentNew(const Grid& g)
 {
     page(g, 2, 1, 10, 14, 4, false);
-    g.disc(11.5, 11.5, 4, Colour::green);
-    g.bar(9.5, 10.75, 4, 1.5, Colour::paper);
-    g.bar(10.75, 9.5, 1.5, 4, Colour::paper);
+    g.disc(11.5, 11.5, 4, g.c.green);
+    g.bar(9.5, 10.75, 4, 1.5, g.c.paper);
+    g.bar(10.75, 9.5, 1.5, 4, g.c.paper);
 }
 
 void documentOpen(const Grid& g)
 {
-    g.shape(polygon({{1.5, 2.5}, {6, 2.5}, {7.5, 4}, {13.5, 4}, {13.5, 13.5}, {1.5, 13.5}}), Colour::amber,
-            Colour::amberDark);
-    g.shape(polygon({{4, 7.5}, {15.5, 7.5}, {13, 13.5}, {1.5, 13.5}}), Colour::amberLight, Colour::amberDark);
+    g.shape(polygon({{1.5, 2.5}, {6, 2.5}, {7.5, 4}, {13.5, 4}, {13.5, 13.5}, {1.5, 13.5}}), g.c.amber, g.c.amberDark);
+    g.shape(polygon({{4, 7.5}, {15.5, 7.5}, {13, 13.5}, {1.5, 13.5}}), g.c.amberLight, g.c.amberDark);
 }
 
 void documentSave(const Grid& g)
 {
-    g.frame(g.box(1, 1, 14, 14), Colour::blue, Colour::blueDark, 1.5);
-    g.frame(g.box(4, 1, 8, 6), Colour::metal, Colour::blueDark);
-    g.bar(9, 2.5, 1.5, 3, Colour::blueDark);
-    g.frame(g.box(3, 9, 10, 6), Colour::paper, Colour::blueDark);
-    g.bar(5, 11, 6, 1, Colour::textLine);
+    g.frame(g.box(1, 1, 14, 14), g.c.blue, g.c.blueDark, 1.5);
+    g.frame(g.box(4, 1, 8, 6), g.c.metal, g.c.blueDark);
+    g.bar(9, 2.5, 1.5, 3, g.c.blueDark);
+    g.frame(g.box(3, 9, 10, 6), g.c.paper, g.c.blueDark);
+    g.bar(5, 11, 6, 1, g.c.textLine);
 }
 
 void documentPrint(const Grid& g)
 {
-    g.frame(g.box(4, 1, 8, 6), Colour::paper, Colour::ink);
-    g.frame(g.box(1, 6, 14, 7), Colour::greyLight, Colour::ink, 1);
-    g.bar(3, 10, 10, 1, Colour::ink);
-    g.frame(g.box(4, 10, 8, 5), Colour::paper, Colour::ink);
-    g.bar(5.5, 12, 5, 1, Colour::textLine);
-    g.disc(12.5, 8, 0.9, Colour::green);
+    g.frame(g.box(4, 1, 8, 6), g.c.paper, g.c.edge);
+    g.frame(g.box(1, 6, 14, 7), g.c.greyLight, g.c.edge, 1);
+    g.bar(3, 10, 10, 1, g.c.edge);
+    g.frame(g.box(4, 10, 8, 5), g.c.paper, g.c.edge);
+    g.bar(5.5, 12, 5, 1, g.c.textLine);
+    g.disc(12.5, 8, 0.9, g.c.green);
 }
 
 void font(const Grid& g)
 {
-    letter(g, QStringLiteral("A"), serif, true, false, QRectF(0.5, 2, 10, 12), Colour::ink);
-    letter(g, QStringLiteral("a"), sans, true, false, QRectF(10, 6.5, 5.5, 7.5), Colour::blue);
+    letter(g, QStringLiteral("A"), serif, true, false, QRectF(0.5, 2, 10, 12), g.c.ink);
+    letter(g, QStringLiteral("a"), sans, true, false, QRectF(10, 6.5, 5.5, 7.5), g.c.blue);
 }
 
 void cut(const Grid& g)
 {
-    g.stroke(segment(5.5, 9.5, 11.2, 1.2), Colour::grey, 1.6);
-    g.stroke(segment(10.5, 9.5, 4.8, 1.2), Colour::grey, 1.6);
-    g.disc(8, 5.8, 0.8, Colour::ink);
+    g.stroke(segment(5.5, 9.5, 11.2, 1.2), g.c.grey, 1.6);
+    g.stroke(segment(10.5, 9.5, 4.8, 1.2), g.c.grey, 1.6);
+    g.disc(8, 5.8, 0.8, g.c.ink);
     QPainterPath rings;
     rings.addEllipse(QPointF(4.6, 12.2), 2.3, 2.3);
     rings.addEllipse(QPointF(11.4, 12.2), 2.3, 2.3);
-    g.stroke(rings, Colour::red, 1.5);
+    g.stroke(rings, g.c.red, 1.5);
 }
 
 void copy(const Grid& g)
@@ -202,8 +235,8 @@ void copy(const Grid& g)
 
 void paste(const Grid& g)
 {
-    g.frame(g.box(1, 2, 11, 13), Colour::board, Colour::boardDark, 1);
-    g.frame(g.box(4, 1, 5, 3), Colour::metal, Colour::ink);
+    g.frame(g.box(1, 2, 11, 13), g.c.board, g.c.boardDark, 1);
+    g.frame(g.box(4, 1, 5, 3), g.c.metal, g.c.edge);
     page(g, 6, 5, 9, 10, 3, true);
 }
 
@@ -211,15 +244,15 @@ void undo(const Grid& g)
 {
     QPainterPath tail(QPointF(13.5, 13.5));
     tail.cubicTo(13.5, 8, 10.5, 5.5, 5.5, 5.5);
-    g.stroke(tail, Colour::blue, 2);
-    g.fill(polygon({{1, 5.5}, {6.5, 1}, {6.5, 10}}), Colour::blue);
+    g.stroke(tail, g.c.blue, 2);
+    g.fill(polygon({{1, 5.5}, {6.5, 1}, {6.5, 10}}), g.c.blue);
 }
 
 void deleteMark(const Grid& g)
 {
     QPainterPath cross = segment(3.5, 3.5, 12.5, 12.5);
     cross.addPath(segment(12.5, 3.5, 3.5, 12.5));
-    g.stroke(cross, Colour::red, 2.4);
+    g.stroke(cross, g.c.red, 2.4);
 }
 
 enum class Align { Left, Centre, Right };
@@ -230,69 +263,69 @@ void justify(const Grid& g, Align align)
     for (int row = 0; row < 4; ++row) {
         const double w = lengths[row];
         const double x = align == Align::Left ? 1 : align == Align::Right ? 15 - w : 8 - w / 2;
-        g.bar(x, 1 + 4 * row, w, 2, Colour::ink);
+        g.bar(x, 1 + 4 * row, w, 2, g.c.ink);
     }
 }
 
 void bold(const Grid& g)
 {
-    letter(g, QStringLiteral("B"), sans, true, false, QRectF(2, 1.5, 12, 13), Colour::ink);
+    letter(g, QStringLiteral("B"), sans, true, false, QRectF(2, 1.5, 12, 13), g.c.ink);
 }
 
 void italic(const Grid& g)
 {
-    letter(g, QStringLiteral("I"), serif, false, true, QRectF(2, 1.5, 12, 13), Colour::ink);
+    letter(g, QStringLiteral("I"), serif, false, true, QRectF(2, 1.5, 12, 13), g.c.ink);
 }
 
 void underline(const Grid& g)
 {
-    letter(g, QStringLiteral("U"), sans, true, false, QRectF(2, 1, 12, 10.5), Colour::ink);
-    g.bar(2, 13, 12, 2, Colour::blue);
+    letter(g, QStringLiteral("U"), sans, true, false, QRectF(2, 1, 12, 10.5), g.c.ink);
+    g.bar(2, 13, 12, 2, g.c.blue);
 }
 
 void strikeOut(const Grid& g)
 {
-    letter(g, QStringLiteral("S"), sans, true, false, QRectF(2, 1.5, 12, 13), Colour::ink);
-    g.bar(1, 7, 14, 2, Colour::red);
+    letter(g, QStringLiteral("S"), sans, true, false, QRectF(2, 1.5, 12, 13), g.c.ink);
+    g.bar(1, 7, 14, 2, g.c.red);
 }
 
 void bullets(const Grid& g)
 {
     for (int row = 0; row < 3; ++row) {
-        g.disc(2.5, 3 + 5 * row, 1.7, Colour::blue);
-        g.bar(6, 2 + 5 * row, 9, 2, Colour::ink);
+        g.disc(2.5, 3 + 5 * row, 1.7, g.c.blue);
+        g.bar(6, 2 + 5 * row, 9, 2, g.c.ink);
     }
 }
 
 void magnifier(const Grid& g, bool larger)
 {
-    g.stroke(segment(10.5, 10.5, 14.5, 14.5), Colour::ink, 2.6);
+    g.stroke(segment(10.5, 10.5, 14.5, 14.5), g.c.ink, 2.6);
     QPainterPath lens;
     lens.addEllipse(QPointF(6.5, 6.5), 5, 5);
-    g.p.setPen(QPen(Colour::ink, 1.4 * g.u));
-    g.p.setBrush(Colour::paper);
+    g.p.setPen(QPen(g.c.ink, 1.4 * g.u));
+    g.p.setBrush(g.c.paper);
     g.p.drawPath(g.map(lens));
-    g.fill(polygon({{4, 5.8}, {9, 5.8}, {9, 7.2}, {4, 7.2}}), Colour::blue);
+    g.fill(polygon({{4, 5.8}, {9, 5.8}, {9, 7.2}, {4, 7.2}}), g.c.blue);
     if (larger)
-        g.fill(polygon({{5.8, 4}, {7.2, 4}, {7.2, 9}, {5.8, 9}}), Colour::blue);
+        g.fill(polygon({{5.8, 4}, {7.2, 4}, {7.2, 9}, {5.8, 9}}), g.c.blue);
 }
 
 void about(const Grid& g)
 {
     QPainterPath circle;
     circle.addEllipse(QPointF(8, 8), 7, 7);
-    g.shape(circle, Colour::blue, Colour::blueDark);
-    g.disc(8, 4.6, 1.3, Colour::paper);
+    g.shape(circle, g.c.blue, g.c.blueDark);
+    g.disc(8, 4.6, 1.3, g.c.paper);
     QPainterPath stem;
     stem.addRoundedRect(QRectF(6.9, 6.9, 2.2, 6), 0.6, 0.6);
-    g.fill(stem, Colour::paper);
+    g.fill(stem, g.c.paper);
 }
 
 void neutral(const Grid& g)
 {
-    g.frame(g.box(2, 2, 12, 12), Colour::metal, Colour::grey, 2);
+    g.frame(g.box(2, 2, 12, 12), g.c.metal, g.c.grey, 2);
     for (double x : {5.0, 8.0, 11.0})
-        g.disc(x, 8, 1.1, Colour::grey);
+        g.disc(x, 8, 1.1, g.c.grey);
 }
 
 using Drawing = void (*)(const Grid&);
@@ -364,12 +397,12 @@ void paintMotif(QPainter& p, const QRectF& area)
         p.drawPolygon(sheet.translated(1.5, 1.5));
     }
     QLinearGradient paperLight(0, 3, 0, 45);
-    paperLight.setColorAt(0, Colour::paper);
+    paperLight.setColorAt(0, Colour.paper);
     paperLight.setColorAt(1, QColor(0xea, 0xf0, 0xf6));
     p.setPen(QPen(QColor(0x55, 0x65, 0x75), std::max(1.2, 1.0 / s), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(paperLight);
     p.drawPolygon(sheet);
-    p.setBrush(Colour::paperShade);
+    p.setBrush(Colour.paperShade);
     p.drawPolygon(QPolygonF({{30, 3}, {30, 12}, {39, 12}}));
 
     QLinearGradient tBlue(0, 10, 0, 37);
@@ -382,22 +415,78 @@ void paintMotif(QPainter& p, const QRectF& area)
     p.fillPath(t.simplified(), tBlue);
 
     if (detailed) {
-        p.fillRect(QRectF(14, 39.5, 20, 1.3), Colour::textLine);
-        p.fillRect(QRectF(14, 42.2, 13, 1.3), Colour::textLine);
-        p.fillRect(QRectF(29, 42.2, 5, 1.3), Colour::amber);
+        p.fillRect(QRectF(14, 39.5, 20, 1.3), Colour.textLine);
+        p.fillRect(QRectF(14, 42.2, 13, 1.3), Colour.textLine);
+        p.fillRect(QRectF(29, 42.2, 5, 1.3), Colour.amber);
     }
     p.restore();
 }
+
+// A drawn picture, painted when it is asked for in the colours of the
+// application's palette of that moment: a change of the palette (a dark
+// desktop theme) repaints the buttons, and they ask again.
+class DrawnPicture : public QIconEngine {
+public:
+    DrawnPicture(QString name, Drawing draw) : m_name(std::move(name)), m_draw(draw) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
+    {
+        const int side = std::max(1, std::min(size.width(), size.height()));
+        const QPalette palette = QGuiApplication::palette();
+        const Colours colours = coloursFor(palette, mode);
+        const QString key = QStringLiteral("tessaly-picture:%1:%2:%3:%4:%5")
+                                .arg(m_name)
+                                .arg(side)
+                                .arg(int(mode))
+                                .arg(colours.ink.name(QColor::HexArgb), colours.blue.name());
+        QPixmap cached;
+        if (QPixmapCache::find(key, &cached))
+            return cached;
+        QPixmap drawn = render(side, [&](QPainter& p) { m_draw(Grid(p, side, colours)); });
+        if (mode == QIcon::Disabled)
+            drawn = faded(drawn);
+        QPixmapCache::insert(key, drawn);
+        return drawn;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return {{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}};
+    }
+
+    QString iconName() override { return m_name; }
+    QString key() const override { return QStringLiteral("tessaly-drawn"); }
+    QIconEngine* clone() const override { return new DrawnPicture(m_name, m_draw); }
+
+private:
+    // The disabled look: grey, and half as opaque.
+    static QPixmap faded(const QPixmap& pixmap)
+    {
+        QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const int grey = qGray(line[x]);
+                line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) / 2);
+            }
+        }
+        return QPixmap::fromImage(image);
+    }
+
+    QString m_name;
+    Drawing m_draw;
+};
 
 }  // namespace
 
 QIcon drawnButtonPicture(const QString& themeName)
 {
-    const Drawing draw = drawingFor(themeName);
-    QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64})
-        icon.addPixmap(render(size, [&](QPainter& p) { draw(Grid(p, size)); }));
-    return icon;
+    return QIcon(new DrawnPicture(themeName, drawingFor(themeName)));
 }
 
 QIcon buttonPicture(const QString& themeName)

@@ -27,6 +27,8 @@ test_pkgs=(
   libreoffice-writer-nogui libreoffice-draw-nogui
   imagemagick icoutils sox ffmpeg python3-dbf
   pulseaudio pulseaudio-utils
+  # a desktop's own palette (a dark one) for trying the toolbar's pictures
+  qt6ct
 )
 bench_pkgs=(
   xxd unrtf sed procps

@@ -4,9 +4,15 @@
 #include "resources/ButtonPictures.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QPalette>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -22,9 +28,56 @@ double coverage(const QImage& image)
     return double(painted) / double(argb.width() * argb.height());
 }
 
-QImage imageOf(const QIcon& icon, int size)
+QImage imageOf(const QIcon& icon, int size, QIcon::Mode mode = QIcon::Normal)
 {
-    return icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
+    return icon.pixmap(QSize(size, size), mode).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// The relative luminance of a colour and the contrast of two, as the web's
+// accessibility guidelines measure them: 1 for equal colours, 21 for black
+// on white; 3 is their least for pictures that carry meaning.
+double luminance(QRgb rgb)
+{
+    auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(rgb)) + 0.7152 * linear(qGreen(rgb)) + 0.0722 * linear(qBlue(rgb));
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The share of a picture's pixels that stand out from the toolbar behind it
+// once the picture is drawn there.
+double legibleShare(const QImage& picture, const QColor& background, double least)
+{
+    QImage shown(picture.size(), QImage::Format_RGB32);
+    shown.fill(background);
+    QPainter(&shown).drawImage(0, 0, picture);
+    qsizetype legible = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x)
+            legible += contrast(shown.pixel(x, y), background.rgb()) >= least;
+    }
+    return double(legible) / double(shown.width() * shown.height());
+}
+
+// A light and a dark desktop palette, as a desktop's theme sets them.
+QPalette desktopPalette(bool dark)
+{
+    const QColor window = dark ? QColor(0x2d, 0x2d, 0x2d) : QColor(0xef, 0xef, 0xef);
+    const QColor text = dark ? QColor(0xf0, 0xf0, 0xf0) : QColor(0x00, 0x00, 0x00);
+    const QColor disabledText = dark ? QColor(0x8a, 0x8a, 0x8a) : QColor(0x9a, 0x9a, 0x9a);
+    QPalette palette(text, window, window.lighter(130), window.darker(130), window.darker(110), text,
+                     dark ? QColor(0x1e, 0x1e, 0x1e) : Qt::white);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, disabledText);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, disabledText);
+    return palette;
 }
 
 }  // namespace
@@ -38,6 +91,8 @@ private slots:
     void everyPictureIsDrawn();
     void picturesDifferFromEachOther();
     void unknownNameGetsTheNeutralPicture();
+    void legibleOnLightAndDarkPalettes_data();
+    void legibleOnLightAndDarkPalettes();
     void productPictures();
     void themeWinsWhereItHasThePicture();
 };
@@ -95,6 +150,34 @@ void ButtonPicturesTest::unknownNameGetsTheNeutralPicture()
     const QImage unknown = imageOf(Pictures::buttonPicture(QStringLiteral("no-such-picture")), 16);
     QCOMPARE(unknown, imageOf(Pictures::buttonPicture(Pictures::neutralPictureName), 16));
     QVERIFY(coverage(unknown) > 0.15);
+}
+
+void ButtonPicturesTest::legibleOnLightAndDarkPalettes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("dark");
+    for (const QString& name : Pictures::buttonPictureNames()) {
+        QTest::addRow("%s, light", qPrintable(name)) << name << false;
+        QTest::addRow("%s, dark", qPrintable(name)) << name << true;
+    }
+}
+
+void ButtonPicturesTest::legibleOnLightAndDarkPalettes()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, dark);
+    const QPalette before = QGuiApplication::palette();
+    const QPalette palette = desktopPalette(dark);
+    QGuiApplication::setPalette(palette);
+    const QIcon icon = Pictures::buttonPicture(name);
+    const QColor toolbar = palette.color(QPalette::Window);
+    const double normal = legibleShare(imageOf(icon, 16), toolbar, 3.0);
+    // Disabled, a picture is fainter, but still there.
+    const double disabled = legibleShare(imageOf(icon, 16, QIcon::Disabled), toolbar, 1.5);
+    QGuiApplication::setPalette(before);
+    // The thinnest picture (the italic I) covers about a tenth of its square.
+    QVERIFY2(normal >= 0.08, qPrintable(QString::number(normal)));
+    QVERIFY2(disabled >= 0.025, qPrintable(QString::number(disabled)));
 }
 
 void ButtonPicturesTest::productPictures()
