@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -135,9 +136,12 @@ constexpr ButtonRow Buttons[] = {
     {&TForm5::btnRightBracket, "btnRightBracket", ")", {171, 249, 36, 36}, &TForm5::BtnClick},
 };
 
+// The point and the parentheses pass too: dropping a typed point would turn
+// 3.5 into 35 without a word.
 bool passesKeyFilter(QChar key)
 {
-    return key == QChar(8) || key == u'*' || key == u'+' || key == u'-' || key == u'/' || (key >= u'0' && key <= u'9');
+    return key == QChar(8) || key == u'*' || key == u'+' || key == u'-' || key == u'/' || key == u'.' || key == u'(' ||
+           key == u')' || (key >= u'0' && key <= u'9');
 }
 
 }  // namespace
@@ -197,10 +201,10 @@ TForm5::TForm5(QWidget* owner)
     }
 
     btnEquals->setDefault(true);
-    // The field comes last in tab order.
+    // The field comes last in tab order, but has the focus when the window
+    // opens: typing goes straight into it, and Enter evaluates.
     setTabOrder(previous, edtExpression);
-    // The first in tab order has the focus when the window opens.
-    btn3->setFocus();
+    edtExpression->setFocus();
 }
 
 void TForm5::BtnClick(QObject* sender)
@@ -322,6 +326,24 @@ void TForm5::setResultCaption(const QString& caption)
         button->move(button->x(), button->y() + grownBy - m_grownBy);
     m_grownBy = grownBy;
     setFixedSize(DesignClientSize + QSize(0, grownBy));
+    keepOnScreen();
+}
+
+void TForm5::keepOnScreen()
+{
+    // A window grown past the bottom of its screen moves up, as far as the
+    // top allows; the frame counts, title bar included.
+    QScreen* screen = this->screen();
+    if (!screen || !isVisible())
+        return;
+    const QRect available = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int overhang = frame.bottom() - available.bottom();
+    if (overhang <= 0)
+        return;
+    const int up = std::min(overhang, std::max(0, frame.top() - available.top()));
+    if (up > 0)
+        move(x(), y() - up);
 }
 
 void runCalculator(QWidget* owner)

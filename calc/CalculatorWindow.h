@@ -56,6 +56,7 @@ protected:
 
 private:
     void setResultCaption(const QString& caption);
+    void keepOnScreen();
 
     // How far the buttons sit below their designed places, and the window
     // is taller than designed, to make room for a result of several lines.

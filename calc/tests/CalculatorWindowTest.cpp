@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QTextLayout>
 #include <QTimer>
@@ -102,9 +103,9 @@ private slots:
 
     void controlsSitWhereDesigned_data();
     void controlsSitWhereDesigned();
-    void opensWithFocusOnThreeAndEqualsAsDefault();
-    void keyFilterPassesDigitsOperatorsAndBackspaceOnly_data();
-    void keyFilterPassesDigitsOperatorsAndBackspaceOnly();
+    void opensWithFocusInTheFieldAndEqualsAsDefault();
+    void keyFilterPassesDigitsOperatorsPointParenthesesAndBackspace_data();
+    void keyFilterPassesDigitsOperatorsPointParenthesesAndBackspace();
     void clipboardKeysDoNothingButTheMenuPasteWorks();
     void typingStopsAt29CharactersButtonsDoNot();
     void showsResultsAndErrors_data();
@@ -113,6 +114,7 @@ private slots:
     void enterPressesTheFocusedButtonOrEquals();
     void clearEmptiesFieldAndLabel();
     void everyMessageIsReadableWhole();
+    void aGrownWindowStaysOnTheScreen();
     void decimalSeparatorFollowsTheLocale();
     void escapeDoesNotClose();
     void everyOpeningStartsEmpty();
@@ -187,12 +189,15 @@ void CalculatorWindowTest::controlsSitWhereDesigned()
     QCOMPARE(form->findChild<QLabel*>(QStringLiteral("lblResult"))->geometry(), QRect(8, 41, 3, 16));
 }
 
-void CalculatorWindowTest::opensWithFocusOnThreeAndEqualsAsDefault()
+void CalculatorWindowTest::opensWithFocusInTheFieldAndEqualsAsDefault()
 {
-    QCOMPARE(QApplication::focusWidget(), form->btn3);
-    // A focused button is the default while it has the focus; elsewhere "=" is.
-    form->edtExpression->setFocus();
+    // Typed keys go straight into the field, and Enter evaluates.
+    QCOMPARE(QApplication::focusWidget(), form->edtExpression);
     QVERIFY(form->btnEquals->isDefault());
+    QTest::keyClicks(QApplication::focusWidget(), "3.5*(2+1)");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(form->edtExpression->text(), QStringLiteral("3.5*(2+1)"));
+    QCOMPARE(form->lblResult->text(), QStringLiteral("= 10.5"));
 
     const QStringList expected = {"btn3",
                                   "btn1",
@@ -224,7 +229,7 @@ void CalculatorWindowTest::opensWithFocusOnThreeAndEqualsAsDefault()
     QCOMPARE(order, expected);
 }
 
-void CalculatorWindowTest::keyFilterPassesDigitsOperatorsAndBackspaceOnly_data()
+void CalculatorWindowTest::keyFilterPassesDigitsOperatorsPointParenthesesAndBackspace_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QTestEventList>("then");
@@ -232,7 +237,8 @@ void CalculatorWindowTest::keyFilterPassesDigitsOperatorsAndBackspaceOnly_data()
 
     QTestEventList none;
     QTest::newRow("digits and the four operators") << "0123456789*+-/" << none << "0123456789*+-/";
-    QTest::newRow("point, parentheses, letters, blanks, = are dropped") << "1.(a) B=,2" << none << "12";
+    QTest::newRow("point and parentheses pass") << "(3.5)" << none << "(3.5)";
+    QTest::newRow("letters, blanks, = and the comma are dropped") << "1.(a) B=,2" << none << "1.()2";
 
     QTestEventList backspace;
     backspace.addKeyClick(Qt::Key_Backspace);
@@ -250,7 +256,7 @@ void CalculatorWindowTest::keyFilterPassesDigitsOperatorsAndBackspaceOnly_data()
     keypad.addKeyClick(Qt::Key_7, Qt::KeypadModifier);
     keypad.addKeyClick(Qt::Key_Plus, Qt::KeypadModifier);
     keypad.addKeyClick(Qt::Key_Period, Qt::KeypadModifier);
-    QTest::newRow("keypad digits and operators") << "" << keypad << "7+";
+    QTest::newRow("keypad digits, operators and point") << "" << keypad << "7+.";
 
     QTestEventList undo;
     undo.addKeyClick(Qt::Key_Z, Qt::ControlModifier);
@@ -266,7 +272,7 @@ void CalculatorWindowTest::keyFilterPassesDigitsOperatorsAndBackspaceOnly_data()
     QTest::newRow("Alt with a digit types nothing") << "4" << altDigit << "4";
 }
 
-void CalculatorWindowTest::keyFilterPassesDigitsOperatorsAndBackspaceOnly()
+void CalculatorWindowTest::keyFilterPassesDigitsOperatorsPointParenthesesAndBackspace()
 {
     QFETCH(QString, typed);
     QFETCH(QTestEventList, then);
@@ -510,6 +516,28 @@ void CalculatorWindowTest::everyMessageIsReadableWhole()
     QCOMPARE(form->btnClear->geometry(), QRect(27, 249, 84, 36));
 }
 
+void CalculatorWindowTest::aGrownWindowStaysOnTheScreen()
+{
+    // The longest message the window shows, with the window placed low.
+    const QRect screen = form->screen()->availableGeometry();
+    form->move(screen.left() + 20, screen.bottom() - form->frameGeometry().height() - 10);
+    QTRY_VERIFY(screen.contains(form->frameGeometry()));
+    form->edtExpression->setText(QString(240, u'Q') + QStringLiteral("(1)"));
+    QTest::mouseClick(form->btnEquals, Qt::LeftButton);
+    QVERIFY(form->height() > 313 + 30);
+    QTRY_VERIFY2(screen.contains(form->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                        .arg(form->frameGeometry().x())
+                                                                        .arg(form->frameGeometry().y())
+                                                                        .arg(form->frameGeometry().width())
+                                                                        .arg(form->frameGeometry().height())));
+    QCOMPARE(form->frameGeometry().left(), screen.left() + 20);
+    // Cleared, it keeps its place.
+    const QPoint place = form->pos();
+    QTest::mouseClick(form->btnClear, Qt::LeftButton);
+    QCOMPARE(form->size(), QSize(235, 313));
+    QCOMPARE(form->pos(), place);
+}
+
 void CalculatorWindowTest::decimalSeparatorFollowsTheLocale()
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -554,15 +582,15 @@ void CalculatorWindowTest::everyOpeningStartsEmpty()
 
     QString text = QStringLiteral("unset");
     QString label = QStringLiteral("unset");
-    bool focusOnThree = false;
+    bool focusInField = false;
     QVERIFY(runCalculatorWith(&owner, [&](TForm5& modal) {
         text = modal.edtExpression->text();
         label = modal.lblResult->text();
-        focusOnThree = QApplication::focusWidget() == modal.btn3;
+        focusInField = QApplication::focusWidget() == modal.edtExpression;
     }));
     QCOMPARE(text, QString());
     QCOMPARE(label, QString());
-    QVERIFY(focusOnThree);
+    QVERIFY(focusInField);
 }
 
 void CalculatorWindowTest::aFailingHandlerIsReportedAndTheWindowGoesOn()
