@@ -22,6 +22,7 @@
 #include "tools/ProgramLauncher.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QToolButton>
 #include <QWidget>
 
@@ -373,16 +374,16 @@ constexpr bool Latching = true;
 constexpr bool Plain = false;
 
 constexpr ToolbarEntry kToolbar[] = {
-    {1, 8, 16, "document-new", "New", New1Click, Plain},
-    {2, 40, 16, "document-open", "Open", Open1Click, Plain},
-    {3, 72, 16, "document-save", "Save", Save1Click, Plain},
-    {4, 104, 16, "document-print", "Print", Print1Click, Plain},
-    {5, 136, 16, "preferences-desktop-font", "Font", Font1Click, Plain},
-    {7, 168, 16, "edit-cut", "Cut", Cut1Click, Plain},
-    {8, 200, 16, "edit-copy", "Copy", Copy1Click, Plain},
-    {9, 232, 16, "edit-paste", "Paste", Paste1Click, Plain},
-    {10, 264, 16, "edit-undo", "Undo", Undo1Click, Plain},
-    {11, 296, 16, "edit-delete", "Delete", Delete1Click, Plain},
+    {1, 8, 16, "document-new", "New", New1Click, Plain, "New1"},
+    {2, 40, 16, "document-open", "Open", Open1Click, Plain, "Open1"},
+    {3, 72, 16, "document-save", "Save", Save1Click, Plain, "Save1"},
+    {4, 104, 16, "document-print", "Print", Print1Click, Plain, "Print1"},
+    {5, 136, 16, "preferences-desktop-font", "Font", Font1Click, Plain, "Font1"},
+    {7, 168, 16, "edit-cut", "Cut", Cut1Click, Plain, "Cut1"},
+    {8, 200, 16, "edit-copy", "Copy", Copy1Click, Plain, "Copy1"},
+    {9, 232, 16, "edit-paste", "Paste", Paste1Click, Plain, "Paste1"},
+    {10, 264, 16, "edit-undo", "Undo", Undo1Click, Plain, "Undo1"},
+    {11, 296, 16, "edit-delete", "Delete", Delete1Click, Plain, "Delete1"},
     {12, 328, 16, "format-justify-left", "Align Left", Align2, Latching},
     {13, 360, 16, "format-justify-center", "Align Center", Align2, Latching},
     {14, 392, 16, "format-justify-right", "Align Right", Align2, Latching},
@@ -392,9 +393,9 @@ constexpr ToolbarEntry kToolbar[] = {
     {17, 256, 48, "format-text-underline", "Underline", SpeedButton17Click, Latching},
     {18, 288, 48, "format-text-strikethrough", "Strike Out", SpeedButton18Click, Latching},
     {19, 320, 48, "format-list-unordered", "Bullets", SpeedButton19Click, Latching},
-    {21, 352, 48, "zoom-in", "Larger Font", LargerFont1Click, Plain},
-    {22, 384, 48, "zoom-out", "Smaller Font", SmallerFont1Click, Plain},
-    {24, 424, 48, "help-about", "About Tessaly", About1Click, Plain},
+    {21, 352, 48, "zoom-in", "Larger Font", LargerFont1Click, Plain, "LargerFont1"},
+    {22, 384, 48, "zoom-out", "Smaller Font", SmallerFont1Click, Plain, "SmallerFont1"},
+    {24, 424, 48, "help-about", "About Tessaly", About1Click, Plain, "About1"},
 };
 
 constexpr FindPanelEntry kFindPanel[] = {
@@ -432,6 +433,22 @@ std::span<const MenuEntry> editorMenuItems()
 std::span<const ToolbarEntry> toolbarButtons()
 {
     return kToolbar;
+}
+
+QString toolTipOf(const ToolbarEntry& button)
+{
+    if (!button.menuItem)
+        return QString::fromLatin1(button.command);
+    for (const MenuEntry& item : kMainMenu) {
+        if (std::string_view(item.name) != button.menuItem)
+            continue;
+        const QString caption = QString::fromLatin1(item.caption).remove(u'&');
+        if (!*item.shortcut)
+            return caption;
+        const QKeySequence keys(QString::fromLatin1(item.shortcut), QKeySequence::PortableText);
+        return QStringLiteral("%1 (%2)").arg(caption, keys.toString(QKeySequence::NativeText));
+    }
+    return QString::fromLatin1(button.command);
 }
 
 std::span<const FindPanelEntry> findPanelButtons()

@@ -7,6 +7,8 @@
 
 #include "tools/LaunchTable.h"
 
+#include <QString>
+
 #include <functional>
 #include <optional>
 #include <span>
@@ -69,6 +71,8 @@ struct ToolbarEntry {
     Handler handler;
     // Stays pressed once clicked: the buttons whose command shows a state.
     bool latching;
+    // The menu bar's item that runs the same command, or nullptr.
+    const char* menuItem = nullptr;
 };
 
 struct FindPanelEntry {
@@ -79,4 +83,7 @@ struct FindPanelEntry {
 };
 
 std::span<const ToolbarEntry> toolbarButtons();
+// What a button's tool tip says: the caption and shortcut of the menu bar's
+// item that runs its command ("New (Ctrl+N)"), else the command's name.
+QString toolTipOf(const ToolbarEntry& button);
 std::span<const FindPanelEntry> findPanelButtons();

@@ -10,6 +10,7 @@
 #include "resources/ButtonPictures.h"
 #include "shell/Bars.h"
 #include "shell/ButtonLook.h"
+#include "shell/ButtonTips.h"
 #include "shell/CommandMap.h"
 #include "shell/DocumentFiles.h"
 #include "shell/ShortcutRouter.h"
@@ -223,6 +224,7 @@ void TForm1::buildToolbar()
     Bevel1->setFrameShadow(QFrame::Sunken);
     Bevel1->setGeometry(0, 0, 538, 9);
 
+    m_buttonTips = new ButtonTips(this);
     for (const ToolbarEntry& design : toolbarButtons()) {
         auto* button = new QToolButton(Panel1);
         button->setObjectName(QStringLiteral("SpeedButton%1").arg(design.number));
@@ -230,6 +232,7 @@ void TForm1::buildToolbar()
         button->setIcon(Pictures::buttonPicture(QString::fromLatin1(design.picture)));
         button->setIconSize(QSize(16, 16));
         button->setAccessibleName(QString::fromLatin1(design.command));
+        m_buttonTips->add(button, toolTipOf(design));
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoRaise(true);
         button->setCheckable(design.latching);

@@ -12,6 +12,7 @@
 
 class Bars;
 class ButtonLook;
+class ButtonTips;
 class DocumentControl;
 class DocumentFiles;
 class FindReplace;
@@ -124,6 +125,7 @@ private:
     std::unique_ptr<Formatting> m_formatting;
     std::unique_ptr<Bars> m_bars;
     std::unique_ptr<ButtonLook> m_buttonLook;
+    ButtonTips* m_buttonTips = nullptr;  // a child of the window
     std::unique_ptr<StayOnTop> m_stayOnTop;
     std::unique_ptr<StatusLine> m_statusLine;
     // What the commands of the menus and buttons work on; complete once the
