@@ -57,13 +57,10 @@ TForm10::TForm10(QWidget* owner)
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(115, 64, 71, 26);
 
-    // The handlers raise the program's errors; they end here, never in Qt's frames.
-    const auto guarded = [this](void (TForm10::*handler)(QObject*), QObject* sender) {
-        return [this, handler, sender] { Dialogs::reportingErrors(this, [&] { (this->*handler)(sender); }); };
-    };
-    connect(SpeedButton1, &QToolButton::clicked, this, guarded(&TForm10::SpeedButton1Click, SpeedButton1));
-    connect(CheckBox1, &QCheckBox::clicked, this, guarded(&TForm10::CheckBox1Click, CheckBox1));
-    connect(Button1, &QPushButton::clicked, this, guarded(&TForm10::Button1Click, Button1));
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            Dialogs::guarded(this, [this] { SpeedButton1Click(SpeedButton1); }));
+    connect(CheckBox1, &QCheckBox::clicked, this, Dialogs::guarded(this, [this] { CheckBox1Click(CheckBox1); }));
+    connect(Button1, &QPushButton::clicked, this, Dialogs::guarded(this, [this] { Button1Click(Button1); }));
 }
 
 void TForm10::SpeedButton1Click(QObject*)

@@ -339,8 +339,6 @@ void Formatting::fontSizeChanged()
     write(currentAttributes(), a, Size);
 }
 
-void Formatting::fontNameChanged() {}
-
 bool Formatting::targetHasFace(Target target, const QString& face) const
 {
     if (target == Target::Default)

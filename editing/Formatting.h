@@ -103,12 +103,11 @@ public:
     // Change handler of the size box. A size text that is no whole number
     // raises the program's error with the conversion message.
     void fontSizeChanged();
-    // Change handler of the name box's text. The text alone applies nothing:
-    // each typed letter would name another face (or none) and change the
-    // document. A face applies when it is chosen from the list, or when a
-    // typed name is finished with Enter or by leaving the box (both
-    // connected here, with the box's own signals).
-    void fontNameChanged();
+    // The name box's text alone applies nothing: each typed letter would
+    // name another face (or none) and change the document. A face applies
+    // when it is chosen from the list, or when a typed name is finished with
+    // Enter or by leaving the box (both connected here, with the box's own
+    // signals).
     // The face of the current attributes, from a list entry (also the one
     // the box already shows) or a typed name finished. A typed name that no
     // installed family matches changes nothing and is reported.

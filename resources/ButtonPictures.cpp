@@ -310,6 +310,19 @@ void magnifier(const Grid& g, bool larger)
         g.fill(polygon({{5.8, 4}, {7.2, 4}, {7.2, 9}, {5.8, 9}}), g.c.blue);
 }
 
+// A magnifying glass over a line of text.
+void find(const Grid& g)
+{
+    for (int row = 0; row < 2; ++row)
+        g.bar(1, 11 + 3 * row, 8 - 3 * row, 1.4, g.c.grey);
+    g.stroke(segment(11, 9, 14.5, 12.5), g.c.ink, 2.6);
+    QPainterPath lens;
+    lens.addEllipse(QPointF(8.5, 5.5), 4.5, 4.5);
+    g.p.setPen(QPen(g.c.ink, 1.4 * g.u));
+    g.p.setBrush(g.c.paper);
+    g.p.drawPath(g.map(lens));
+}
+
 void about(const Grid& g)
 {
     QPainterPath circle;
@@ -348,6 +361,7 @@ const NamedDrawing drawings[] = {
     {"format-justify-left", [](const Grid& g) { justify(g, Align::Left); }},
     {"format-justify-center", [](const Grid& g) { justify(g, Align::Centre); }},
     {"format-justify-right", [](const Grid& g) { justify(g, Align::Right); }},
+    {"edit-find", find},
     {neutralPictureName, neutral},
     {"format-text-bold", bold},
     {"format-text-italic", italic},

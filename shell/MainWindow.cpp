@@ -134,8 +134,6 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
 
     connect(FontSize, &QLineEdit::textChanged, this,
             Dialogs::guarded(this, [this] { m_formatting->fontSizeChanged(); }));
-    connect(FontName, &QComboBox::currentTextChanged, this,
-            Dialogs::guarded(this, [this] { m_formatting->fontNameChanged(); }));
     m_files->attachReopenMenu(menuItem(QStringLiteral("Reopen2")));
     setMinimumSize(usableMinimumSize());
     m_router = std::make_unique<ShortcutRouter>(this);

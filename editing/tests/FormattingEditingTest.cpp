@@ -73,8 +73,6 @@ struct Toolbar {
                                                                        alignLeft, alignCenter, alignRight});
         QObject::connect(fontSize, &QLineEdit::textChanged, &window,
                          Dialogs::guarded(&window, [this] { formatting->fontSizeChanged(); }));
-        QObject::connect(fontName, &QComboBox::currentTextChanged, &window,
-                         Dialogs::guarded(&window, [this] { formatting->fontNameChanged(); }));
         formatting->showSelectionFormat();
         formatting->fillFontNames();
     }

@@ -136,7 +136,7 @@ void ButtonPicturesTest::everyPictureIsDrawn()
 void ButtonPicturesTest::picturesDifferFromEachOther()
 {
     const QStringList names = Pictures::buttonPictureNames();
-    QCOMPARE(names.size(), 22);
+    QCOMPARE(names.size(), 23);
     for (qsizetype i = 0; i < names.size(); ++i) {
         for (qsizetype j = i + 1; j < names.size(); ++j) {
             QVERIFY2(imageOf(Pictures::buttonPicture(names[i]), 16) != imageOf(Pictures::buttonPicture(names[j]), 16),
