@@ -158,7 +158,13 @@ void FindReplace::find(const QString& replacement)
         return;
     }
     if (outcome.replaced) {
-        m_controls.document->replaceSelection(toQString(outcome.replacement.text), false);
+        // One undo step of its own, as every other edit of the document: a
+        // replacement that could not be undone would take the whole history
+        // with it.
+        QTextCursor step = m_controls.document->textCursor();
+        step.beginEditBlock();
+        m_controls.document->replaceSelection(toQString(outcome.replacement.text));
+        EditCommands::endUndoStep(step);
         if (KeepReplacing)
             ++m_replacedInLoop;
     }

@@ -358,6 +358,31 @@ private slots:
         QVERIFY(!p.RichEdit1->canUndo());
     }
 
+    void replaceAndFindNextIsOneUndoStep()
+    {
+        Panel p;
+        p.window.show();
+        p.setUp(QStringLiteral("one two one"), 11, 0, QString(), QStringLiteral("one"), QStringLiteral("1"));
+        p.RichEdit1->setFocus();
+        QTest::keyClicks(p.RichEdit1, " three");
+
+        p.RichEdit1->setSelection(0, 3);
+        p.panel.replaceAndFindNext();
+        QCOMPARE(p.RichEdit1->text(), QStringLiteral("1 two one three"));
+        QCOMPARE(p.RichEdit1->selectedText(), QStringLiteral("one"));
+        p.panel.replaceAndFindNext();
+        QCOMPARE(p.RichEdit1->text(), QStringLiteral("1 two 1 three"));
+
+        // Each replacement comes back on its own, and the typing before them is still there.
+        QTest::keyClick(p.RichEdit1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(p.RichEdit1->text(), QStringLiteral("1 two one three"));
+        QTest::keyClick(p.RichEdit1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(p.RichEdit1->text(), QStringLiteral("one two one three"));
+        QTest::keyClick(p.RichEdit1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(p.RichEdit1->text(), QStringLiteral("one two one"));
+        QVERIFY(!p.RichEdit1->canUndo());
+    }
+
     void stepsFocusTheDocumentAndScrollToTheOccurrence()
     {
         Panel p;
