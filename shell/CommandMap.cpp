@@ -14,6 +14,7 @@
 #include "shell/ButtonLook.h"
 #include "shell/ColorDialog.h"
 #include "shell/DocumentFiles.h"
+#include "shell/FindDirection.h"
 #include "shell/MenuMarks.h"
 #include "shell/OptionsCommands.h"
 #include "shell/StayOnTop.h"
@@ -121,6 +122,7 @@ void SpeedButton19Click(const T& t, QObject*) { t.formatting->toggleBullets(); }
 void SpeedButton23Click(const T& t, QObject*) { t.findPanel->findNext(); }
 void SpeedButton25Click(const T& t, QObject*) { t.findPanel->replaceAndFindNext(); }
 void SpeedButton6Click(const T& t, QObject*) { t.findPanel->replaceRemaining(); }
+void FindUpwardsOnce(const T& t, QObject*) { findNextUpwards(*t.findPanel, *t.searchUp); }
 
 constexpr MenuEntry kMainMenu[] = {
     {0, "File1", "&File", "", nullptr, No},
@@ -403,6 +405,17 @@ constexpr FindPanelEntry kFindPanel[] = {
     {25, "Replace && Find Next", 400, 24, 113, 17, SpeedButton25Click},
     {6, "Replace Remaining", 400, 43, 113, 17, SpeedButton6Click},
 };
+
+// Enter in the find box is Find Next; with Shift it looks upwards once. F3
+// and Shift+F3 do the same from anywhere in the window.
+constexpr KeyEntry kWindowKeys[] = {
+    {"Fedit", "Return", SpeedButton23Click},
+    {"Fedit", "Enter", SpeedButton23Click},
+    {"Fedit", "Shift+Return", FindUpwardsOnce},
+    {"Fedit", "Shift+Enter", FindUpwardsOnce},
+    {nullptr, "F3", SpeedButton23Click},
+    {nullptr, "Shift+F3", FindUpwardsOnce},
+};
 // clang-format on
 
 }  // namespace
@@ -454,4 +467,9 @@ QString toolTipOf(const ToolbarEntry& button)
 std::span<const FindPanelEntry> findPanelButtons()
 {
     return kFindPanel;
+}
+
+std::span<const KeyEntry> windowKeys()
+{
+    return kWindowKeys;
 }

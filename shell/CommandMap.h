@@ -20,6 +20,7 @@ class DocumentFiles;
 class FindReplace;
 class Formatting;
 class QAction;
+class QCheckBox;
 class QObject;
 class QToolButton;
 class QWidget;
@@ -31,6 +32,7 @@ struct CommandTargets {
     DocumentControl* document = nullptr;
     DocumentFiles* files = nullptr;
     FindReplace* findPanel = nullptr;
+    QCheckBox* searchUp = nullptr;  // the find panel's "search up" box
     Formatting* formatting = nullptr;
     Bars* bars = nullptr;
     ButtonLook* buttonLook = nullptr;
@@ -82,8 +84,17 @@ struct FindPanelEntry {
     Handler handler;
 };
 
+// A key that no menu item carries, bound to a command of its own. The menus'
+// shortcuts come first: a key one of their items takes never gets here.
+struct KeyEntry {
+    const char* control;  // object name of the control that must have the focus; nullptr: anywhere in the window
+    const char* key;      // portable key text
+    Handler handler;      // run with no sender
+};
+
 std::span<const ToolbarEntry> toolbarButtons();
 // What a button's tool tip says: the caption and shortcut of the menu bar's
 // item that runs its command ("New (Ctrl+N)"), else the command's name.
 QString toolTipOf(const ToolbarEntry& button);
 std::span<const FindPanelEntry> findPanelButtons();
+std::span<const KeyEntry> windowKeys();

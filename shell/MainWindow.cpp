@@ -13,6 +13,7 @@
 #include "shell/ButtonTips.h"
 #include "shell/CommandMap.h"
 #include "shell/DocumentFiles.h"
+#include "shell/MenuFocus.h"
 #include "shell/ShortcutRouter.h"
 #include "shell/StatusLine.h"
 #include "shell/StayOnTop.h"
@@ -125,6 +126,7 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
                                 RichEdit1,
                                 m_files.get(),
                                 m_findReplace.get(),
+                                searchup,
                                 m_formatting.get(),
                                 m_bars.get(),
                                 m_buttonLook.get(),
@@ -140,6 +142,19 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     m_router->setMenuBar(menuBar());
     m_router->setContextMenu(RichEdit1, PopupMenu2);
     m_router->setContextMenu(Panel1, PopupMenu1);
+    // The boxes the user types into keep their editing keys; the menus' items,
+    // clicked, still act on the document.
+    for (QWidget* box : {static_cast<QWidget*>(Fedit), static_cast<QWidget*>(Redit), static_cast<QWidget*>(FontName),
+                         static_cast<QWidget*>(FontSize)})
+        m_router->keepEditingKeys(box);
+    for (const KeyEntry& entry : windowKeys()) {
+        QWidget* control = entry.control ? findChild<QWidget*>(QString::fromLatin1(entry.control)) : nullptr;
+        Q_ASSERT(control || !entry.control);
+        const QKeySequence key(QString::fromLatin1(entry.key), QKeySequence::PortableText);
+        m_router->setKeyCommand(
+            control, key[0], Dialogs::guarded(this, [this, handler = entry.handler] { handler(*m_targets, nullptr); }));
+    }
+    new MenuFocus(menuBar());
     // Installed after the router, so it sees keys first.
     qApp->installEventFilter(this);
 
@@ -311,7 +326,8 @@ void TForm1::buildFindPanel()
         b->setObjectName(QStringLiteral("SpeedButton%1").arg(design.number));
         b->setText(QString::fromLatin1(design.caption));
         b->setGeometry(design.left, design.top, design.width, design.height);
-        b->setFocusPolicy(Qt::NoFocus);
+        // Reached with Tab from the boxes above them, and pressed with Space.
+        b->setFocusPolicy(Qt::TabFocus);
         b->setAutoRaise(true);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         connect(b, &QToolButton::clicked, this,

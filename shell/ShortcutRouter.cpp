@@ -7,6 +7,8 @@
 #include <QMenuBar>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 // Swallows the shortcut events Qt's shortcut map sends to display-only items.
@@ -130,6 +132,33 @@ void ShortcutRouter::setMenuBar(QMenuBar* menuBar)
     m_menuBar = menuBar;
 }
 
+void ShortcutRouter::keepEditingKeys(QWidget* control)
+{
+    m_editingKeyKeepers.removeAll(nullptr);
+    if (!m_editingKeyKeepers.contains(control))
+        m_editingKeyKeepers.append(control);
+}
+
+bool ShortcutRouter::isEditingKey(QKeyCombination key)
+{
+    static const QKeyCombination keys[] = {
+        Qt::CTRL | Qt::Key_A,
+        Qt::CTRL | Qt::Key_C,
+        Qt::CTRL | Qt::Key_X,
+        Qt::CTRL | Qt::Key_V,
+        Qt::CTRL | Qt::Key_Z,
+        Qt::CTRL | Qt::SHIFT | Qt::Key_Z,
+        QKeyCombination(Qt::Key_Delete),
+    };
+    key = normalised(key);
+    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
+}
+
+void ShortcutRouter::setKeyCommand(QWidget* control, QKeyCombination key, std::function<void()> command)
+{
+    m_keyCommands.append({control == nullptr, control, normalised(key), std::move(command)});
+}
+
 QAction* ShortcutRouter::itemFor(const QWidget* focus, QKeyCombination key) const
 {
     return find(focus, key).item;
@@ -138,7 +167,7 @@ QAction* ShortcutRouter::itemFor(const QWidget* focus, QKeyCombination key) cons
 bool ShortcutRouter::press(const QWidget* focus, QKeyCombination key)
 {
     const Hit hit = find(focus, key);
-    if (!hit.item)
+    if (!hit.found())
         return false;
     run(hit);
     return true;
@@ -176,10 +205,29 @@ struct Search {
 
 }  // namespace
 
+namespace {
+
+bool isInside(const QWidget* focus, const QWidget* control)
+{
+    for (const QWidget* w = focus; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (w == control)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 ShortcutRouter::Hit ShortcutRouter::find(const QWidget* focus, QKeyCombination key) const
 {
     if (!focus || key.key() == Qt::Key_unknown)
         return {};
+    if (isEditingKey(key)) {
+        for (const QPointer<QWidget>& keeper : m_editingKeyKeepers) {
+            if (keeper && isInside(focus, keeper))
+                return {};
+        }
+    }
     QList<QWidget*> menus;
     for (const QWidget* control = focus; control; control = control->parentWidget()) {
         if (QMenu* menu = contextMenu(control))
@@ -192,7 +240,15 @@ ShortcutRouter::Hit ShortcutRouter::find(const QWidget* focus, QKeyCombination k
     for (QWidget* menu : menus) {
         Search search{key, {}, {}};
         if (QAction* item = search.in(menu->actions()))
-            return {item, search.path};
+            return {item, search.path, {}};
+    }
+    const QKeyCombination pressed = normalised(key);
+    for (const bool windowWide : {false, true}) {
+        for (const KeyCommand& entry : m_keyCommands) {
+            if (entry.windowWide == windowWide && entry.key == pressed &&
+                (windowWide || (entry.control && isInside(focus, entry.control))))
+                return {nullptr, {}, entry.command};
+        }
     }
     return {};
 }
@@ -203,6 +259,12 @@ void ShortcutRouter::run(const Hit& hit)
     // keys), and an item may even close the window and so delete the router.
     // Each step may change the menus (that is what aboutToShow is for), so
     // every pointer is checked again before it is used.
+    if (hit.command) {
+        // A copy: the command may change the table it came from.
+        const std::function<void()> command = hit.command;
+        command();
+        return;
+    }
     QList<QPointer<QAction>> above(hit.submenusAbove.begin(), hit.submenusAbove.end());
     QPointer<QAction> item = hit.item;
     for (const QPointer<QAction>& submenu : above) {
@@ -245,7 +307,7 @@ bool ShortcutRouter::eventFilter(QObject* receiver, QEvent* event)
     if (type == QEvent::ShortcutOverride) {
         // Claiming the override keeps Qt's shortcut map away from a key that a
         // menu item takes; the key then comes back here as a KeyPress.
-        if (!find(focus, key).item)
+        if (!find(focus, key).found())
             return false;
         event->accept();
         return true;

@@ -20,9 +20,14 @@
 //
 // The router sees a key before the focused control does, so keys an edit box
 // would otherwise keep for itself (Ctrl+V, Del, Ctrl+Z in a line edit) reach the
-// menus first. Keys that no item takes go on to the control as usual. Keys whose
-// focus is in any other window (dialogs, the accessory windows, an open popup
-// menu) are left alone: those windows keep their own keys.
+// menus first; only the boxes named by keepEditingKeys() keep their editing keys
+// (Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Z, Ctrl+Shift+Z, Del), which the menus
+// then never see while one of them has the focus. A key that no item takes may
+// still run a command of the window's own key table (setKeyCommand), the
+// focused control's entries before the window-wide ones. Keys that nothing
+// takes go on to the control as usual. Keys whose focus is in any other window
+// (dialogs, the accessory windows, an open popup menu) are left alone: those
+// windows keep their own keys.
 //
 // The items' shortcuts must be set with setDisplayShortcut(), never with a plain
 // QAction::setShortcut(): the menus then show the key text, while Qt's shortcut
@@ -33,6 +38,8 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+
+#include <functional>
 
 class QAction;
 class QKeyEvent;
@@ -72,6 +79,16 @@ public:
     // The menu bar searched last.
     void setMenuBar(QMenuBar* menuBar);
 
+    // While `control` or one of its children has the focus, the editing keys
+    // act on it and never reach the menus.
+    void keepEditingKeys(QWidget* control);
+    static bool isEditingKey(QKeyCombination key);
+
+    // A key that no menu item takes runs `command` while `control`, or one of
+    // its children, has the focus; with no control, wherever the focus is in
+    // the window.
+    void setKeyCommand(QWidget* control, QKeyCombination key, std::function<void()> command);
+
     // The item a key pressed with `focus` focused reaches, or nullptr when it
     // reaches none. Nothing runs.
     QAction* itemFor(const QWidget* focus, QKeyCombination key) const;
@@ -87,6 +104,8 @@ private:
     struct Hit {
         QAction* item = nullptr;
         QList<QAction*> submenusAbove;  // outermost first
+        std::function<void()> command;  // a key of the window's own table instead
+        bool found() const { return item || command; }
     };
     Hit find(const QWidget* focus, QKeyCombination key) const;
     void run(const Hit& hit);
@@ -99,4 +118,12 @@ private:
     QPointer<QWidget> m_window;
     QPointer<QMenuBar> m_menuBar;
     QList<ContextMenu> m_contextMenus;
+    QList<QPointer<QWidget>> m_editingKeyKeepers;
+    struct KeyCommand {
+        bool windowWide;
+        QPointer<QWidget> control;
+        QKeyCombination key;
+        std::function<void()> command;
+    };
+    QList<KeyCommand> m_keyCommands;
 };

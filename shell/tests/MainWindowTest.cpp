@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QEnterEvent>
 #include <QLabel>
@@ -47,7 +48,10 @@ private slots:
     void optionsShortcutFromFindBoxRereadsMarks();
     void f12RunsSaveAsNeverAbout();
     void disabledSaveSwallowsCtrlS();
-    void editKeysInFindBoxGoToMenusFirst();
+    void editingKeysActOnTheFocusedBox_data();
+    void editingKeysActOnTheFocusedBox();
+    void findKeysWorkFromTheKeyboard();
+    void escapeFromAMenuGivesTheFocusBack();
     void deleteKeyInDocument();
 
     void hideKeepsEditorMenuMark();
@@ -252,30 +256,129 @@ void MainWindowTest::disabledSaveSwallowsCtrlS()
     QVERIFY(m_dialogsShown.isEmpty());
 }
 
-void MainWindowTest::editKeysInFindBoxGoToMenusFirst()
+void MainWindowTest::editingKeysActOnTheFocusedBox_data()
 {
+    QTest::addColumn<QString>("box");
+    // clang-format off
+    QTest::newRow("find box") << "Fedit";
+    QTest::newRow("replace box") << "Redit";
+    QTest::newRow("font name") << "FontName";
+    QTest::newRow("font size") << "FontSize";
+    // clang-format on
+}
+
+void MainWindowTest::editingKeysActOnTheFocusedBox()
+{
+    QFETCH(QString, box);
     DocumentControl* document = m_window->RichEdit1;
     document->setText("hello world");
-    QApplication::clipboard()->setText("XY");
-
-    // Ctrl+V pastes into the document, not into the find box.
     document->setSelection(0, 5);
-    press(findBox(), Qt::Key_V, Qt::ControlModifier);
+    QWidget* focus = part(box.toLatin1().constData());
+    auto* combo = qobject_cast<QComboBox*>(focus);
+    QLineEdit* line = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(focus);
+    QVERIFY(line);
+    // Two characters at least; the size box keeps a number all along.
+    if (line->text().size() < 2) {
+        focusOn(focus);
+        line->selectAll();
+        QTest::keyClicks(focus, box == "FontSize" ? "12" : "word");
+    }
+    const QString text = line->text();
+
+    press(focus, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(line->selectedText(), text);
+    press(focus, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), text);
+    press(focus, Qt::Key_Home);
+    press(focus, Qt::Key_Delete);
+    QCOMPARE(line->text(), text.mid(1));
+    press(focus, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(line->text(), text);
+    press(focus, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(line->text(), text.mid(1));
+    press(focus, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(line->text(), text);
+    press(focus, Qt::Key_Home);
+    press(focus, Qt::Key_Right, Qt::ShiftModifier);
+    press(focus, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(line->text(), text.mid(1));
+    QCOMPARE(QApplication::clipboard()->text(), text.left(1));
+    press(focus, Qt::Key_Home);
+    press(focus, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(line->text(), text);
+    QCOMPARE(document->text(), QStringLiteral("hello world"));
+    QCOMPARE(document->selectedText(), QStringLiteral("hello"));
+
+    // Other keys keep their routing, and the menu's items still act on the
+    // document: a click on Paste, and Ctrl+F7 through the menu bar.
+    QApplication::clipboard()->setText("XY");
+    focusOn(focus);
+    item("Paste1")->trigger();
     QCOMPARE(document->text(), QStringLiteral("XY world"));
-    QCOMPARE(findBox()->text(), QString());
+    QCOMPARE(line->text(), text);
+    press(focus, Qt::Key_F7, Qt::ControlModifier);
+    QVERIFY2(document->text().size() > 8, qPrintable(document->text()));
+    QCOMPARE(line->text(), text);
+}
 
-    // Del deletes the document's selection, not a character of the find box.
-    QTest::keyClicks(findBox(), "abc");
-    findBox()->setCursorPosition(0);
-    document->setSelection(2, 8);
-    press(findBox(), Qt::Key_Delete);
-    QCOMPARE(document->text(), QStringLiteral("XY"));
-    QCOMPARE(findBox()->text(), QStringLiteral("abc"));
+void MainWindowTest::findKeysWorkFromTheKeyboard()
+{
+    DocumentControl* document = m_window->RichEdit1;
+    document->setText("abc foo xyz foo");
+    document->setSelection(0, 0);
+    auto* searchUp = part<QCheckBox>("searchup");
+    focusOn(findBox());
+    QTest::keyClicks(findBox(), "foo");
 
-    // Ctrl+Z undoes the last typing in the find box.
-    press(findBox(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(findBox()->text(), QString());
-    QCOMPARE(document->text(), QStringLiteral("XY"));
+    // Enter is Find Next; with Shift it looks upwards once.
+    press(findBox(), Qt::Key_Return);
+    QCOMPARE(document->selectionStart(), 4);
+    QCOMPARE(document->selectionEnd(), 7);
+    press(findBox(), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(document->selectionStart(), 12);
+    press(findBox(), Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(document->selectionStart(), 4);
+    QVERIFY(!searchUp->isChecked());
+    // F3 and Shift+F3 from wherever the focus is.
+    press(document, Qt::Key_F3);
+    QCOMPARE(document->selectionStart(), 12);
+    press(part("Redit"), Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(document->selectionStart(), 4);
+    QVERIFY(!searchUp->isChecked());
+    QVERIFY(m_dialogsShown.isEmpty());
+    // With "search up" ticked, F3 goes up and the tick stays.
+    searchUp->setChecked(true);
+    press(findBox(), Qt::Key_F3, Qt::ShiftModifier);
+    QVERIFY(searchUp->isChecked());
+    QCOMPARE(m_dialogsShown, QStringList{"\"foo\" cannot be found"});
+
+    // The find buttons come with Tab after the check boxes; Space presses one.
+    press(part("starttop"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), part("SpeedButton23"));
+    searchUp->setChecked(false);
+    document->setSelection(0, 0);
+    press(part("SpeedButton23"), Qt::Key_Space);
+    QCOMPARE(document->selectionStart(), 4);
+}
+
+void MainWindowTest::escapeFromAMenuGivesTheFocusBack()
+{
+    DocumentControl* document = m_window->RichEdit1;
+    focusOn(document);
+    QMenuBar* bar = m_window->menuBar();
+    QAction* edit = item("Edit1");
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(edit).center());
+    QTRY_COMPARE(QApplication::activePopupWidget(), edit->menu());
+    QTest::keyClick(edit->menu(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QTRY_COMPARE(m_window->focusWidget(), document);
+    // Letters are typing again, not menu keys.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::keyClick(m_window->windowHandle(), Qt::Key_E);
+    QTest::keyClick(m_window->windowHandle(), Qt::Key_F);
+    QCOMPARE(document->text(), QStringLiteral("ef"));
+    QVERIFY(!QApplication::activePopupWidget());
 }
 
 void MainWindowTest::deleteKeyInDocument()

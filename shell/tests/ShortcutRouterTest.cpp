@@ -222,6 +222,13 @@ void ShortcutRouterTest::init()
     m_router->setContextMenu(editor, editorMenu);
     m_router->setContextMenu(toolbar, toolbarMenu);
     m_router->setContextMenu(m_form.get(), windowMenu);
+    m_router->keepEditingKeys(findBox);
+    m_router->keepEditingKeys(fontName);
+    auto logging = [this](const char* entry) { return [this, entry] { m_log << QString::fromLatin1(entry); }; };
+    m_router->setKeyCommand(findBox, chord("Return"), logging("command:Return"));
+    m_router->setKeyCommand(nullptr, chord("F2"), logging("command:F2"));
+    m_router->setKeyCommand(findBox, chord("F2"), logging("command:Fedit F2"));
+    m_router->setKeyCommand(nullptr, chord("Ctrl+S"), logging("command:Ctrl+S"));
 
     QGuiApplication::clipboard()->setText("XYZ");
     m_form->resize(500, 300);
@@ -341,9 +348,6 @@ void ShortcutRouterTest::routing_data()
     row("editor: shared key reaches the editor's menu", "RichEdit1", "Ctrl+V", {"Paste2"});
     row("editor: shared Del reaches the editor's menu", "RichEdit1", "Del", {"Delete2"});
     row("editor: shared Ctrl+Z reaches the editor's menu", "RichEdit1", "Ctrl+Z", {"Undo2"});
-    row("find box: Ctrl+V reaches the menu bar", "Fedit", "Ctrl+V", {"open:Edit1", "Paste1"});
-    row("find box: Del reaches the menu bar", "Fedit", "Del", {"open:Edit1", "Delete1"});
-    row("find box: Ctrl+Z reaches the menu bar", "Fedit", "Ctrl+Z", {"open:Edit1", "Undo1"});
     row("editor: Ctrl+5 opens Show first", "RichEdit1", "Ctrl+5", {"open:Show1", "ShowToolbar2"});
     row("find box: Ctrl+5 opens Options first", "Fedit", "Ctrl+5", {"open:Options1", "ShowToolbar1"});
     row("submenus open outermost first", "Fedit", "Ctrl+B", {"open:Options1", "open:Buttons1", "Normal1"});
@@ -358,10 +362,14 @@ void ShortcutRouterTest::routing_data()
     row("symbol typed with Shift", "Fedit", "Ctrl+Shift++", {"open:Text1", "LargerFont1"});
     row("menu bar focused: acts once", "MainMenu1", "Ctrl+S", {"open:File1", "Save1"});
     row("disabled Save swallows Ctrl+S", "Fedit", "Ctrl+S", {"open:File1"}, "Save1");
-    row("disabled Paste still keeps Ctrl+V from the find box", "Fedit", "Ctrl+V", {"open:Edit1"}, "Paste1");
+    row("disabled New still keeps Ctrl+N from the find box", "Fedit", "Ctrl+N", {"open:File1"}, "New1");
     row("disabled editor Delete still keeps Del from the editor", "RichEdit1", "Del", {}, "Delete2");
     row("disabled submenu: nothing beneath it runs", "Fedit", "Ctrl+F6", {"open:Edit1"}, "TimeDate1");
-    row("disabled menu bar title: nothing runs", "Fedit", "Ctrl+V", {}, "Edit1");
+    row("disabled menu bar title: nothing runs", "Fedit", "Ctrl+F6", {}, "Edit1");
+    row("a key of the focused control's own", "Fedit", "Return", {"command:Return"});
+    row("the control's key before the window's", "Fedit", "F2", {"command:Fedit F2"});
+    row("a key of the window's, anywhere", "RichEdit1", "F2", {"command:F2"});
+    row("menu items before the window's keys", "Fedit", "Ctrl+S", {"open:File1", "Save1"});
 }
 
 void ShortcutRouterTest::routing()
@@ -394,6 +402,13 @@ void ShortcutRouterTest::keysWithoutItemReachTheControl_data()
     QTest::newRow("editor: Shift+F12 is not F12") << QString("RichEdit1") << chord("Shift+F12");
     QTest::newRow("editor: Backspace") << QString("RichEdit1") << chord("Backspace");
     QTest::newRow("toolbar box: Ctrl+Shift+Z is not Ctrl+Z") << QString("FontName") << chord("Ctrl+Shift+Z");
+    QTest::newRow("editor: the find box's key is not the editor's") << QString("RichEdit1") << chord("Return");
+    // The boxes that keep their editing keys.
+    QTest::newRow("find box keeps Ctrl+V") << QString("Fedit") << chord("Ctrl+V");
+    QTest::newRow("find box keeps Del") << QString("Fedit") << chord("Del");
+    QTest::newRow("find box keeps Ctrl+Z") << QString("Fedit") << chord("Ctrl+Z");
+    QTest::newRow("toolbar box keeps Ctrl+V") << QString("FontName") << chord("Ctrl+V");
+    QTest::newRow("toolbar box keeps Del") << QString("FontName") << chord("Del");
 }
 
 void ShortcutRouterTest::keysWithoutItemReachTheControl()
@@ -477,8 +492,8 @@ void ShortcutRouterTest::itemMayRunAModalDialog()
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     focus(control("Fedit"));
-    press(chord("Ctrl+V"));
-    QCOMPARE(m_log, (QStringList{"open:File1", "PrinterSetup1", "open:Edit1", "Paste1"}));
+    press(chord("Ctrl+F6"));
+    QCOMPARE(m_log, (QStringList{"open:File1", "PrinterSetup1", "open:Edit1", "open:TimeDate1", "Date1"}));
 }
 
 void ShortcutRouterTest::openMenuKeepsItsKeys()
