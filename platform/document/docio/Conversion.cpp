@@ -77,9 +77,10 @@ std::unique_ptr<TConversion> conversionForFile(const QString& path)
 }
 
 ConvertedStream readThroughConversion(QIODevice& stream, TConversion& conversion, qint64 maxBytes,
-                                      const std::function<bool(QByteArrayView)>& mayExceed)
+                                      const std::function<bool(QByteArrayView)>& mayExceed, qint64 liftedMaxBytes)
 {
     ConvertedStream result;
+    bool asked = false;
     std::vector<char> buffer(kLoaderBufferSize);
     for (;;) {
         const int produced = conversion.ConvertRead(stream, buffer.data(), int(buffer.size()));
@@ -89,9 +90,13 @@ ConvertedStream readThroughConversion(QIODevice& stream, TConversion& conversion
             throw TessalyError(QStringLiteral("Failed to Load Stream"));
         result.text.append(buffer.data(), produced);
         if (result.text.size() > maxBytes) {
-            if (mayExceed && mayExceed(result.text)) {
-                maxBytes = std::numeric_limits<qint64>::max();
-                continue;
+            if (!asked && mayExceed && liftedMaxBytes > maxBytes) {
+                asked = true;
+                if (mayExceed(result.text)) {
+                    maxBytes = liftedMaxBytes;
+                    if (result.text.size() <= maxBytes)
+                        continue;
+                }
             }
             result.exceeded = true;
             break;

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 class QIODevice;
@@ -57,10 +58,11 @@ struct ConvertedStream {
 
 // Runs the reading protocol to its end, or stops it once more than maxBytes
 // were produced, unless mayExceed (asked once, with the text so far) lifts the
-// bound. Throws TessalyError "Failed to Load Stream" when the conversion
-// reports a failure or breaks the protocol.
+// bound to liftedMaxBytes. Throws TessalyError "Failed to Load Stream" when the
+// conversion reports a failure or breaks the protocol.
 ConvertedStream readThroughConversion(QIODevice& stream, TConversion& conversion, qint64 maxBytes,
-                                      const std::function<bool(QByteArrayView)>& mayExceed = {});
+                                      const std::function<bool(QByteArrayView)>& mayExceed = {},
+                                      qint64 liftedMaxBytes = std::numeric_limits<qint64>::max());
 
 // Hands the bytes to the conversion in pieces. Throws TessalyError "Failed to
 // Save Stream" when a piece is not written whole.

@@ -2,9 +2,11 @@
 
 #include "platform/document/DocumentControl.h"
 #include "platform/document/docio/Conversion.h"
+#include "platform/document/docio/InPlaceSave.h"
 #include "platform/document/rtf/Rtf.h"
 #include "platform/document/text/Text.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -16,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <typeinfo>
 
 namespace {
 
@@ -28,6 +31,8 @@ public:
         setObjectName(QStringLiteral("DocumentFileState"));
     }
     TextFileFormat format;
+    bool rtf = false;
+    FileStamp stamp;
 };
 
 DocumentFileState* findState(const DocumentControl& control)
@@ -48,7 +53,12 @@ struct ReadText {
     bool rich = false;
     QByteArray rtf;
     DecodedText plain;
+    FileStamp stamp;  // of the file as it was read
 };
+
+// RTF spends bytes on markup, but not without end: a stream is refused past
+// this many bytes per position of the text limit (256 MB for the default).
+constexpr qint64 kRtfBytesPerPosition = 32;
 
 // Opens a regular file for reading. The file is opened without blocking, so
 // that a FIFO without a writer cannot hold the program, and anything but a
@@ -76,14 +86,24 @@ ReadText readFile(const QString& path, int limit)
 
     // Plain text takes at least one editor position per three bytes (UTF-8),
     // and a byte order mark takes none, so a longer stream cannot fit: stop
-    // reading it there instead of converting all of a huge file. RTF has no
-    // such bound.
+    // reading it there instead of converting all of a huge file. RTF is
+    // bounded further out. The plain conversion hands on the file's bytes
+    // unchanged, so for it the file's size tells at once.
     const qint64 bound = 3 * qint64(limit) + 3;
+    const qint64 rtfBound = kRtfBytesPerPosition * qint64(limit);
+    if (typeid(*conversion) == typeid(TConversion)) {
+        const qint64 size = file.size();
+        if (size > rtfBound || (size > bound && !Rtf::isRtf(file.peek(5))))
+            throw TextLimitError(path, limit);
+    }
     auto mayExceed = [](QByteArrayView text) { return Rtf::isRtf(text); };
-    ConvertedStream stream = readThroughConversion(file, *conversion, bound, mayExceed);
+    ConvertedStream stream = readThroughConversion(file, *conversion, bound, mayExceed, rtfBound);
 
     ReadText result;
+    result.stamp = fileStampOf(file.handle());
     if (Rtf::isRtf(stream.text)) {
+        if (stream.exceeded)
+            throw TextLimitError(path, limit);
         result.rich = true;
         result.rtf = std::move(stream.text);
         return result;
@@ -145,17 +165,25 @@ void writeFile(const QString& path, TConversion& conversion, const QByteArray& b
     // anything could wait on it.
     struct stat st {};
     const QByteArray name = QFile::encodeName(path);
-    if (::stat(name.constData(), &st) == 0 ? !S_ISREG(st.st_mode) : errno != ENOENT)
+    const bool exists = ::stat(name.constData(), &st) == 0;
+    if (exists ? !S_ISREG(st.st_mode) : errno != ENOENT)
         throw CannotCreateFileError(path);
     QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        writeThroughConversion(file, conversion, bytes);
+        if (!file.commit())
+            throw TessalyError(QStringLiteral("Failed to Save Stream"));
+        return;
+    }
     // A folder that refuses the temporary file may still hold a file the user
-    // may write: that one is written in place.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
+    // may write: that one is written in place, its old content kept aside
+    // until the new one is whole.
+    if (!exists || ::access(name.constData(), W_OK) != 0)
         throw CannotCreateFileError(path);
-    writeThroughConversion(file, conversion, bytes);
-    if (!file.commit())
-        throw TessalyError(QStringLiteral("Failed to Save Stream"));
+    QBuffer converted;
+    converted.open(QIODevice::WriteOnly);
+    writeThroughConversion(converted, conversion, bytes);
+    InPlaceSave::write(path, converted.data());
 }
 
 }  // namespace
@@ -208,6 +236,8 @@ void loadFromFile(DocumentControl& control, const QString& path)
         setPlainContent(control, read.plain.text);
         s.format = read.plain.format;
     }
+    s.rtf = read.rich;
+    s.stamp = read.stamp;
     resetEditing(control);
 }
 
@@ -220,13 +250,30 @@ void readDiscarded(const QString& path)
     }
 }
 
+bool storedAsRtf(const DocumentControl& control)
+{
+    const auto* s = findState(control);
+    return s && s->rtf;
+}
+
+FileStamp fileStamp(const DocumentControl& control)
+{
+    const auto* s = findState(control);
+    return s ? s->stamp : FileStamp{};
+}
+
 void saveToFile(DocumentControl& control, const QString& path)
+{
+    saveToFile(control, path, savesAsRtf(path));
+}
+
+void saveToFile(DocumentControl& control, const QString& path, bool asRtf)
 {
     DocumentFileState& s = state(control);
     auto conversion = conversionForFile(path);
     QByteArray bytes;
     TextFileFormat written = s.format;
-    if (!savesAsRtf(path)) {
+    if (!asRtf) {
         // The raw text, separators and all, spares the copy with CR LF breaks.
         EncodedText encoded = encodePlainText(control.document()->toRawText(), s.format);
         bytes = std::move(encoded.bytes);
@@ -236,12 +283,17 @@ void saveToFile(DocumentControl& control, const QString& path)
     }
     writeFile(path, *conversion, bytes);
     s.format = written;
+    s.rtf = asRtf;
+    s.stamp = fileStampOf(path);
 }
 
 void newDocument(DocumentControl& control)
 {
     setPlainContent(control, QString());
-    state(control).format = TextFileFormat{};
+    DocumentFileState& s = state(control);
+    s.format = TextFileFormat{};
+    s.rtf = false;
+    s.stamp = FileStamp{};
     resetEditing(control);
 }
 

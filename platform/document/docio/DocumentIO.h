@@ -15,11 +15,15 @@
 // Only regular files are read and written: a FIFO, a device, a socket or a
 // folder is refused at once, without waiting on it.
 //
+// Text beyond the control's text limit is refused, and so is a stream too long
+// to hold it: three bytes per position for plain text, 32 for RTF.
+//
 // Loads and saves go through the conversion that the registry gives for the
 // file's extension. Every failure throws a TessalyError and leaves the
 // document, the file state and any existing file as they were.
 
 #include "platform/Errors.h"
+#include "platform/document/docio/FileStamp.h"
 #include "platform/document/docio/PlainText.h"
 
 #include <QString>
@@ -52,6 +56,13 @@ bool savesAsRtf(const QString& path);
 TextFileFormat textFileFormat(const DocumentControl& control);
 void setTextFileFormat(DocumentControl& control, const TextFileFormat& format);
 
+// Whether the document's last load read RTF, or its last save wrote it; false
+// for a new document.
+bool storedAsRtf(const DocumentControl& control);
+// The file of the document's last load or save as it was then; no stamp for a
+// new document.
+FileStamp fileStamp(const DocumentControl& control);
+
 // Replaces the whole document with the file's converted content. Afterwards
 // the document is unmodified, has no undo steps, and the caret is at its start.
 // The read-only state stays as it was.
@@ -68,10 +79,13 @@ void readDiscarded(const QString& path);
 // savesAsRtf), atomically: the file is replaced only once all of it is
 // written, keeping the permissions of the file it replaces. When the folder
 // refuses the temporary file beside it, a file that may be written is written
-// in place. The modified flag is left to the caller.
+// in place, its old content kept aside until then (InPlaceSave.h). The
+// modified flag is left to the caller.
 // Throws CannotCreateFileError (also for a target that exists and is not a
 // regular file), or "Failed to Save Stream".
 void saveToFile(DocumentControl& control, const QString& path);
+// The same, written as RTF or as plain text as asked, whatever the name.
+void saveToFile(DocumentControl& control, const QString& path, bool asRtf);
 
 // Clears all text and formatting for a new document: unmodified, no undo
 // steps, written as UTF-8 with LF.

@@ -3,13 +3,16 @@
 #include "platform/document/DocumentControl.h"
 #include "platform/document/docio/Conversion.h"
 #include "platform/document/docio/DocumentIO.h"
+#include "platform/document/docio/InPlaceSave.h"
 #include "platform/document/rtf/Rtf.h"
 #include "testing/FifoGuard.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +25,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -92,6 +96,55 @@ void fillFormatted(QTextDocument& doc)
     c.insertText(QStringLiteral("Big underlined"), big);
 }
 
+// A folder that takes no new entry for whoever saves into it, holding one
+// file that may be written, and a state folder of that user's. Root may write
+// to any folder, so as root the save runs in a child process as the
+// unprivileged user (65534).
+struct LockedFolder {
+    QString folder, target, state;
+    bool asRoot = ::geteuid() == 0;
+
+    LockedFolder(const QString& parent, const QByteArray& content)
+    {
+        folder = parent + "/locked";
+        target = folder + "/notes.txt";
+        state = parent + "/state";
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QDir().mkpath(state));
+        writeBytes(target, content);
+        QVERIFY(
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+        if (asRoot) {
+            // The unprivileged user must reach the folders.
+            QVERIFY(QFile::setPermissions(parent, QFile::permissions(parent) | QFile::ExeOther));
+            QVERIFY(::chown(QFile::encodeName(state).constData(), 65534, 65534) == 0);
+        }
+        qputenv("XDG_STATE_HOME", state.toLocal8Bit());
+    }
+    ~LockedFolder()
+    {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qunsetenv("XDG_STATE_HOME");
+    }
+    // Runs one function of this test program with `variable` set to the
+    // target, as the user the folder is locked for.
+    void startChild(QProcess& process, const char* function, const char* variable) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(variable), target);
+        env.insert(QStringLiteral("XDG_STATE_HOME"), state);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        QStringList command{QCoreApplication::applicationFilePath(), QString::fromLatin1(function)};
+        if (asRoot)
+            command = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups"} + command;
+        process.start(asRoot ? QStandardPaths::findExecutable(QStringLiteral("setpriv")) : command.takeFirst(),
+                      command);
+    }
+    QStringList keptEntries() const { return QDir(state + "/tessaly/kept").entryList(QDir::Files); }
+};
+
 QTextCharFormat formatAt(const QTextDocument& doc, int qtPosition)
 {
     QTextCursor c(const_cast<QTextDocument*>(&doc));
@@ -121,6 +174,10 @@ private slots:
     void loadsUpToTheTextLimit_data();
     void loadsUpToTheTextLimit();
     void loadsBeyondTheDefaultLimitAreRefused();
+    void hugeFilesAreRefusedUnread_data();
+    void hugeFilesAreRefusedUnread();
+    void rtfMayHoldMoreMarkupThanPlainTextBytes();
+    void theKindAndStampOfTheFileAreKept();
     void failedLoadLeavesEverythingAsItWas_data();
     void failedLoadLeavesEverythingAsItWas();
     void discardedReadReportsTheSameErrors();
@@ -129,6 +186,7 @@ private slots:
     void nonRegularFilesAreRefusedAtOnce_data();
     void nonRegularFilesAreRefusedAtOnce();
     void fileInAFolderThatRefusesNewFilesIsWrittenInPlace();
+    void killedInPlaceSavesLeaveTheOldOrTheNewFile();
     void diskFullDuringSaveLeavesTheOldFile();
     void saveKeepsThePermissionsOfTheFileItReplaces();
 
@@ -424,6 +482,84 @@ void DocumentIOTest::loadsBeyondTheDefaultLimitAreRefused()
     QCOMPARE(control.text(), QStringLiteral("kept"));
 }
 
+void DocumentIOTest::hugeFilesAreRefusedUnread_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QByteArray>("start");
+    // clang-format off
+    QTest::newRow("2 GB that starts as RTF") << "huge.txt" << (qint64(2) << 30) << QByteArray("{\\rtf1 ");
+    QTest::newRow("RTF one byte past 256 MB") << "big.rtf" << (qint64(256'000'000) + 1) << QByteArray("{\\rtf1 ");
+    QTest::newRow("300 MB of text") << "big.log" << qint64(300'000'000) << QByteArray("plain ");
+    // clang-format on
+}
+
+void DocumentIOTest::hugeFilesAreRefusedUnread()
+{
+    // Sparse files: as large as they say, without the disk space.
+    QFETCH(QString, name);
+    QFETCH(qint64, size);
+    QFETCH(QByteArray, start);
+    QFile file(path(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(start);
+    QVERIFY(file.resize(size));
+    file.close();
+
+    DocumentControl control;
+    control.setText(QStringLiteral("kept"));
+    control.setModified(true);
+    const QString error = errorOf([&] { DocumentIO::loadFromFile(control, path(name)); });
+    QCOMPARE(error, TextLimitError(path(name), control.textLimit()).message());
+    QVERIFY(error.contains(QStringLiteral("too large")));
+    QCOMPARE(control.text(), QStringLiteral("kept"));
+    QVERIFY(control.isModified());
+}
+
+void DocumentIOTest::rtfMayHoldMoreMarkupThanPlainTextBytes()
+{
+    // 30 MB of markup around one word: past the bound of plain text, within
+    // that of RTF.
+    writeBytes(path("marked.rtf"), "{\\rtf1 " + QByteArray("{\\b0}").repeated(6'000'000) + "word}");
+    DocumentControl control;
+    DocumentIO::loadFromFile(control, path("marked.rtf"));
+    QCOMPARE(control.text(), QStringLiteral("word"));
+}
+
+void DocumentIOTest::theKindAndStampOfTheFileAreKept()
+{
+    // RTF in a file of any name is read as RTF, and said so; its stamp is
+    // that of the file as read, and another program's rewrite changes it.
+    QTextDocument source;
+    fillFormatted(source);
+    writeBytes(path("rich.txt"), Rtf::write(source));
+    writeBytes(path("plain.rtf"), "just text");
+    DocumentControl control;
+    QVERIFY(!DocumentIO::storedAsRtf(control));
+    QVERIFY(!DocumentIO::fileStamp(control).exists);
+
+    DocumentIO::loadFromFile(control, path("rich.txt"));
+    QVERIFY(DocumentIO::storedAsRtf(control));
+    const FileStamp read = DocumentIO::fileStamp(control);
+    QVERIFY(read.exists);
+    QCOMPARE(read, fileStampOf(path("rich.txt")));
+    DocumentIO::saveToFile(control, path("rich.txt"), DocumentIO::storedAsRtf(control));
+    QVERIFY(readBytes(path("rich.txt")).startsWith("{\\rtf"));
+    const FileStamp saved = DocumentIO::fileStamp(control);
+    QCOMPARE(saved, fileStampOf(path("rich.txt")));
+    writeBytes(path("rich.txt"), "rewritten by another program");
+    QVERIFY(!(fileStampOf(path("rich.txt")) == saved));
+
+    DocumentIO::loadFromFile(control, path("plain.rtf"));
+    QVERIFY(!DocumentIO::storedAsRtf(control));
+    DocumentIO::saveToFile(control, path("copy.txt"), true);
+    QVERIFY(DocumentIO::storedAsRtf(control));
+    QVERIFY(readBytes(path("copy.txt")).startsWith("{\\rtf"));
+    DocumentIO::newDocument(control);
+    QVERIFY(!DocumentIO::storedAsRtf(control));
+    QVERIFY(!DocumentIO::fileStamp(control).exists);
+}
+
 void DocumentIOTest::failedLoadLeavesEverythingAsItWas_data()
 {
     QTest::addColumn<QString>("name");
@@ -566,10 +702,7 @@ void DocumentIOTest::nonRegularFilesAreRefusedAtOnce()
 void DocumentIOTest::fileInAFolderThatRefusesNewFilesIsWrittenInPlace()
 {
     // The folder takes no new entry, so no temporary file can go beside the
-    // target; the target itself is writable. Root may write to any folder, so
-    // as root the save runs in a child process as the unprivileged user.
-    const QString folder = path("locked");
-    const QString target = folder + "/notes.txt";
+    // target; the target itself is writable.
     const QByteArray child = qgetenv("TESSALY_IN_PLACE_TARGET");
     if (!child.isEmpty()) {
         DocumentControl control;
@@ -582,39 +715,104 @@ void DocumentIOTest::fileInAFolderThatRefusesNewFilesIsWrittenInPlace()
         QVERIFY2(error.isEmpty(), qPrintable(error));
         return;
     }
-    QVERIFY(QDir(m_dir->path()).mkdir("locked"));
-    writeBytes(target, "old words\n");
-    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther));
-    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
-    if (::geteuid() != 0) {
+    LockedFolder locked(m_dir->path(), "old words\n");
+    if (locked.asRoot && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        QSKIP("running as root without setpriv: no user for whom the folder is locked");
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    locked.startChild(process, "fileInAFolderThatRefusesNewFilesIsWrittenInPlace", "TESSALY_IN_PLACE_TARGET");
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(readBytes(locked.target), QByteArray("old words\n and more"));
+    QCOMPARE(QDir(locked.folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"notes.txt"});
+    // The copy of the old words went once the new ones were in.
+    QCOMPARE(locked.keptEntries(), QStringList());
+}
+
+void DocumentIOTest::killedInPlaceSavesLeaveTheOldOrTheNewFile()
+{
+    // 7.2 MB of old text is saved over with as much new text, and the saving
+    // program is killed at a random moment of the save, 20 times. Each time
+    // the file holds the old or the new text whole, or a kept copy of the
+    // old one is found at the next start and put back.
+    const QByteArray oldText = (QByteArray(71, 'o') + '\n').repeated(100'000);
+    const QByteArray newText = (QByteArray(71, 'N') + '\n').repeated(100'000);
+    const QByteArray child = qgetenv("TESSALY_KILLED_SAVE_TARGET");
+    if (!child.isEmpty()) {
         DocumentControl control;
-        DocumentIO::loadFromFile(control, target);
-        control.setSelection(control.textLength(), control.textLength());
-        control.replaceSelection(QStringLiteral(" and more"));
-        DocumentIO::saveToFile(control, target);
-    } else {
-        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-        if (setpriv.isEmpty())
-            QSKIP("running as root without setpriv: no user for whom the folder is locked");
-        // The unprivileged user must reach the folder.
-        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::permissions(m_dir->path()) | QFile::ExeOther));
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TESSALY_IN_PLACE_TARGET"), target);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
-        process.start(setpriv,
-                      {"--reuid=65534", "--regid=65534", "--clear-groups", QCoreApplication::applicationFilePath(),
-                       "fileInAFolderThatRefusesNewFilesIsWrittenInPlace"});
-        QVERIFY(process.waitForFinished(60000));
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process.exitCode(), 0);
+        control.setText(QString::fromLatin1(newText));
+        std::fputs("saving now\n", stdout);
+        std::fflush(stdout);
+        DocumentIO::saveToFile(control, QString::fromLocal8Bit(child));
+        return;
     }
-    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QCOMPARE(readBytes(target), QByteArray("old words\n and more"));
-    QCOMPARE(entries, QStringList{"notes.txt"});
+    LockedFolder locked(m_dir->path(), oldText);
+    if (locked.asRoot && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        QSKIP("running as root without setpriv: no user for whom the folder is locked");
+
+    // One save to its end sets the span the kills fall into.
+    auto startSave = [&](QProcess& process) {
+        locked.startChild(process, "killedInPlaceSavesLeaveTheOldOrTheNewFile", "TESSALY_KILLED_SAVE_TARGET");
+        QVERIFY(process.waitForStarted());
+        QByteArray said;
+        while (!said.contains("saving now")) {
+            QVERIFY2(process.waitForReadyRead(60000), "the child never began to save");
+            said += process.readAllStandardOutput();
+        }
+    };
+    qint64 span = 0;
+    {
+        QProcess process;
+        QElapsedTimer clock;
+        startSave(process);
+        clock.start();
+        QVERIFY(process.waitForFinished(60000));
+        span = std::max<qint64>(clock.elapsed(), 20);
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(readBytes(locked.target), newText);
+    }
+
+    // Half of the kills fall anywhere in the save. The writing of the file
+    // itself is a small part of it, so the other half wait until the file's
+    // first bytes change and fall within the next half millisecond.
+    auto touched = [&] {
+        QFile file(locked.target);
+        return !file.open(QIODevice::ReadOnly) || file.size() != oldText.size() || file.read(8) != "oooooooo";
+    };
+    int oldWhole = 0, newWhole = 0, putBack = 0;
+    for (int round = 0; round < 20; ++round) {
+        writeBytes(locked.target, oldText);
+        QProcess process;
+        startSave(process);
+        if (round % 2 == 0) {
+            QTest::qSleep(int(QRandomGenerator::global()->bounded(span + span / 4)));
+        } else {
+            QElapsedTimer waiting;
+            waiting.start();
+            while (!touched() && process.state() == QProcess::Running && waiting.elapsed() < 60000) {
+            }
+            ::usleep(useconds_t(QRandomGenerator::global()->bounded(500)));
+        }
+        ::kill(pid_t(process.processId()), SIGKILL);
+        QVERIFY(process.waitForFinished(60000));
+
+        const QByteArray after = readBytes(locked.target);
+        const std::vector<InPlaceSave::Leftover> leftovers = InPlaceSave::leftovers();
+        if (after == oldText || after == newText) {
+            ++(after == oldText ? oldWhole : newWhole);
+            QCOMPARE(leftovers.size(), size_t(0));
+        } else {
+            QCOMPARE(leftovers.size(), size_t(1));
+            QCOMPARE(leftovers[0].file, locked.target);
+            InPlaceSave::restore(leftovers[0]);
+            QCOMPARE(readBytes(locked.target), oldText);
+            ++putBack;
+        }
+        QCOMPARE(locked.keptEntries(), QStringList());
+    }
+    qInfo("20 kills within %lld ms: old text whole %d, new text whole %d, cut short and put back %d", span, oldWhole,
+          newWhole, putBack);
 }
 
 void DocumentIOTest::diskFullDuringSaveLeavesTheOldFile()
