@@ -1,8 +1,12 @@
 #include "platform/dialogs/FileDialogs.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
+
+#include <algorithm>
 
 namespace FileDialogs {
 
@@ -47,6 +51,43 @@ QStringList toQtFilters(const QString& filter)
         result << QStringLiteral("%1 (%2)").arg(parts[i], pattern.simplified());
     }
     return result;
+}
+
+QString filterExtension(const QString& filter, int filterIndex)
+{
+    const QStringList parts = filter.split(u'|');
+    if (filterIndex < 0 || 2 * qsizetype(filterIndex) + 1 >= parts.size())
+        return QString();
+    for (const QString& pattern : parts[2 * filterIndex + 1].split(u';')) {
+        const QString p = pattern.trimmed();
+        const QStringView extension = QStringView(p).mid(2);
+        const bool plain = !extension.isEmpty() && std::none_of(extension.begin(), extension.end(), [](QChar c) {
+            return c == u'*' || c == u'?' || c == u'[' || c == u'.' || c == u'/';
+        });
+        if (p.startsWith(QLatin1String("*.")) && plain)
+            return p.mid(1);
+    }
+    return QString();
+}
+
+QString withFilterExtension(const QString& path, const QString& filter, int filterIndex)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (name.isEmpty() || name.contains(u'.'))
+        return path;
+    return path + filterExtension(filter, filterIndex);
+}
+
+int filterIndexFor(const QString& filter, const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const int entries = int((filter.split(u'|').size() + 1) / 2);
+    for (int i = 0; i < entries; ++i) {
+        const QString extension = filterExtension(filter, i);
+        if (!extension.isEmpty() && name.endsWith(extension, Qt::CaseInsensitive) && name.size() > extension.size())
+            return i;
+    }
+    return 0;
 }
 
 QString readOnlyBoxText(Mode mode)
@@ -100,6 +141,9 @@ Result execute(QWidget* parent, const Request& request)
         result.accepted = true;
         result.path = dialog.selectedFiles().constFirst();
         result.readOnly = readOnly->isChecked();
+        // The list shows the entries without their patterns, in their order.
+        if (const auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            result.filterIndex = types->currentIndex();
     }
     return result;
 }

@@ -98,6 +98,10 @@ private slots:
     void saveDialogNeitherAsksNorAddsAnExtension();
     void dialogsEndTheirListsWithRichTextAndAllFiles_data();
     void dialogsEndTheirListsWithRichTextAndAllFiles();
+    void bareNamesTakeTheChosenEntrysExtension_data();
+    void bareNamesTakeTheChosenEntrysExtension();
+    void entryForAName_data();
+    void entryForAName();
 };
 
 void FileDialogsTest::filtersTranslateToQtForm_data()
@@ -240,6 +244,7 @@ void FileDialogsTest::saveDialogNeitherAsksNorAddsAnExtension()
     QVERIFY(result.accepted);
     QCOMPARE(result.path, other.filePath(typed));
     QVERIFY(result.readOnly);
+    QCOMPARE(result.filterIndex, 0);
 }
 
 void FileDialogsTest::dialogsEndTheirListsWithRichTextAndAllFiles_data()
@@ -294,6 +299,72 @@ void FileDialogsTest::dialogsEndTheirListsWithRichTextAndAllFiles()
     QCOMPARE(firstListing, QStringList{"notes.txt"});
     QCOMPARE(richListing, (QStringList{"REPORT.RTF", "letter.rtf"}));
     QCOMPARE(allListing, (QStringList{"README", "REPORT.RTF", "letter.rtf", "notes.txt"}));
+}
+
+void FileDialogsTest::bareNamesTakeTheChosenEntrysExtension_data()
+{
+    QTest::addColumn<int>("entry");  // of the save list
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    // clang-format off
+    QTest::newRow("rich text, bare name") << 12 << "letter" << "letter.rtf";
+    QTest::newRow("text, bare name") << 0 << "letter" << "letter.txt";
+    QTest::newRow("headers, bare name") << 4 << "letter" << "letter.h";
+    QTest::newRow("rich text, a name with its own extension") << 12 << "letter.txt" << "letter.txt";
+    QTest::newRow("Config has no extension") << 11 << "letter" << "letter";
+    QTest::newRow("all files add none") << 13 << "letter" << "letter";
+    // clang-format on
+}
+
+void FileDialogsTest::bareNamesTakeTheChosenEntrysExtension()
+{
+    // The real dialog: the entry chosen, the name typed, Save.
+    QFETCH(int, entry);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QTemporaryDir dir;
+    FileDialogs::Request request;
+    request.mode = FileDialogs::Mode::Save;
+    request.filter = FileDialogs::SaveFilter;
+    request.initialFolder = dir.path();
+    QStringList stray;
+    const auto result = runDriven(
+        request,
+        [&](QFileDialog& dialog) {
+            dialog.selectNameFilter(FileDialogs::toQtFilters(FileDialogs::SaveFilter).at(entry));
+            dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(typed);
+            static_cast<QDialog&>(dialog).accept();
+        },
+        &stray);
+    QCOMPARE(stray, QStringList());
+    QCOMPARE(result.path, dir.filePath(typed));
+    QCOMPARE(result.filterIndex, entry);
+    QCOMPARE(FileDialogs::withFilterExtension(result.path, FileDialogs::SaveFilter, result.filterIndex),
+             dir.filePath(saved));
+    // A folder's dot is not the name's.
+    QCOMPARE(FileDialogs::withFilterExtension("/some.folder/" + typed, FileDialogs::SaveFilter, entry),
+             "/some.folder/" + saved);
+    QCOMPARE(FileDialogs::withFilterExtension(dir.filePath(typed), FileDialogs::SaveFilter, -1), dir.filePath(typed));
+}
+
+void FileDialogsTest::entryForAName_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("entry");
+    // clang-format off
+    QTest::newRow("rich text in capitals") << "/a/LETTER.RTF" << 12;
+    QTest::newRow("C++ source") << "/a/main.cpp" << 6;
+    QTest::newRow("no extension") << "/a/README" << 0;
+    QTest::newRow("an extension of no entry") << "/a/data.xyz" << 0;
+    QTest::newRow("a name that is only the extension") << "/a/.txt" << 0;
+    // clang-format on
+}
+
+void FileDialogsTest::entryForAName()
+{
+    QFETCH(QString, path);
+    QFETCH(int, entry);
+    QCOMPARE(FileDialogs::filterIndexFor(FileDialogs::SaveFilter, path), entry);
 }
 
 QTEST_MAIN(FileDialogsTest)
