@@ -7,7 +7,6 @@
 #include "platform/dialogs/PrintDialogs.h"
 #include "platform/document/DocumentControl.h"
 #include "platform/document/docio/DocumentIO.h"
-#include "platform/document/rtf/Rtf.h"
 #include "platform/document/text/Text.h"
 #include "platform/system/IniFile.h"
 #include "platform/system/ProgramStarter.h"
@@ -16,15 +15,21 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPrinter>
+#include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -41,18 +46,34 @@ bool opensAsHexDump(const QString& extension)
            extension == QLatin1String(".exe");
 }
 
-// The Open dialog as Open and Insert show it: every readable kind, from the
-// start folder, with the name and the read-only box they remember.
-FileDialogs::Result chooseFileToRead(QWidget* parent, const QString& folder, const QString& fileName, bool readOnly)
+QString folderOf(const QString& path)
 {
-    FileDialogs::Request request;
-    request.mode = FileDialogs::Mode::Open;
-    request.filter = FileDialogs::OpenFilter;
-    request.filterIndex = 0;
-    request.initialFolder = folder;
-    request.fileName = fileName;
-    request.readOnly = readOnly;
-    return FileDialogs::execute(parent, request);
+    return QFileInfo(path).absolutePath();
+}
+
+bool isSafeForMail(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'.' || c == u'_' ||
+           c == u'-' || c == u'/' || c == u' ';
+}
+
+bool isSafeForMail(const QString& path)
+{
+    return path.startsWith(u'/') && std::all_of(path.begin(), path.end(), [](QChar c) { return isSafeForMail(c); });
+}
+
+// The file's name with every other character made "_"; never hidden, never
+// taken for an option.
+QString safeNameForMail(const QString& path)
+{
+    QString name = QFileInfo(path).fileName();
+    for (QChar& c : name) {
+        if (!isSafeForMail(c) || c == u'/')
+            c = u'_';
+    }
+    if (name.isEmpty() || name.startsWith(u'.') || name.startsWith(u'-'))
+        name.prepend(QStringLiteral("document"));
+    return name;
 }
 
 }  // namespace
@@ -77,7 +98,8 @@ bool DocumentFiles::mayDiscardChanges()
 {
     if (!c.document->isModified())
         return true;
-    switch (Dialogs::confirm(c.dialogParent, QStringLiteral("Save changes to %1?").arg(m_documentName))) {
+    const QString name = m_documentName.isEmpty() ? QStringLiteral("Untitled") : m_documentName;
+    switch (Dialogs::confirm(c.dialogParent, QStringLiteral("Save changes to %1?").arg(name))) {
     case Dialogs::Answer::Yes:
         // A save that did not write the file keeps the changes and stops the command.
         return saveDocument(false);
@@ -92,72 +114,174 @@ void DocumentFiles::newDocument()
         return;
     DocumentIO::newDocument(*c.document);
     c.document->setModified(false);
+    // The new document is no file's: a Save of it must not write over the
+    // file the document before it came from.
+    m_documentName.clear();
+    m_showsDump = false;
+}
+
+QString DocumentFiles::dialogFolder() const
+{
+    if (!m_documentName.isEmpty())
+        return folderOf(m_documentName);
+    return m_lastFolder.isEmpty() ? m_initialFolder : m_lastFolder;
+}
+
+std::optional<DocumentFiles::Chosen> DocumentFiles::chooseFileToRead(const QString& fileName)
+{
+    FileDialogs::Request request;
+    request.mode = FileDialogs::Mode::Open;
+    request.filter = FileDialogs::OpenFilter;
+    request.filterIndex = 0;
+    request.initialFolder = dialogFolder();
+    // A full path opens the dialog in its own folder: the name remembered is
+    // offered only where the dialog starts anyway, or for a new document.
+    if (m_documentName.isEmpty() || folderOf(fileName) == request.initialFolder)
+        request.fileName = fileName;
+    // The read-only box counts for the one open it is ticked for.
+    request.readOnly = false;
+    const FileDialogs::Result chosen = FileDialogs::execute(c.dialogParent, request);
+    if (!chosen.accepted)
+        return std::nullopt;
+    m_lastFolder = folderOf(chosen.path);
+    return Chosen{chosen.path, chosen.readOnly};
 }
 
 void DocumentFiles::open()
 {
     if (!mayDiscardChanges())
         return;
-    const FileDialogs::Result chosen =
-        chooseFileToRead(c.dialogParent, m_initialFolder, m_openDialogFileName, m_openDialogReadOnly);
-    if (!chosen.accepted)
+    if (const auto chosen = chooseFileToRead(m_openDialogFileName))
+        openChosenFile(chosen->path, chosen->readOnly);
+}
+
+void DocumentFiles::prepareToRead(const QString& path, bool noticeDoc)
+{
+    const QString extension = lowerExtensionOf(path);
+    if (noticeDoc && extension == QLatin1String(".doc"))
+        Dialogs::notice(c.dialogParent, QStringLiteral("Tessaly isn't compitable with .doc files, yet.."));
+    if (opensAsHexDump(extension))
+        prepareHexView(path);
+}
+
+void DocumentFiles::showDumpInFixedPitch(DocumentControl& document, const QString& path) const
+{
+    if (!readsAsHexDump(path))
         return;
-    m_openDialogReadOnly = chosen.readOnly;
-    openChosenFile(chosen.path, chosen.readOnly);
+    // Its columns line up only in a font whose characters are all as wide.
+    // The font is the text's own, so the file saved is the dump's text as
+    // before; the load's clean state (unmodified, no undo steps) stays.
+    QTextCharFormat fixed;
+    fixed.setFontFamilies({QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
+    fixed.setFontFixedPitch(true);
+    QTextDocument& text = *document.document();
+    const bool undo = text.isUndoRedoEnabled();
+    const bool modified = document.isModified();
+    text.setUndoRedoEnabled(false);
+    QTextCursor all(&text);
+    all.select(QTextCursor::Document);
+    all.mergeCharFormat(fixed);
+    QTextCursor start(&text);
+    start.mergeCharFormat(fixed);
+    document.setCurrentCharFormat(start.charFormat());
+    text.setUndoRedoEnabled(undo);
+    document.setModified(modified);
 }
 
 void DocumentFiles::openChosenFile(const QString& path, std::optional<bool> readOnly)
 {
     // The open dialog shows this name next time.
     m_openDialogFileName = path;
-    const QString extension = lowerExtensionOf(path);
-    if (extension == QLatin1String(".doc"))
-        Dialogs::notice(c.dialogParent, QStringLiteral("Tessaly isn't compitable with .doc files, yet.."));
-    if (opensAsHexDump(extension))
-        prepareHexView(path);
+    prepareToRead(path, true);
     DocumentIO::loadFromFile(*c.document, path);
+    showDumpInFixedPitch(*c.document, path);
     c.document->setModified(false);
     m_documentName = path;
+    m_showsDump = readsAsHexDump(path);
+    m_lastFolder = folderOf(path);
     if (readOnly)
         c.document->setReadOnly(*readOnly);
     c.document->setFocus();
     rememberFile(path);
 }
 
-bool DocumentFiles::saveDocument(bool /*askForName*/)
+bool DocumentFiles::hasOwnFile() const
 {
-    // Save and Save As both show the dialog and write by the chosen name, so
-    // Save without a document name, which is Save As, needs nothing of its own.
-    FileDialogs::Request request;
-    request.mode = FileDialogs::Mode::Save;
-    request.filter = FileDialogs::SaveFilter;
-    request.initialFolder = m_initialFolder;
-    request.fileName = m_saveDialogFileName;
-    request.readOnly = m_saveDialogReadOnly;
-    const FileDialogs::Result chosen = FileDialogs::execute(c.dialogParent, request);
-    if (!chosen.accepted)
+    if (m_documentName.isEmpty() || m_showsDump)
         return false;
-    m_saveDialogFileName = chosen.path;
-    m_saveDialogReadOnly = chosen.readOnly;
+    // A file deleted meanwhile is made again; anything but a regular file in
+    // its place is asked about through the dialog.
+    const QFileInfo file(m_documentName);
+    return !file.exists() || file.isFile();
+}
 
-    if (QFileInfo::exists(chosen.path) &&
-        Dialogs::confirm(c.dialogParent, QStringLiteral("File %1 already exists. Ok to Overwrite?").arg(chosen.path)) !=
-            Dialogs::Answer::Yes)
+bool DocumentFiles::saveDocument(bool askForName)
+{
+    return !askForName && hasOwnFile() ? saveToOwnFile() : saveAsChosen();
+}
+
+bool DocumentFiles::saveToOwnFile()
+{
+    const QString path = m_documentName;
+    const FileStamp then = DocumentIO::fileStamp(*c.document);
+    const FileStamp now = fileStampOf(path);
+    if (then.exists && now.exists && !(now == then) &&
+        Dialogs::confirm(c.dialogParent,
+                         QStringLiteral("File %1 has changed on disk since it was opened. Overwrite it with the "
+                                        "document?")
+                             .arg(path)) != Dialogs::Answer::Yes)
         return false;
-
-    // Save and Save As alike write RTF or plain text by the chosen name.
     try {
-        DocumentIO::saveToFile(*c.document, chosen.path);
+        DocumentIO::saveToFile(*c.document, path, DocumentIO::storedAsRtf(*c.document));
     } catch (const TessalyError& e) {
         // The old file is intact and the changes stay marked as unsaved.
         Dialogs::applicationError(c.dialogParent, e.message());
         return false;
     }
     c.document->setModified(false);
-    m_documentName = chosen.path;
+    c.document->setFocus();
+    rememberFile(path);
+    return true;
+}
+
+bool DocumentFiles::saveAsChosen()
+{
+    FileDialogs::Request request;
+    request.mode = FileDialogs::Mode::Save;
+    request.filter = FileDialogs::SaveFilter;
+    request.initialFolder = dialogFolder();
+    // The document's own name, never that of another file: a dump's name is
+    // its binary file's, which the dump's text must not replace unasked.
+    if (!m_documentName.isEmpty() && !m_showsDump)
+        request.fileName = m_documentName;
+    request.filterIndex = FileDialogs::filterIndexFor(request.filter, request.fileName);
+    request.readOnly = false;
+    const FileDialogs::Result chosen = FileDialogs::execute(c.dialogParent, request);
+    if (!chosen.accepted)
+        return false;
+    // A bare name takes the extension of the kind chosen, and the format
+    // follows the name that results.
+    const QString path = FileDialogs::withFilterExtension(chosen.path, request.filter, chosen.filterIndex);
+    m_lastFolder = folderOf(path);
+
+    if (QFileInfo::exists(path) &&
+        Dialogs::confirm(c.dialogParent, QStringLiteral("File %1 already exists. Ok to Overwrite?").arg(path)) !=
+            Dialogs::Answer::Yes)
+        return false;
+
+    try {
+        DocumentIO::saveToFile(*c.document, path);
+    } catch (const TessalyError& e) {
+        // The old file is intact and the changes stay marked as unsaved.
+        Dialogs::applicationError(c.dialogParent, e.message());
+        return false;
+    }
+    c.document->setModified(false);
+    m_documentName = path;
+    m_showsDump = false;
     c.document->setReadOnly(chosen.readOnly);
     c.document->setFocus();
-    rememberFile(chosen.path);
+    rememberFile(path);
     return true;
 }
 
@@ -176,6 +300,11 @@ void DocumentFiles::openDropped(const QStringList& files)
     if (files.isEmpty() || !mayDiscardChanges())
         return;
     openChosenFile(files.first(), std::nullopt);
+}
+
+void DocumentFiles::openFromCommandLine(const QString& path)
+{
+    openDropped({path});
 }
 
 void DocumentFiles::prepareHexView(const QString& path)
@@ -286,21 +415,38 @@ void DocumentFiles::insertFile()
 {
     if (c.document->isReadOnly())
         return;
-    const FileDialogs::Result chosen = chooseFileToRead(c.dialogParent, m_initialFolder, m_insertDialogFileName, false);
-    if (!chosen.accepted)
+    const auto chosen = chooseFileToRead(m_insertDialogFileName);
+    if (!chosen)
         return;
-    m_insertDialogFileName = chosen.path;
+    m_insertDialogFileName = chosen->path;
 
     // The file is read exactly as Open reads it, into a control of its own.
+    prepareToRead(chosen->path, false);
     DocumentControl scratch;
-    DocumentIO::loadFromFile(scratch, chosen.path);
-    QFile file(chosen.path);
-    const bool rich = file.open(QIODevice::ReadOnly) && Rtf::isRtf(file.read(5));
-    if (rich)
+    DocumentIO::loadFromFile(scratch, chosen->path);
+    if (DocumentIO::storedAsRtf(scratch))
         EditCommands::insertFragment(*c.document, QTextDocumentFragment(scratch.document()));
     else
         EditCommands::insertAsTyped(*c.document, scratch.text());
     c.document->setFocus();
+}
+
+QString DocumentFiles::attachablePath()
+{
+    const QString path = QFileInfo(m_documentName).absoluteFilePath();
+    if (isSafeForMail(path))
+        return path;
+    if (!m_mailCopies || !m_mailCopies->isValid()) {
+        const QString temporary = isSafeForMail(QDir::tempPath()) ? QDir::tempPath() : QStringLiteral("/tmp");
+        m_mailCopies = std::make_unique<QTemporaryDir>(temporary + QStringLiteral("/tessaly-mail-XXXXXX"));
+        if (!m_mailCopies->isValid())
+            throw TessalyError(QStringLiteral("Cannot create file %1").arg(m_mailCopies->path()));
+    }
+    const QString copy = m_mailCopies->filePath(safeNameForMail(path));
+    QFile::remove(copy);
+    if (!QFile::copy(path, copy))
+        throw TessalyError(QStringLiteral("Cannot create file %1").arg(copy));
+    return copy;
 }
 
 void DocumentFiles::sendFile()
@@ -313,6 +459,6 @@ void DocumentFiles::sendFile()
     }
     ProgramStarter& starter = programStarter();
     const QString mailer = starter.find(QStringLiteral("xdg-email"));
-    if (mailer.isEmpty() || !starter.start(mailer, {QStringLiteral("--attach"), m_documentName}))
+    if (mailer.isEmpty() || !starter.start(mailer, {QStringLiteral("--attach"), attachablePath()}))
         Dialogs::notice(c.dialogParent, QStringLiteral("No mail program is set up to send %1.").arg(m_documentName));
 }

@@ -304,7 +304,7 @@ void StartupTest::cancelledCloseKeepsWindowAndWritesNothing()
     QVERIFY(!window->close());
     QVERIFY(window->isVisible());
     QCOMPARE(m_boxes.size(), 1);
-    QCOMPARE(m_boxes[0].text, QStringLiteral("Save changes to ?"));
+    QCOMPARE(m_boxes[0].text, QStringLiteral("Save changes to Untitled?"));
     QCOMPARE(m_boxes[0].caption, QStringLiteral("Confirm"));
     QVERIFY(!QFile::exists(m_settings));
     window->RichEdit1->setModified(false);

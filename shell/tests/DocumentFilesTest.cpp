@@ -17,8 +17,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMimeData>
 #include <QPrinter>
@@ -59,7 +62,18 @@ private slots:
     void fifosAndDevicesAreRefusedAtOnce_data();
     void fifosAndDevicesAreRefusedAtOnce();
     void overwriteDeclinedWritesNothing();
-    void saveUsesDialogAndNamesTheDocument();
+    void saveWritesToTheDocumentsOwnFile_data();
+    void saveWritesToTheDocumentsOwnFile();
+    void saveKeepsTheKindTheFileWasReadIn_data();
+    void saveKeepsTheKindTheFileWasReadIn();
+    void documentsWithoutAFileOfTheirOwnAskForOne();
+    void dialogsStartInTheDocumentsFolder();
+    void saveAsAddsTheChosenKindsExtension_data();
+    void saveAsAddsTheChosenKindsExtension();
+    void readOnlyBoxCountsForOneOpen();
+    void changesOnDiskAreAskedAbout_data();
+    void changesOnDiskAreAskedAbout();
+    void dumpShowsInTheFixedPitchFont();
     void failedSaveKeepsOldFileAndChanges();
     void failedLoadLeavesStateAsItWas();
     void oversizedLoadIsRefused();
@@ -145,6 +159,29 @@ void DocumentFilesTest::firstExecutableOpensAsDumpWithProgress()
     QVERIFY(m_boxes.isEmpty());
 }
 
+void DocumentFilesTest::dumpShowsInTheFixedPitchFont()
+{
+    // The hex entries are in from the first test.
+    QVERIFY(writeFile(file("data.bin"), QByteArray(40, 'A')));
+    answerFileDialog(file("data.bin"));
+    item("Open1")->trigger();
+    DocumentControl* document = m_window->RichEdit1;
+    const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    for (const int position : {0, 40, document->textLength() - 1}) {
+        QTextCursor at(document->document());
+        at.setPosition(document->toQtPosition(position) + 1);
+        QCOMPARE(QFontInfo(at.charFormat().font()).family(), QFontInfo(QFont(fixed)).family());
+        QVERIFY(QFontInfo(at.charFormat().font()).fixedPitch());
+    }
+    QVERIFY(!document->isModified());
+    QVERIFY(!document->canUndo());
+    // Saved as text, it is the dump's text.
+    const QString dump = document->text();
+    answerFileDialog(file("dump.txt"));
+    item("SaveAs1")->trigger();
+    QCOMPARE(QString::fromLatin1(readAll(file("dump.txt"))), dump);
+}
+
 void DocumentFilesTest::laterExecutableIsConvertedOnce()
 {
     // The hex entries are in from the test before: the file is read once,
@@ -160,25 +197,29 @@ void DocumentFilesTest::laterExecutableIsConvertedOnce()
 
 void DocumentFilesTest::newAsksOnlyWhenModified_data()
 {
+    QTest::addColumn<QString>("name");  // of the document's file; empty: none
     QTest::addColumn<bool>("modified");
     QTest::addColumn<int>("answer");  // -1: no question expected
     QTest::addColumn<bool>("cleared");
 
     // clang-format off
-    QTest::newRow("unmodified: cleared without a question") << false << -1 << true;
-    QTest::newRow("Cancel changes nothing") << true << int(Dialogs::Answer::Cancel) << false;
-    QTest::newRow("No clears") << true << int(Dialogs::Answer::No) << true;
-    QTest::newRow("Yes, save dialog cancelled: changes kept") << true << int(Dialogs::Answer::Yes) << false;
+    QTest::newRow("unmodified: cleared without a question") << "old.txt" << false << -1 << true;
+    QTest::newRow("Cancel changes nothing") << "old.txt" << true << int(Dialogs::Answer::Cancel) << false;
+    QTest::newRow("No clears") << "old.txt" << true << int(Dialogs::Answer::No) << true;
+    QTest::newRow("Yes saves to the document's file, then clears") << "old.txt" << true << int(Dialogs::Answer::Yes) << true;
+    QTest::newRow("Yes without a file, save dialog cancelled: changes kept") << "" << true << int(Dialogs::Answer::Yes) << false;
     // clang-format on
 }
 
 void DocumentFilesTest::newAsksOnlyWhenModified()
 {
+    QFETCH(QString, name);
     QFETCH(bool, modified);
     QFETCH(int, answer);
     QFETCH(bool, cleared);
 
-    m_window->documentFiles().setDocumentName(file("old.txt"));
+    const QString path = name.isEmpty() ? QString() : file(name.toLatin1().constData());
+    m_window->documentFiles().setDocumentName(path);
     m_window->RichEdit1->setText("some text");
     m_window->RichEdit1->setModified(modified);
     if (answer >= 0)
@@ -187,10 +228,13 @@ void DocumentFilesTest::newAsksOnlyWhenModified()
 
     QCOMPARE(m_boxes.size(), answer >= 0 ? 1 : 0);
     if (answer >= 0)
-        QCOMPARE(m_boxes[0].text, QStringLiteral("Save changes to %1?").arg(file("old.txt")));
+        QCOMPARE(m_boxes[0].text, QStringLiteral("Save changes to %1?").arg(path.isEmpty() ? "Untitled" : path));
     QCOMPARE(m_window->RichEdit1->text().isEmpty(), cleared);
     QCOMPARE(m_window->RichEdit1->isModified(), !cleared);
-    QCOMPARE(m_window->documentFiles().documentName(), file("old.txt"));
+    if (answer == int(Dialogs::Answer::Yes) && cleared)
+        QCOMPARE(readAll(path), QByteArray("some text"));
+    // The new document is no file's: a Save of it asks for a name.
+    QCOMPARE(m_window->documentFiles().documentName(), cleared ? QString() : path);
 }
 
 void DocumentFilesTest::openAsksBeforeDiscardingChanges()
@@ -202,7 +246,7 @@ void DocumentFilesTest::openAsksBeforeDiscardingChanges()
     answerFileDialog(file("other.txt"));
     item("Open1")->trigger();
     QCOMPARE(m_boxes.size(), 1);
-    QCOMPARE(m_boxes[0].text, QStringLiteral("Save changes to ?"));
+    QCOMPARE(m_boxes[0].text, QStringLiteral("Save changes to Untitled?"));
     QVERIFY(m_fileRequests.isEmpty());
     QCOMPARE(m_window->RichEdit1->text(), QStringLiteral("unsaved work"));
 
@@ -237,9 +281,10 @@ void DocumentFilesTest::openAppliesExtensionRulesAndReadOnly()
 
 void DocumentFilesTest::cancelledDialogsChangeNothing()
 {
+    // A document without a file: Save shows the dialog too.
     m_window->RichEdit1->setText("text");
     m_window->RichEdit1->setModified(true);
-    m_window->documentFiles().setDocumentName(file("named.txt"));
+    QTRY_VERIFY(item("Save1")->isEnabled());
     for (const char* name : {"Open1", "Save1", "SaveAs1"}) {
         if (QByteArrayView(name) == "Open1")
             answerBox(Dialogs::Answer::No);
@@ -247,9 +292,10 @@ void DocumentFilesTest::cancelledDialogsChangeNothing()
         item(name)->trigger();
         QCOMPARE(m_window->RichEdit1->text(), QStringLiteral("text"));
         QVERIFY(m_window->RichEdit1->isModified());
-        QCOMPARE(m_window->documentFiles().documentName(), file("named.txt"));
+        QCOMPARE(m_window->documentFiles().documentName(), QString());
     }
-    QVERIFY(!QFile::exists(file("named.txt")));
+    QCOMPARE(m_fileRequests.size(), 3);
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), QStringList());
 }
 
 void DocumentFilesTest::saveAsChoosesFormatByExtension_data()
@@ -344,7 +390,7 @@ void DocumentFilesTest::openTypeSaveKeepsTheFileKind_data()
 
 void DocumentFilesTest::openTypeSaveKeepsTheFileKind()
 {
-    // Open, type, File > Save onto the same name, Yes; then open it again.
+    // Open, type, File > Save; then open it again.
     QFETCH(QString, name);
     QFETCH(bool, rtf);
     const QString path = m_folder->filePath(name);
@@ -367,10 +413,10 @@ void DocumentFilesTest::openTypeSaveKeepsTheFileKind()
         typeAtEnd(QStringLiteral(" typed"));
         QVERIFY(m_window->RichEdit1->isModified());
         QTRY_VERIFY(item("Save1")->isEnabled());
-        answerFileDialog(path);
-        answerBox(Dialogs::Answer::Yes);
+        const qsizetype dialogs = m_fileRequests.size();
         item("Save1")->trigger();
         QVERIFY(!m_window->RichEdit1->isModified());
+        QCOMPARE(m_fileRequests.size(), dialogs);
     }
     const QByteArray written = readAll(path);
     QCOMPARE(written.startsWith("{\\rtf"), rtf);
@@ -484,27 +530,268 @@ void DocumentFilesTest::overwriteDeclinedWritesNothing()
     QCOMPARE(readAll(file("exists.txt")), QByteArray("new content"));
 }
 
-void DocumentFilesTest::saveUsesDialogAndNamesTheDocument()
+void DocumentFilesTest::saveWritesToTheDocumentsOwnFile_data()
 {
-    // Without a document name Save is Save As; afterwards Save still shows its
-    // dialog, preselecting the file last chosen, and names the file written.
-    m_window->RichEdit1->setText("draft");
-    m_window->RichEdit1->setModified(true);
-    QTRY_VERIFY(item("Save1")->isEnabled());
-    answerFileDialog(file("draft.txt"));
-    item("Save1")->trigger();
-    QCOMPARE(m_window->documentFiles().documentName(), file("draft.txt"));
+    QTest::addColumn<QString>("how");  // the way the document got its file
+    // clang-format off
+    QTest::newRow("opened") << "open";
+    QTest::newRow("dropped") << "drop";
+    QTest::newRow("reopened") << "reopen";
+    QTest::newRow("saved as") << "save as";
+    // clang-format on
+}
 
-    m_window->RichEdit1->setText("draft 2");
-    m_window->RichEdit1->setModified(true);
+void DocumentFilesTest::saveWritesToTheDocumentsOwnFile()
+{
+    // Ctrl+S after typing: no dialog, no question, the document's file written.
+    QFETCH(QString, how);
+    QVERIFY(QDir(m_folder->path()).mkdir("sub"));
+    const QString path = file("sub/letter.txt");
+    QVERIFY(writeFile(path, "first words"));
+    QVERIFY(writeFile(file("other.txt"), "another file, chosen in a dialog before"));
+    answerFileDialog(file("other.txt"));
+    item("Open1")->trigger();
+    if (how == "open") {
+        answerFileDialog(path);
+        item("Open1")->trigger();
+    } else if (how == "drop") {
+        m_window->documentFiles().openDropped({path});
+    } else if (how == "reopen") {
+        m_window->documentFiles().reopen(path);
+    } else {
+        answerFileDialog(path);
+        answerBox(Dialogs::Answer::Yes);  // overwrite
+        item("SaveAs1")->trigger();
+    }
+    QCOMPARE(m_window->documentFiles().documentName(), path);
+    const qsizetype dialogs = m_fileRequests.size();
+    m_boxes.clear();
+    typeAtEnd(QStringLiteral(" typed"));
     QTRY_VERIFY(item("Save1")->isEnabled());
-    answerFileDialog(file("second.txt"));
+    press(m_window->RichEdit1, Qt::Key_S, Qt::ControlModifier);
+
+    QCOMPARE(m_fileRequests.size(), dialogs);
+    QVERIFY(m_boxes.isEmpty());
+    const QByteArray before = how == "save as" ? "another file, chosen in a dialog before" : "first words";
+    QCOMPARE(readAll(path), before + " typed");
+    QCOMPARE(readAll(file("other.txt")), QByteArray("another file, chosen in a dialog before"));
+    QVERIFY(!m_window->RichEdit1->isModified());
+
+    // Save As offers the document's own name, in its folder.
+    answerFileDialogCancel();
+    item("SaveAs1")->trigger();
+    QCOMPARE(m_fileRequests.last().fileName, path);
+    QCOMPARE(m_fileRequests.last().initialFolder, file("sub"));
+}
+
+void DocumentFilesTest::saveKeepsTheKindTheFileWasReadIn_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("rtf");  // what the file holds
+    // clang-format off
+    QTest::newRow("RTF in a .txt stays RTF") << "letter.txt" << true;
+    QTest::newRow("plain text in a .rtf stays plain") << "letter.rtf" << false;
+    // clang-format on
+}
+
+void DocumentFilesTest::saveKeepsTheKindTheFileWasReadIn()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, rtf);
+    const QString path = m_folder->filePath(name);
+    QVERIFY(writeFile(path, rtf ? "{\\rtf1 plain {\\b bold}}" : "just words"));
+    answerFileDialog(path);
+    item("Open1")->trigger();
+    typeAtEnd(QStringLiteral(" more"));
+    QTRY_VERIFY(item("Save1")->isEnabled());
     item("Save1")->trigger();
-    QCOMPARE(m_fileRequests.size(), 2);
-    QCOMPARE(m_fileRequests[1].fileName, file("draft.txt"));
-    QCOMPARE(m_fileRequests[1].filter, FileDialogs::SaveFilter);
-    QCOMPARE(readAll(file("second.txt")), QByteArray("draft 2"));
-    QCOMPARE(m_window->documentFiles().documentName(), file("second.txt"));
+    QCOMPARE(readAll(path).startsWith("{\\rtf"), rtf);
+    answerFileDialog(path);
+    item("Open1")->trigger();
+    QCOMPARE(m_window->RichEdit1->text(), rtf ? QStringLiteral("plain bold more") : QStringLiteral("just words more"));
+    if (rtf) {
+        QTextCursor at(m_window->RichEdit1->document());
+        at.setPosition(8);
+        QCOMPARE(at.charFormat().fontWeight(), int(QFont::Bold));
+    }
+    // Save As decides by the new name.
+    answerFileDialog(file("copy.txt"));
+    item("SaveAs1")->trigger();
+    QVERIFY(!readAll(file("copy.txt")).startsWith("{\\rtf"));
+}
+
+void DocumentFilesTest::documentsWithoutAFileOfTheirOwnAskForOne()
+{
+    // A new document, and a hex dump, whose text is not its file's: Save
+    // shows the dialog, naming no file, in the folder last used.
+    QVERIFY(QDir(m_folder->path()).mkdir("sub"));
+    QVERIFY(writeFile(file("sub/first.txt"), "first"));
+    answerFileDialog(file("sub/first.txt"));
+    item("Open1")->trigger();
+    answerBox(Dialogs::Answer::No);
+    item("New1")->trigger();
+    typeAtEnd(QStringLiteral("draft"));
+    QTRY_VERIFY(item("Save1")->isEnabled());
+    answerFileDialogCancel();
+    item("Save1")->trigger();
+    QCOMPARE(m_fileRequests.last().mode, FileDialogs::Mode::Save);
+    QCOMPARE(m_fileRequests.last().fileName, QString());
+    QCOMPARE(m_fileRequests.last().initialFolder, file("sub"));
+    QCOMPARE(readAll(file("sub/first.txt")), QByteArray("first"));
+
+    const QByteArray binary("MZ\x90\0\3\0\0\0", 8);
+    QVERIFY(writeFile(file("sub/TOOL.bin"), binary));
+    answerBox(Dialogs::Answer::No);
+    answerFileDialog(file("sub/TOOL.bin"));
+    item("Open1")->trigger();
+    typeAtEnd(QStringLiteral("note"));
+    QTRY_VERIFY(item("Save1")->isEnabled());
+    answerFileDialogCancel();
+    item("Save1")->trigger();
+    QCOMPARE(m_fileRequests.last().mode, FileDialogs::Mode::Save);
+    QCOMPARE(m_fileRequests.last().fileName, QString());
+    QCOMPARE(m_fileRequests.last().initialFolder, file("sub"));
+    QCOMPARE(readAll(file("sub/TOOL.bin")), binary);
+}
+
+void DocumentFilesTest::dialogsStartInTheDocumentsFolder()
+{
+    QVERIFY(QDir(m_folder->path()).mkpath("one"));
+    QVERIFY(QDir(m_folder->path()).mkpath("two"));
+    QVERIFY(writeFile(file("one/a.txt"), "a"));
+    QVERIFY(writeFile(file("two/b.txt"), "b"));
+    answerFileDialog(file("one/a.txt"));
+    item("Open1")->trigger();
+    // Saved elsewhere, the document's folder is the new one.
+    answerFileDialog(file("two/c.txt"));
+    item("SaveAs1")->trigger();
+    answerFileDialogCancel();
+    item("Open1")->trigger();
+    QCOMPARE(m_fileRequests.last().initialFolder, file("two"));
+    // The name last opened lies elsewhere: it would take the dialog there.
+    QCOMPARE(m_fileRequests.last().fileName, QString());
+    answerFileDialogCancel();
+    item("Insert1")->trigger();
+    QCOMPARE(m_fileRequests.last().initialFolder, file("two"));
+    answerFileDialogCancel();
+    item("SaveAs1")->trigger();
+    QCOMPARE(m_fileRequests.last().initialFolder, file("two"));
+    QCOMPARE(m_fileRequests.last().fileName, file("two/c.txt"));
+}
+
+void DocumentFilesTest::saveAsAddsTheChosenKindsExtension_data()
+{
+    QTest::addColumn<int>("entry");  // of the save dialog's list
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("rtf");
+    // clang-format off
+    QTest::newRow("Rich Text Files, bare name") << 12 << "notes" << "notes.rtf" << true;
+    QTest::newRow("Text Files, bare name") << 0 << "notes" << "notes.txt" << false;
+    QTest::newRow("Rich Text Files, a .txt name") << 12 << "notes.txt" << "notes.txt" << false;
+    QTest::newRow("Text Files, a .rtf name") << 0 << "notes.rtf" << "notes.rtf" << true;
+    QTest::newRow("All Files, bare name") << 13 << "notes" << "notes" << false;
+    // clang-format on
+}
+
+void DocumentFilesTest::saveAsAddsTheChosenKindsExtension()
+{
+    QFETCH(int, entry);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(bool, rtf);
+    m_window->RichEdit1->setText("line one\r\nline two");
+    m_window->RichEdit1->setModified(true);
+    FileDialogs::Result chosen{true, m_folder->filePath(typed), false};
+    chosen.filterIndex = entry;
+    m_files.push_back(chosen);
+    item("SaveAs1")->trigger();
+    const QString path = m_folder->filePath(written);
+    QCOMPARE(readAll(path).startsWith("{\\rtf"), rtf);
+    QCOMPARE(m_window->documentFiles().documentName(), path);
+    if (typed != written)
+        QVERIFY(!QFile::exists(m_folder->filePath(typed)));
+
+    // The name with its extension is the one asked about.
+    m_files.push_back(chosen);
+    answerBox(Dialogs::Answer::No);
+    item("SaveAs1")->trigger();
+    QCOMPARE(m_boxes.last().text, QStringLiteral("File %1 already exists. Ok to Overwrite?").arg(path));
+}
+
+void DocumentFilesTest::readOnlyBoxCountsForOneOpen()
+{
+    QVERIFY(writeFile(file("plain.txt"), "plain"));
+    answerFileDialog(file("plain.txt"), true);
+    item("Open1")->trigger();
+    QVERIFY(m_window->RichEdit1->isReadOnly());
+    answerFileDialog(file("plain.txt"), false);
+    item("Open1")->trigger();
+    QVERIFY(!m_fileRequests.last().readOnly);
+    QVERIFY(!m_window->RichEdit1->isReadOnly());
+}
+
+void DocumentFilesTest::changesOnDiskAreAskedAbout_data()
+{
+    QTest::addColumn<QString>("change");  // what another program does to the file
+    QTest::addColumn<int>("answer");      // -1: no question expected
+    QTest::addColumn<QByteArray>("after");
+    // clang-format off
+    QTest::newRow("rewritten, Yes: the document wins") << "rewrite" << int(Dialogs::Answer::Yes) << QByteArray("mine typed");
+    QTest::newRow("rewritten, No: the other program's text stays") << "rewrite" << int(Dialogs::Answer::No) << QByteArray("theirs");
+    QTest::newRow("replaced by another file, Cancel") << "replace" << int(Dialogs::Answer::Cancel) << QByteArray("theirs");
+    QTest::newRow("touched, Yes") << "touch" << int(Dialogs::Answer::Yes) << QByteArray("mine typed");
+    QTest::newRow("deleted: made again, no question") << "delete" << -1 << QByteArray("mine typed");
+    // clang-format on
+}
+
+void DocumentFilesTest::changesOnDiskAreAskedAbout()
+{
+    QFETCH(QString, change);
+    QFETCH(int, answer);
+    QFETCH(QByteArray, after);
+    const QString path = file("shared.txt");
+    QVERIFY(writeFile(path, "mine"));
+    answerFileDialog(path);
+    item("Open1")->trigger();
+    typeAtEnd(QStringLiteral(" typed"));
+    QTRY_VERIFY(item("Save1")->isEnabled());
+
+    if (change == "rewrite") {
+        QVERIFY(writeFile(path, "theirs"));
+    } else if (change == "replace") {
+        QVERIFY(writeFile(path + ".new", "theirs"));
+        QVERIFY(::rename(QFile::encodeName(path + ".new").constData(), QFile::encodeName(path).constData()) == 0);
+    } else if (change == "touch") {
+        QFile touched(path);
+        QVERIFY(touched.open(QIODevice::ReadWrite));
+        QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    } else {
+        QVERIFY(QFile::remove(path));
+    }
+    m_boxes.clear();
+    if (answer >= 0)
+        answerBox(Dialogs::Answer(answer));
+    item("Save1")->trigger();
+
+    QCOMPARE(m_boxes.size(), answer >= 0 ? 1 : 0);
+    if (answer >= 0) {
+        QCOMPARE(m_boxes[0].kind, Dialogs::Kind::Confirmation);
+        QCOMPARE(m_boxes[0].text,
+                 QStringLiteral("File %1 has changed on disk since it was opened. Overwrite it with the document?")
+                     .arg(path));
+    }
+    QCOMPARE(readAll(path), after);
+    QCOMPARE(m_window->RichEdit1->isModified(), answer >= 0 && answer != int(Dialogs::Answer::Yes));
+    // Once saved, the file as written is the one compared with.
+    if (!m_window->RichEdit1->isModified()) {
+        typeAtEnd(QStringLiteral(" again"));
+        QTRY_VERIFY(item("Save1")->isEnabled());
+        m_boxes.clear();
+        item("Save1")->trigger();
+        QVERIFY(m_boxes.isEmpty());
+        QCOMPARE(readAll(path), after + " again");
+    }
 }
 
 void DocumentFilesTest::failedSaveKeepsOldFileAndChanges()

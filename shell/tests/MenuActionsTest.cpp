@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -64,6 +65,7 @@ private slots:
     void sendFileAttachesTheDocument_data();
     void sendFileAttachesTheDocument();
     void sendFileSavesChangesFirst();
+    void sendFileNeverHandsOnANameThatCouldBeMarkup();
     void sendFileWithoutMailProgramSaysSo();
     void reopenListSurvivesARestart();
     void reopenOfAMissingFileDropsIt();
@@ -294,6 +296,7 @@ void MenuActionsTest::insertPutsTheFileAtTheCaret_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<Via>("via");
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("inserted");
     QTest::addColumn<bool>("bold");  // the inserted text's first character
@@ -301,12 +304,17 @@ void MenuActionsTest::insertPutsTheFileAtTheCaret_data()
     const QByteArray plain = "first\nsecond \xC3\xA9";
     const QString plainText = QStringLiteral("first\r\nsecond é");
     const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 {\\b Bold} plain}";
+    // Read as Open reads it, before any open of a binary file in this run.
+    const QByteArray binary("\0AB", 3);
+    const QString dump = ";00000  00 41 42 " + QString(45, u' ') + ".AB\r\n";
     // clang-format off
-    QTest::newRow("File > Insert, plain") << "Insert1" << Via::Item << plain << plainText << false;
-    QTest::newRow("editor menu Insert, plain") << "Insert2" << Via::Item << plain << plainText << false;
-    QTest::newRow("Ctrl+I in the document, RTF") << "Insert1" << Via::KeyInDocument << rtf << "Bold plain" << true;
-    QTest::newRow("Ctrl+I in the find box, RTF") << "Insert1" << Via::KeyInFindBox << rtf << "Bold plain" << true;
-    QTest::newRow("editor menu Insert, RTF") << "Insert2" << Via::Item << rtf << "Bold plain" << true;
+    QTest::newRow("File > Insert, plain") << "Insert1" << Via::Item << "piece.txt" << plain << plainText << false;
+    QTest::newRow("editor menu Insert, plain") << "Insert2" << Via::Item << "piece.txt" << plain << plainText << false;
+    QTest::newRow("Ctrl+I in the document, RTF") << "Insert1" << Via::KeyInDocument << "piece.rtf" << rtf << "Bold plain" << true;
+    QTest::newRow("Ctrl+I in the find box, RTF") << "Insert1" << Via::KeyInFindBox << "piece.rtf" << rtf << "Bold plain" << true;
+    QTest::newRow("editor menu Insert, RTF") << "Insert2" << Via::Item << "piece.rtf" << rtf << "Bold plain" << true;
+    QTest::newRow("File > Insert, a binary file as its dump") << "Insert1" << Via::Item << "piece.bin" << binary << dump << false;
+    QTest::newRow("File > Insert, RTF markup in a text file") << "Insert1" << Via::Item << "piece.txt" << rtf << "Bold plain" << true;
     // clang-format on
 }
 
@@ -314,11 +322,12 @@ void MenuActionsTest::insertPutsTheFileAtTheCaret()
 {
     QFETCH(QString, name);
     QFETCH(Via, via);
+    QFETCH(QString, file);
     QFETCH(QByteArray, content);
     QFETCH(QString, inserted);
     QFETCH(bool, bold);
 
-    const QString path = writeFixture(QStringLiteral("piece.%1").arg(bold ? "rtf" : "txt"), content);
+    const QString path = writeFixture(file, content);
     m_chosenFiles.push_back({true, path, false});
     document()->setText("abXYcd");
     document()->setModified(false);
@@ -386,14 +395,37 @@ void MenuActionsTest::sendFileSavesChangesFirst()
     item("Open1")->trigger();
     document()->setText("new words");
     document()->setModified(true);
-    // Save changes? Yes; the save dialog names the same file; overwrite? Yes.
-    m_chosenFiles.push_back({true, path, false});
+    // Save changes? Yes: the document's own file is written.
     item("SendFile1")->trigger();
     QTRY_VERIFY(QFile::exists(record));
-    QCOMPARE(m_messages.size(), 2);
+    QCOMPARE(m_messages.size(), 1);
     QVERIFY(m_messages.at(0).startsWith("Save changes to"));
     QCOMPARE(TestSupport::readAll(path), QByteArray("new words"));
     QCOMPARE(TestSupport::readAll(record), "--attach\n" + path.toUtf8() + "\n");
+}
+
+void MenuActionsTest::sendFileNeverHandsOnANameThatCouldBeMarkup()
+{
+    // Mail programs may be started with a compose string built from the name.
+    const QString record = installFakeMailer(*m_folder);
+    const QString path = writeFixture(QStringLiteral("a',to='victim@example.org',body='x.txt"), "Dear reader");
+    m_chosenFiles.push_back({true, path, false});
+    item("Open1")->trigger();
+    item("SendFile1")->trigger();
+    QTRY_VERIFY(QFile::exists(record));
+    const QStringList arguments = QString::fromUtf8(TestSupport::readAll(record)).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(arguments.size(), 2);
+    QCOMPARE(arguments[0], QStringLiteral("--attach"));
+    const QString attached = arguments[1];
+    QVERIFY2(QRegularExpression("^/[A-Za-z0-9._/ -]+$").match(attached).hasMatch(), qPrintable(attached));
+    QVERIFY(attached.endsWith(".txt"));
+    QCOMPARE(TestSupport::readAll(attached), QByteArray("Dear reader"));
+    const QString folder = QFileInfo(attached).absolutePath();
+    QCOMPARE(QFile::permissions(folder) & 0x0077, QFileDevice::Permissions());
+    QVERIFY(m_messages.isEmpty());
+    // The copy goes with the program.
+    closeWindow();
+    QVERIFY(!QFileInfo::exists(folder));
 }
 
 void MenuActionsTest::sendFileWithoutMailProgramSaysSo()
