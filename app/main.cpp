@@ -3,11 +3,14 @@
 
 #include "accessories/FileViewer.h"
 #include "accessories/IconConverter.h"
+#include "app/CommandLine.h"
+#include "app/KeptCopies.h"
 #include "app/SplashWindow.h"
 #include "app/TessalyApplication.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/IniFile.h"
 #include "platform/system/ProgramStarter.h"
+#include "shell/DocumentFiles.h"
 #include "shell/MainWindow.h"
 
 #include <QPointer>
@@ -24,10 +27,12 @@ namespace {
 // program as a name of no file. Said so instead of silently ignored.
 std::optional<QString> undecodableArgumentNotice(int argc, char** argv)
 {
-    if (argc < 2)
+    // The file of "--open FILE" is the third word.
+    const int file = argc >= 3 && QByteArrayView(argv[1]) == "--open" ? 2 : 1;
+    if (argc <= file)
         return std::nullopt;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString name = utf8(QByteArrayView(argv[1]));
+    const QString name = utf8(QByteArrayView(argv[file]));
     if (!utf8.hasError())
         return std::nullopt;
     return QStringLiteral("The name %1 is not valid UTF-8: Tessaly cannot open a file of that name.").arg(name);
@@ -43,13 +48,14 @@ int main(int argc, char** argv)
     TessalyApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tessaly"));
 
+    const CommandLine commandLine = parseCommandLine(QCoreApplication::arguments());
     QPointer<TForm1> form1;
     {
         // The splash goes away whatever happens while the windows are built.
         auto splash = std::make_unique<TForm3>();
         splash->showAndPaint();
 
-        form1 = new TForm1(QCoreApplication::arguments());
+        form1 = new TForm1(commandLine.windowArguments);
         new TForm10(form1);
         new TForm9(form1);
 
@@ -66,12 +72,17 @@ int main(int argc, char** argv)
 
     form1->showAsBuilt();
     // Told once the window is up: a settings file that is left alone, a name
-    // that cannot be opened.
-    QTimer::singleShot(0, form1, Dialogs::guarded(form1, [&form1, argument = undecodableArgumentNotice(argc, argv)] {
+    // that cannot be opened; then offered what interrupted saves kept, and
+    // opened the file the desktop asked for.
+    const std::optional<QString> argumentNotice = undecodableArgumentNotice(argc, argv);
+    QTimer::singleShot(0, form1, Dialogs::guarded(form1, [&form1, &commandLine, argumentNotice] {
                            if (const std::optional<QString> notice = takeSettingsFileNotice())
                                Dialogs::notice(form1, *notice);
-                           if (argument)
-                               Dialogs::notice(form1, *argument);
+                           if (argumentNotice)
+                               Dialogs::notice(form1, *argumentNotice);
+                           offerKeptCopies(form1);
+                           if (form1 && !commandLine.fileToOpen.isEmpty() && !argumentNotice)
+                               form1->documentFiles().openFromCommandLine(commandLine.fileToOpen);
                        }));
     const int code = app.exec();
     delete form1;  // writes the settings, if the close did not already free it

@@ -304,7 +304,7 @@ void DocumentFiles::openDropped(const QStringList& files)
 
 void DocumentFiles::openFromCommandLine(const QString& path)
 {
-    openDropped({path});
+    openDropped({QFileInfo(path).absoluteFilePath()});
 }
 
 void DocumentFiles::prepareHexView(const QString& path)

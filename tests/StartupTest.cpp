@@ -1,12 +1,15 @@
 // Start-up and shutdown: the splash, which settings are read and when, what
 // the way out writes, the application's error box, and the real program.
 
+#include "app/CommandLine.h"
+#include "app/KeptCopies.h"
 #include "app/SplashWindow.h"
 #include "app/TessalyApplication.h"
 #include "platform/Errors.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/FileDialogs.h"
 #include "platform/document/DocumentControl.h"
+#include "platform/document/docio/InPlaceSave.h"
 #include "platform/system/IniFile.h"
 #include "shell/DocumentFiles.h"
 #include "shell/MainWindow.h"
@@ -17,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -24,6 +28,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <sys/resource.h>
+#include <csignal>
 #include <memory>
 
 using TestSupport::readAll;
@@ -66,6 +72,10 @@ private slots:
     void failedCommandIsReportedWhereItRuns_data();
     void failedCommandIsReportedWhereItRuns();
     void realProgramClosesWithAltX();
+    void commandLineForms_data();
+    void commandLineForms();
+    void keptCopiesAreOfferedBack_data();
+    void keptCopiesAreOfferedBack();
 
 private:
     std::unique_ptr<TForm1> start(const QStringList& extra = {});
@@ -423,6 +433,91 @@ void StartupTest::realProgramClosesWithAltX()
     QCOMPARE(IniFile(settings).readBool("FormState", "Minimized", true), false);
     QCOMPARE(IniFile(settings).readBool("FormState", "Normal", true), false);
     QVERIFY(IniFile(settings).readInteger("FormSize", "Width", 0) > 200);
+}
+
+void StartupTest::commandLineForms_data()
+{
+    QTest::addColumn<QStringList>("arguments");  // after the program's path
+    QTest::addColumn<QStringList>("window");     // what the window is given after it
+    QTest::addColumn<QString>("opened");
+    // clang-format off
+    QTest::newRow("none") << QStringList{} << QStringList{} << "";
+    QTest::newRow("a bare file: preselected only") << QStringList{"/d/a.txt"} << QStringList{"/d/a.txt"} << "";
+    QTest::newRow("arguments after the first are ignored") << QStringList{"/d/a.txt", "/d/b.txt"} << QStringList{"/d/a.txt"} << "";
+    QTest::newRow("--open FILE opens it") << QStringList{"--open", "/d/a.txt"} << QStringList{"/d/a.txt"} << "/d/a.txt";
+    QTest::newRow("--open and more") << QStringList{"--open", "/d/a.txt", "/d/b.txt"} << QStringList{"/d/a.txt"} << "/d/a.txt";
+    QTest::newRow("--open alone is a bare argument") << QStringList{"--open"} << QStringList{"--open"} << "";
+    // clang-format on
+}
+
+void StartupTest::commandLineForms()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, window);
+    QFETCH(QString, opened);
+    const CommandLine line = parseCommandLine(QStringList{"/opt/tessaly"} + arguments);
+    QCOMPARE(line.windowArguments, QStringList{"/opt/tessaly"} + window);
+    QCOMPARE(line.fileToOpen, opened);
+}
+
+void StartupTest::keptCopiesAreOfferedBack_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QByteArray>("file");  // afterwards
+    QTest::addColumn<bool>("kept");        // the copy, for the next start
+    // clang-format off
+    QTest::newRow("Yes puts the old content back") << int(Dialogs::Answer::Yes) << QByteArray("old content") << false;
+    QTest::newRow("No drops the copy") << int(Dialogs::Answer::No) << QByteArray("NEW") << false;
+    QTest::newRow("Cancel keeps it") << int(Dialogs::Answer::Cancel) << QByteArray("NEW") << true;
+    // clang-format on
+}
+
+void StartupTest::keptCopiesAreOfferedBack()
+{
+    QFETCH(int, answer);
+    QFETCH(QByteArray, file);
+    QFETCH(bool, kept);
+    qputenv("XDG_STATE_HOME", m_folder->filePath("state").toLocal8Bit());
+    auto unset = qScopeGuard([] { qunsetenv("XDG_STATE_HOME"); });
+    const QString path = m_folder->filePath("letter.txt");
+    QVERIFY(writeFile(path, "old content"));
+    // A save that fails part of the way, as a full disk (here a file size
+    // limit) makes it: the file holds the first 64 KB of the new content,
+    // and the copy of the old one is kept.
+    {
+        rlimit saved{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 64 * 1024;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        QString error;
+        try {
+            InPlaceSave::write(path, QByteArray(200'000, 'N'));
+        } catch (const TessalyError& e) {
+            error = e.message();
+        }
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+        QCOMPARE(error, QStringLiteral("Failed to Save Stream"));
+    }
+    QCOMPARE(readAll(path), QByteArray(64 * 1024, 'N'));
+    if (file == "NEW")
+        file = QByteArray(64 * 1024, 'N');
+
+    Dialogs::setResponder([this, answer](const Dialogs::Request& request) {
+        m_boxes << request;
+        return Dialogs::Answer(answer);
+    });
+    offerKeptCopies(nullptr);
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].kind, Dialogs::Kind::Confirmation);
+    QCOMPARE(m_boxes[0].text,
+             QStringLiteral("A save into %1 was interrupted, and the file may be incomplete. Put back the content it "
+                            "had before that save? (No drops the kept copy; Cancel asks again at the next start.)")
+                 .arg(path));
+    QCOMPARE(readAll(path), file);
+    QCOMPARE(InPlaceSave::leftovers().size(), size_t(kept ? 1 : 0));
 }
 
 TESSALY_WIDGET_TEST_MAIN(StartupTest, TessalyApplication)

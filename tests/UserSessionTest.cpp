@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,6 +98,8 @@ private slots:
     void initTestCase();
     void typeOpenRtfTypeAndClose_data();
     void typeOpenRtfTypeAndClose();
+    void startedAsTheDesktopEntrySaysOpensTheFile_data();
+    void startedAsTheDesktopEntrySaysOpensTheFile();
 };
 
 void UserSessionTest::initTestCase()
@@ -180,6 +183,73 @@ void UserSessionTest::typeOpenRtfTypeAndClose()
     keys(main, "alt+F4");
     const QString closing = waitForActiveWindow("Confirm");
     QVERIFY2(!closing.isEmpty(), "no question about the changes to the loaded file");
+    keys(closing, "n");
+    if (tessaly.state() != QProcess::NotRunning)
+        QVERIFY2(tessaly.waitForFinished(stepTimeout()), "the program did not end");
+    QCOMPARE(tessaly.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tessaly.exitCode(), 0);
+}
+
+void UserSessionTest::startedAsTheDesktopEntrySaysOpensTheFile_data()
+{
+    QTest::addColumn<bool>("asTheEntry");  // else a bare argument, which only preselects the file
+    QTest::newRow("the desktop entry's command") << true;
+    QTest::newRow("a bare argument") << false;
+}
+
+void UserSessionTest::startedAsTheDesktopEntrySaysOpensTheFile()
+{
+    QFETCH(bool, asTheEntry);
+    QTemporaryDir folder;
+    const QString program = folder.filePath("tessaly");
+    QVERIFY(QFile::copy(qEnvironmentVariable("TESSALY_BINARY_DIR") + "/app/tessaly", program));
+    // A file a word processor wrote.
+    const QString document = folder.filePath("from a word processor.rtf");
+    QVERIFY(QFile::copy(qEnvironmentVariable("TESSALY_SOURCE_DIR") + "/platform/document/rtf/fuzz/corpus/peer-rich.rtf",
+                        document));
+    QFile file(document);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QTextDocument expected;
+    Rtf::read(file.readAll(), expected);
+
+    // The Exec line of the installed entry, its file code given the file.
+    QFile entry(qEnvironmentVariable("TESSALY_SOURCE_DIR") + "/app/install/tessaly.desktop");
+    QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList exec;
+    for (const QByteArray& line : entry.readAll().split('\n')) {
+        if (line.startsWith("Exec="))
+            exec = QString::fromUtf8(line.mid(5)).split(u' ', Qt::SkipEmptyParts);
+    }
+    QVERIFY(exec.size() >= 2);
+    QCOMPARE(exec.first(), QStringLiteral("tessaly"));
+    QStringList arguments;
+    for (const QString& word : exec.mid(1))
+        arguments << (word == QLatin1String("%f") || word == QLatin1String("%F") ? document : word);
+    if (!asTheEntry)
+        arguments = QStringList{document};
+
+    QStringList command = qEnvironmentVariable("TESSALY_PROGRAM_WRAPPER").split(u' ', Qt::SkipEmptyParts);
+    command << program << arguments;
+    QProcess tessaly;
+    tessaly.setProcessChannelMode(QProcess::ForwardedChannels);
+    tessaly.start(command.takeFirst(), command);
+    QVERIFY(tessaly.waitForStarted());
+    auto stop = qScopeGuard([&tessaly] {
+        if (tessaly.state() != QProcess::NotRunning) {
+            tessaly.kill();
+            tessaly.waitForFinished();
+        }
+    });
+    const QString main = waitForActiveWindow("Tessaly");
+    QVERIFY2(!main.isEmpty(), "the main window did not get the focus");
+    QTest::qWait(qEnvironmentVariableIsEmpty("TESSALY_PROGRAM_WRAPPER") ? 1500 : 5000);
+    type(main, "x");
+    const QString plain = expected.toPlainText().replace(QChar::Nbsp, u' ');
+    QCOMPARE(editorText(main), asTheEntry ? "x" + plain : QStringLiteral("x"));
+
+    keys(main, "alt+F4");
+    const QString closing = waitForActiveWindow("Confirm");
+    QVERIFY2(!closing.isEmpty(), "no question about the changes");
     keys(closing, "n");
     if (tessaly.state() != QProcess::NotRunning)
         QVERIFY2(tessaly.waitForFinished(stepTimeout()), "the program did not end");
