@@ -69,6 +69,8 @@ private slots:
     void initTestCase();
     void fixedDialogsHaveOnlyATitleAndACloseBox_data();
     void fixedDialogsHaveOnlyATitleAndACloseBox();
+    void shortBoxesLeaveTheirCaptionRoom_data();
+    void shortBoxesLeaveTheirCaptionRoom();
 
 private:
     TestSupport::WindowManager m_manager;
@@ -127,6 +129,44 @@ void DialogFramesTest::fixedDialogsHaveOnlyATitleAndACloseBox()
     QVERIFY2(frame.actions.contains(QStringLiteral("MOVE")), qPrintable(frame.actions.join(u' ')));
     for (const char* action : {"MAXIMIZE_HORZ", "MAXIMIZE_VERT", "RESIZE"})
         QVERIFY2(!frame.actions.contains(QLatin1String(action)), qPrintable(frame.actions.join(u' ')));
+}
+
+void DialogFramesTest::shortBoxesLeaveTheirCaptionRoom_data()
+{
+    QTest::addColumn<std::function<void()>>("open");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("My Ip, offline") << std::function<void()>([] {
+        Dialogs::notice(nullptr, QStringLiteral("You're not online!"));
+    }) << QStringLiteral("Tessaly");
+    QTest::newRow("a short error") << std::function<void()>([] { Dialogs::error(nullptr, QStringLiteral("No")); })
+                                   << QStringLiteral("Error");
+}
+
+void DialogFramesTest::shortBoxesLeaveTheirCaptionRoom()
+{
+    // The title bar under openbox holds the window's icon and three buttons
+    // beside the caption; the box was once so narrow that it read "Te… ly".
+    QFETCH(std::function<void()>, open);
+    QFETCH(QString, caption);
+    int width = 0;
+    int titleBar = 0;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = nullptr;
+        if (QTest::qWaitFor([&] { return (box = QApplication::activeModalWidget()) != nullptr; }, 5000)) {
+            (void)frameOf(*box);
+            width = box->frameGeometry().width();
+            titleBar = box->geometry().top() - box->frameGeometry().top();
+            box->close();
+        }
+    });
+    open();
+    QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+    bold.setBold(true);
+    QVERIFY(titleBar > 0);
+    // The caption, the icon and three buttons (each about as wide as the bar
+    // is high) and the gaps between them.
+    const int wanted = QFontMetrics(bold).horizontalAdvance(caption) + 4 * titleBar + 48;
+    QVERIFY2(width >= wanted, qPrintable(QStringLiteral("%1 pixels wide, %2 wanted").arg(width).arg(wanted)));
 }
 
 TESSALY_WIDGET_TEST_MAIN(DialogFramesTest, TessalyApplication)

@@ -3,8 +3,13 @@
 #include "platform/Errors.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+
+#include <algorithm>
 
 namespace Dialogs {
 namespace {
@@ -27,6 +32,22 @@ QString applicationTitle()
     return title.isEmpty() ? QStringLiteral("Tessaly") : title;
 }
 
+// A short text makes a narrow box, and the window manager's title bar (the
+// window's icon, the caption, and up to three buttons) then cuts the caption
+// ("Te… ly"). The box is kept wide enough for the caption in a bold title
+// font beside that much of a title bar.
+void keepRoomForTheCaption(QMessageBox& box, const QString& caption)
+{
+    constexpr int kTitleBarRoom = 160;
+    constexpr int kNarrowest = 200;
+    QFont title = QApplication::font("QMdiSubWindowTitleBar");
+    title.setBold(true);
+    const int width = std::max(kNarrowest, QFontMetrics(title).horizontalAdvance(caption) + kTitleBarRoom);
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
+
 Answer ask(QWidget* parent, const Request& request)
 {
     if (responder())
@@ -35,23 +56,28 @@ Answer ask(QWidget* parent, const Request& request)
     QMessageBox box(parent);
     box.setWindowTitle(request.caption);
     box.setText(request.text);
+    // The box lays itself out afresh when its icon or buttons change.
+    auto run = [&box, &request] {
+        keepRoomForTheCaption(box, request.caption);
+        return box.exec();
+    };
     switch (request.kind) {
     case Kind::Notice:
     case Kind::Error:
         box.setIcon(QMessageBox::NoIcon);
         box.setStandardButtons(QMessageBox::Ok);
-        box.exec();
+        run();
         return Answer::Ok;
     case Kind::ApplicationError:
         box.setIcon(QMessageBox::Critical);
         box.setStandardButtons(QMessageBox::Ok);
-        box.exec();
+        run();
         return Answer::Ok;
     case Kind::Question: {
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Ok);
-        return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+        return run() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
     }
     case Kind::Confirmation: {
         box.setIcon(QMessageBox::Question);
@@ -60,7 +86,7 @@ Answer ask(QWidget* parent, const Request& request)
         QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
         box.setDefaultButton(yes);
         box.setEscapeButton(cancel);
-        box.exec();
+        run();
         if (box.clickedButton() == yes)
             return Answer::Yes;
         if (box.clickedButton() == no)
