@@ -41,14 +41,15 @@ for n in "${names[@]}"; do
 done
 
 # The fixtures of the suite's own scripts, made again when a script changes.
-fixture_scripts=(accessories/tests/ParadoxFixtureWriter.cpp accessories/tests/make-viewer-fixtures.sh
+fixture_scripts=(platform/fileformats/tests/ParadoxFixtureWriter.cpp platform/fileformats/tests/make-table-fixtures.sh
+                 platform/fileformats/tests/write-xbase-tables.py accessories/tests/make-viewer-fixtures.sh
                  accessories/tests/make-icons.sh scripts/make-test-disc.sh)
 stamp=$(cd "$root" && cat "${fixture_scripts[@]}" | sha1sum)
 if [[ "$(cat "$fixtures/made" 2>/dev/null)" != "$stamp" ]]; then
   rm -rf "$fixtures"
   mkdir -p "$fixtures"
   # shellcheck disable=SC2046
-  g++ -std=c++20 -O1 -o "$fixtures/paradox-writer" "$root/accessories/tests/ParadoxFixtureWriter.cpp" \
+  g++ -std=c++20 -O1 -o "$fixtures/paradox-writer" "$root/platform/fileformats/tests/ParadoxFixtureWriter.cpp" \
     $(pkg-config --cflags --libs pxlib)
   bash "$root/accessories/tests/make-viewer-fixtures.sh" "$fixtures/viewer" "$fixtures/paradox-writer" >/dev/null
   bash "$root/accessories/tests/make-icons.sh" "$fixtures/icons" "$(command -v convert-im6.q16 || command -v convert)" \

@@ -16,7 +16,7 @@ run_pkgs=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-libav timgm6mb-soundfont
   # tables and metafiles of the file viewer
-  libshp-dev pxlib-dev libwmf-dev fonts-urw-base35
+  pxlib-dev libwmf-dev fonts-urw-base35
   # the desktop's mail program for Send File
   xdg-utils
 )
@@ -24,7 +24,7 @@ test_pkgs=(
   xvfb xauth xdotool openbox x11-utils valgrind poppler-utils desktop-file-utils
   clang libclang-rt-14-dev clang-format
   # peers that make and check the fixtures
-  libreoffice-writer-nogui libreoffice-draw-nogui
+  libreoffice-writer-nogui libreoffice-draw-nogui libreoffice-calc-nogui libreoffice-base-drivers
   imagemagick icoutils sox ffmpeg python3-dbf
   pulseaudio pulseaudio-utils
   # a desktop's own palette (a dark one) for trying the toolbar's pictures

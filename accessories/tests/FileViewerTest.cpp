@@ -6,7 +6,6 @@
 #include "accessories/FileViewer.h"
 #include "accessories/TableGridModel.h"
 #include "platform/fileformats/Metafiles.h"
-#include "platform/fileformats/TableFiles.h"
 #include "platform/media/MediaClips.h"
 #include "platform/media/MediaPlayerBar.h"
 #include "platform/system/IniFile.h"
@@ -42,11 +41,8 @@ private slots:
     void brokenFilesEndInTheError();
     void extensionsInAnyCaseThroughTheirFilter_data();
     void extensionsInAnyCaseThroughTheirFilter();
-    void dbaseTableShowsLiveRecordsWithMemos();
     void typingAFolderNameFindsIt();
     void pictureOfAnySizeLeavesTheWindowAndStatusInPlace();
-    void paradoxTableShowsItsFieldTypes();
-    void paradoxTableShowsTheRowsLeftAfterDeletions();
     void filesThatWouldHangOrCrashTheLibrariesAreRefused_data();
     void filesThatWouldHangOrCrashTheLibrariesAreRefused();
     void metafileTextInAFontOfHeightZeroIsDrawn();
@@ -299,50 +295,6 @@ void FileViewerTest::pictureOfAnySizeLeavesTheWindowAndStatusInPlace()
     QCOMPARE(viewer.Image1->grab().toImage().pixelColor(viewer.Image1->rect().center()), QColor(Qt::darkCyan));
 }
 
-void FileViewerTest::dbaseTableShowsLiveRecordsWithMemos()
-{
-    const std::optional<TableFiles::Table> table = TableFiles::readDbase(m_fixtures.filePath("people.dbf"));
-    QVERIFY(table);
-    QCOMPARE(table->fields.size(), 5);
-    QCOMPARE(table->records.size(), 2);  // the deleted record is left out
-    QCOMPARE(table->records[0][4].toString(), QStringLiteral("memo of Anna\nsecond line"));
-    QCOMPARE(table->records[1][0].toString(), QString::fromUtf8("B\xc3\xa9la"));
-    QCOMPARE(table->records[1][4].toString(), QString::fromUtf8("caf\xc3\xa9 memo"));
-    QCOMPARE(TableGridModel::displayText(table->records[0][1]),
-             QLocale().toString(QDate(2001, 2, 3), QLocale::ShortFormat));
-    QCOMPARE(TableGridModel::displayText(table->records[0][2]), QStringLiteral("T"));
-    QCOMPARE(TableGridModel::displayText(table->records[1][2]), QStringLiteral("F"));
-    QCOMPARE(table->records[0][3].toString(), QStringLiteral("12.50"));
-}
-
-void FileViewerTest::paradoxTableShowsItsFieldTypes()
-{
-    const std::optional<TableFiles::Table> table = TableFiles::readParadox(m_fixtures.filePath("people.db"));
-    QVERIFY(table);
-    QCOMPARE(table->fields.size(), 5);
-    QCOMPARE(table->records.size(), 2);
-    QCOMPARE(table->records[1][0].toString(), QString::fromUtf8("B\xc3\xa9la"));
-    QCOMPARE(table->records[1][1].toString(), QStringLiteral("-3"));
-    QCOMPARE(table->records[1][2].toString(), QStringLiteral("1000.25"));
-    QCOMPARE(table->records[0][3].typeId(), QMetaType::QDate);
-    QCOMPARE(table->records[0][4].toBool(), true);
-    QCOMPARE(table->records[1][4].toBool(), false);
-}
-
-// The fixture's first data block was emptied by deleting its 55 rows; the
-// block stays in the chain, before the one with the five rows left.
-void FileViewerTest::paradoxTableShowsTheRowsLeftAfterDeletions()
-{
-    const std::optional<TableFiles::Table> table = TableFiles::readParadox(m_fixtures.filePath("after-deletions.db"));
-    QVERIFY(table);
-    QCOMPARE(table->records.size(), 5);
-    for (int i = 0; i < 5; ++i) {
-        QCOMPARE(table->records[i][0].toString(), QStringLiteral("row %1").arg(55 + i));
-        QCOMPARE(table->records[i][1].toString(), QString::number(55 + i));
-        QCOMPARE(table->records[i][4].toBool(), (55 + i) % 2 == 1);
-    }
-}
-
 namespace {
 
 // Where the records of a metafile begin, after its headers.
@@ -373,30 +325,15 @@ qsizetype textFontRecord(const QByteArray& bytes)
 
 }  // namespace
 
-// Each row spoils a good fixture in one place the way a fuzzed input did: pxlib
-// and libwmf, handed such a file, spin for minutes (the test then times out),
-// allocate gigabytes or read wild memory (the test crashes). The readers refuse
-// them at once.
+// Each row spoils a good fixture in one place the way a fuzzed input did:
+// libwmf, handed such a file, spins for minutes (the test then times out),
+// allocates gigabytes or reads wild memory (the test crashes). The reader
+// refuses them at once.
 void FileViewerTest::filesThatWouldHangOrCrashTheLibrariesAreRefused_data()
 {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<int>("spoil");
 
-    QTest::newRow("Paradox data block chain loops") << "people.db" << 0;
-    QTest::newRow("Paradox table marked encrypted") << "people.db" << 1;
-    QTest::newRow("Paradox table with the key in the first part of the header") << "people.db" << 4;
-    // The library reads every block the header counts, far past the file's end.
-    QTest::newRow("Paradox header counting more blocks than the file holds") << "people.db" << 6;
-    // The library reads 65,535 field names byte by byte past the end of the
-    // file, for about ten seconds.
-    QTest::newRow("Paradox header counting more fields than it holds") << "people.db" << 9;
-    // The library leaves the key of these unread and decrypts with garbage.
-    QTest::newRow("Paradox file version no program writes") << "people.db" << 10;
-    QTest::newRow("Paradox 3 header pointing to a second part it lacks") << "people.db" << 11;
-    // The library reads such records from past the block's end.
-    QTest::newRow("Paradox block claiming more records than it holds") << "people.db" << 12;
-    // The library copies the name as a C string, past the end of its buffer.
-    QTest::newRow("Paradox table name without its ending zero") << "people.db" << 13;
     QTest::newRow("metafile record of no known kind") << "drawing.wmf" << 2;
     QTest::newRow("metafile record of no known kind after a false end") << "drawing.wmf" << 5;
     // libwmf would allocate 3 GB for it.
@@ -417,34 +354,7 @@ void FileViewerTest::filesThatWouldHangOrCrashTheLibrariesAreRefused()
     QVERIFY(good.open(QIODevice::ReadOnly));
     QByteArray bytes = good.readAll();
     auto* data = reinterpret_cast<uchar*>(bytes.data());
-    if (fixture.endsWith(".db")) {
-        // The fixture's data begins with block 1 right after the header.
-        const quint16 headerSize = qFromLittleEndian<quint16>(data + 0x02);
-        QCOMPARE(qFromLittleEndian<quint16>(data + 0x0E), quint16(1));
-        QVERIFY(bytes.size() > headerSize + 6);
-        if (spoil == 0)
-            qToLittleEndian<quint16>(1, data + headerSize);  // block 1 goes on to block 1
-        else if (spoil == 1)
-            qToLittleEndian<quint32>(0xA7A7A7A7u, data + 0x5C);
-        else if (spoil == 6)
-            qToLittleEndian<quint16>(0xF000, data + 0x0C);
-        else if (spoil == 9)
-            qToLittleEndian<quint16>(0xFFFF, data + 0x21);
-        else if (spoil == 10 || spoil == 11) {
-            QCOMPARE(int(data[0x39]), 12);  // the file version, with the key in the second part
-            QCOMPARE(qFromLittleEndian<quint32>(data + 0x25), 0xFF00FF00u);
-            data[0x39] = spoil == 10 ? 15 : 4;
-        } else if (spoil == 12)
-            qToLittleEndian<quint16>(0x8000, data + headerSize + 4);
-        else if (spoil == 13) {
-            // Five fields: their types and the pointers to the name and the
-            // field names come before the 261 bytes of the name.
-            QCOMPARE(qFromLittleEndian<quint16>(data + 0x21), quint16(5));
-            QCOMPARE(QByteArray(bytes.constData() + 0x9A), QByteArray("fixture"));
-            bytes.replace(0x9A, 261, QByteArray(261, 'x'));
-        } else
-            bytes.replace(0x25, 9, QByteArray("\x01\x14\x04\x04\x06\x08\x02\x04\x09", 9));
-    } else if (spoil == 7 || spoil == 8) {
+    if (spoil == 7 || spoil == 8) {
         qsizetype brush = -1;
         qsizetype at = firstMetafileRecord(bytes);
         while (at + 6 <= bytes.size() && qFromLittleEndian<quint16>(data + at + 4) != 0x0324) {  // Polygon
@@ -479,10 +389,7 @@ void FileViewerTest::filesThatWouldHangOrCrashTheLibrariesAreRefused()
     QCOMPARE(out.write(bytes), bytes.size());
     out.close();
 
-    if (fixture.endsWith(".db"))
-        QVERIFY(!TableFiles::readParadox(spoilt));
-    else
-        QVERIFY(!Metafiles::render(spoilt));
+    QVERIFY(!Metafiles::render(spoilt));
 }
 
 // Height 0 asks for the font's default size. libwmf, drawing text in such a

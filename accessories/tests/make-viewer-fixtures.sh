@@ -5,6 +5,7 @@
 set -euo pipefail
 out="$1"
 paradox_writer="$2"
+here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out"
 cd "$out"
 
@@ -47,17 +48,8 @@ ffmpeg -loglevel error -y -f lavfi -i testsrc=size=64x48:rate=10 -t 0.6 -c:v mjp
 printf 'MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x60' > tune.mid
 printf 'MTrk\x00\x00\x00\x0c\x00\x90\x3c\x40\x60\x80\x3c\x40\x00\xff\x2f\x00' >> tune.mid
 
-/usr/bin/python3 - <<'PY'
-import datetime, dbf
-table = dbf.Table('people.dbf', 'NAME C(20); BORN D; OK L; PRICE N(8,2); NOTES M', dbf_type='db3', codepage='cp1252')
-table.open(dbf.READ_WRITE)
-table.append(('Anna', datetime.date(2001, 2, 3), True, 12.5, 'memo of Anna\nsecond line'))
-table.append(('Gone', datetime.date(1999, 1, 1), False, 1.0, 'deleted memo'))
-table.append(('B\u00e9la', None, False, 3.25, 'caf\u00e9 memo'))
-dbf.delete(table[1])
-table.close()
-PY
-"$paradox_writer" people.db after-deletions.db
+# The tables: dBASE, FoxPro and Paradox, with their memo files.
+bash "$here/../../platform/fileformats/tests/make-table-fixtures.sh" . "$paradox_writer"
 
 # Extensions in other cases.
 cp utf8.txt X.TXT
