@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace TableFiles {
 
@@ -332,8 +333,9 @@ std::optional<MemoBytes> readMemo(const Io::Source& memos, MemoLayout layout, qi
     return memo;
 }
 
-// The memo block a record's pointer names: ten digits, blank when there is
-// none, or four binary bytes; 0 for none, nothing for a pointer that is not one.
+// The memo block a record's pointer names: digits, blank when there is none,
+// or four binary bytes; 0 for none, nothing for a pointer that is not one (or
+// names a block past any file).
 std::optional<qint64> memoBlock(const char* bytes, qint64 length)
 {
     if (length == 4)
@@ -347,10 +349,10 @@ std::optional<qint64> memoBlock(const char* bytes, qint64 length)
                 break;
             continue;
         }
-        if (c < '0' || c > '9')
+        if (c < '0' || c > '9' || block > (std::numeric_limits<qint64>::max() - 9) / 10)
             return std::nullopt;
         digits = true;
-        block = block * 10 + (c - '0');  // at most ten digits: no overflow
+        block = block * 10 + (c - '0');
     }
     return block;
 }

@@ -168,7 +168,8 @@ void DbaseTablesTest::unmarkedUtf8TextIsReadAsUtf8()
 }
 
 // A fuzzed table held block 2^54 in a memo field 20 wide: block times block
-// size overflowed, and the read went far outside the memo file.
+// size overflowed, and the read went far outside the memo file. Another held
+// twenty digits, more than the block number's type holds.
 void DbaseTablesTest::memoPointerPastAnyFileIsEmpty()
 {
     const std::optional<TableFiles::Table> table = read(fixture("widememo.dbf"));
@@ -176,6 +177,17 @@ void DbaseTablesTest::memoPointerPastAnyFileIsEmpty()
     QCOMPARE(table->records.size(), 2);
     QVERIFY(table->records[0][0].isNull());
     QCOMPARE(table->records[1][0].toString(), QStringLiteral("the memo of block one"));
+    QByteArray twenty = bytesOf(fixture("widememo.dbf"));
+    const qsizetype pointer = twenty.indexOf(QByteArray::number(qint64(1) << 54));
+    QVERIFY(pointer > 0);
+    twenty.replace(pointer - 3, 20, QByteArray(20, '5'));
+    const QString path = m_scratch.filePath(QStringLiteral("widememo.dbf"));
+    QVERIFY(write(path, twenty));
+    QVERIFY(QFile::copy(fixture("widememo.dbt"), m_scratch.filePath(QStringLiteral("widememo.dbt"))));
+    const std::optional<TableFiles::Table> overflowing = read(path);
+    QVERIFY(overflowing);
+    QVERIFY(overflowing->records[0][0].isNull());
+    QCOMPARE(overflowing->records[1][0].toString(), QStringLiteral("the memo of block one"));
     const QByteArray memos = bytesOf(fixture("widememo.dbt"));
     for (const TableFiles::MemoLayout layout :
          {TableFiles::MemoLayout::DbaseIII, TableFiles::MemoLayout::DbaseIV, TableFiles::MemoLayout::FoxPro}) {
