@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -239,6 +240,7 @@ void TForm9::buildWindow()
     DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 4);
     m_table = new TableGridModel(this);
     DBGrid1->setModel(m_table);
+    connect(m_table, &TableGridModel::progressed, this, [this] { showTableStatus(); });
     tableLayout->addWidget(DBGrid1, 1);
     Label4 = finishPage(TabNB, tablePage, tableLayout, "Label4", QStringLiteral("DB Files"));
 
@@ -560,12 +562,41 @@ void TForm9::openTable(const QString& path)
 {
     TabNB->setCurrentIndex(int(ViewerPage::DBFiles));
     m_table->closeTable();
+    m_tablePath = path;
     if (!m_table->openTable(path)) {
         Label4->setText(CannotOpen);
         return;
     }
     DBGrid1->resizeColumnsToContents();
-    Label4->setText(path.toUpper());
+    showTableStatus();
+}
+
+void TForm9::showTableStatus()
+{
+    const TableGridModel::Progress progress = m_table->progress();
+    if (progress == TableGridModel::Progress::Failed) {
+        Label4->setText(CannotOpen);
+        return;
+    }
+    if (progress == TableGridModel::Progress::Closed)
+        return;
+    // The path, and in parentheses what the grid does not show.
+    QStringList notes;
+    const QString missing = m_table->missingMemoFile();
+    if (!missing.isEmpty())
+        notes << QStringLiteral("memo file %1 missing").arg(QFileInfo(missing).fileName().toUpper());
+    const QLocale locale;
+    if (progress == TableGridModel::Progress::Reading) {
+        notes << QStringLiteral("reading: %1 of %2 records")
+                     .arg(locale.toString(m_table->recordsRead()), locale.toString(m_table->recordsInFile()));
+    } else if (progress == TableGridModel::Progress::Bounded) {
+        notes << QStringLiteral("first %1 of %2 records shown")
+                     .arg(locale.toString(m_table->rowCount()), locale.toString(m_table->recordsInFile()));
+    }
+    QString text = m_tablePath.toUpper();
+    if (!notes.isEmpty())
+        text += QStringLiteral(" (") + notes.join(QStringLiteral("; ")) + u')';
+    Label4->setText(text);
 }
 
 void TForm9::FileListBox1DblClick()

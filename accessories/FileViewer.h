@@ -114,6 +114,7 @@ private:
     void playClip(const QString& path);
     void showText(const QString& path);
     void openTable(const QString& path);
+    void showTableStatus();
     void setFileListHint(bool on);
 
     QString m_directory;           // for display and Qt's calls
@@ -126,6 +127,7 @@ private:
     QVideoWidget* m_video = nullptr;
     TableGridModel* m_table = nullptr;
     std::unique_ptr<Metafiles::RenderWorker> m_metafiles;
+    QString m_tablePath;
     QPointer<QWindow> m_lastFocusWindow;
     bool m_fillingDirectories = false;
 };

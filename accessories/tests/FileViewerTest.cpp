@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 #include <QtEndian>
 
@@ -41,6 +42,12 @@ private slots:
     void brokenFilesEndInTheError();
     void extensionsInAnyCaseThroughTheirFilter_data();
     void extensionsInAnyCaseThroughTheirFilter();
+    void gridShowsEachKindOfValue_data();
+    void gridShowsEachKindOfValue();
+    void missingMemoFileIsNamedInTheStatusLabel();
+    void largeTableIsReadInTheBackgroundUpToItsBound();
+    void selectingAnotherTableStopsReadingTheFirst();
+    void closingATableWhileItIsReadDropsWhatWasStillComing();
     void typingAFolderNameFindsIt();
     void pictureOfAnySizeLeavesTheWindowAndStatusInPlace();
     void filesThatWouldHangOrCrashTheLibrariesAreRefused_data();
@@ -293,6 +300,144 @@ void FileViewerTest::pictureOfAnySizeLeavesTheWindowAndStatusInPlace()
     QCOMPARE(viewer.size(), window);
     QCOMPARE(viewer.Label2->geometry(), shown);
     QCOMPARE(viewer.Image1->grab().toImage().pixelColor(viewer.Image1->rect().center()), QColor(Qt::darkCyan));
+}
+
+namespace {
+
+QString longMemo()
+{
+    QString text;
+    for (int line = 1; line <= 150; ++line)
+        text += QString("line %1 of a long memo\r\n").arg(line);
+    return text;
+}
+
+}  // namespace
+
+// The grid's cells: dates in the locale's short form, logicals as T and F,
+// memos of each memo file kind as their first line, their whole text as the
+// cell's tooltip.
+void FileViewerTest::gridShowsEachKindOfValue_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("tooltip");
+    const QString date = QLocale().toString(QDate(2001, 2, 3), QLocale::ShortFormat);
+    const QString stamp = QLocale().toString(QDateTime(QDate(2024, 2, 29), QTime(13, 45, 30)), QLocale::ShortFormat);
+    QString blockMemo;
+    for (int line = 1; line <= 30; ++line)
+        blockMemo += QString("line %1 of a memo longer than a block\r\n").arg(line);
+    // clang-format off
+    QTest::newRow("date") << "people.dbf" << 0 << 1 << date << "";
+    QTest::newRow("true") << "people.dbf" << 0 << 2 << "T" << "";
+    QTest::newRow("false") << "people.dbf" << 1 << 2 << "F" << "";
+    QTest::newRow("dBASE III memo (.DBT)") << "people.dbf" << 0 << 4 << "memo of Anna" << "memo of Anna\nsecond line";
+    QTest::newRow("dBASE IV memo (.DBT)") << "dbase4.dbf" << 1 << 1 << "line 1 of a memo longer than a block" << blockMemo;
+    QTest::newRow("FoxPro memo (.FPT)") << "foxpro.dbf" << 0 << 1 << "fox memo" << "fox memo\nline two";
+    QTest::newRow("Visual FoxPro memo (.FPT)") << "vfp.dbf" << 0 << 8 << "memo of Anna" << "memo of Anna\nsecond line";
+    QTest::newRow("Visual FoxPro datetime") << "vfp.dbf" << 0 << 4 << stamp << "";
+    QTest::newRow("Visual FoxPro currency") << "vfp.dbf" << 0 << 1 << "12.3456" << "";
+    QTest::newRow("Paradox memo (.MB)") << "family.db" << 0 << 5 << "memo of Anna" << "memo of Anna\nsecond line";
+    QTest::newRow("Paradox memo in a block of its own") << "family.db" << 3 << 5 << "line 1 of a long memo" << longMemo();
+    QTest::newRow("Paradox empty long integer") << "family.db" << 2 << 1 << "" << "";
+    // clang-format on
+}
+
+void FileViewerTest::gridShowsEachKindOfValue()
+{
+    QFETCH(QString, name);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, shown);
+    QFETCH(QString, tooltip);
+    TForm9 viewer;
+    viewer.setDirectory(m_fixtures.path());
+    QVERIFY(select(viewer, name));
+    QCOMPARE(viewer.Label4->text(), m_fixtures.filePath(name).toUpper());
+    const QModelIndex cell = viewer.tableModel()->index(row, column);
+    QVERIFY(cell.isValid());
+    QCOMPARE(cell.data(Qt::DisplayRole).toString(), shown);
+    QCOMPARE(cell.data(Qt::ToolTipRole).toString(), tooltip);
+}
+
+void FileViewerTest::missingMemoFileIsNamedInTheStatusLabel()
+{
+    QTemporaryDir folder;
+    const QString table = folder.filePath("people.dbf");
+    QVERIFY(QFile::copy(m_fixtures.filePath("people.dbf"), table));
+    TForm9 viewer;
+    viewer.setDirectory(folder.path());
+    QVERIFY(select(viewer, "people.dbf"));
+    QCOMPARE(viewer.Label4->text(), table.toUpper() + " (memo file PEOPLE.DBT missing)");
+    QCOMPARE(viewer.tableModel()->rowCount(), 2);
+    QCOMPARE(viewer.tableModel()->index(0, 0).data().toString(), QStringLiteral("Anna"));
+    QCOMPARE(viewer.tableModel()->index(0, 4).data().toString(), QString());
+}
+
+// many.dbf holds 200,000 records: the first are shown at once, the rest come
+// while the window goes on, up to the bound, which the label names.
+void FileViewerTest::largeTableIsReadInTheBackgroundUpToItsBound()
+{
+    const QString path = m_fixtures.filePath("many.dbf");
+    const QLocale locale;
+    TForm9 viewer;
+    viewer.setDirectory(m_fixtures.path());
+    TableGridModel* model = viewer.tableModel();
+    model->setBounds({50'000, qint64(256) << 20});
+    QVERIFY(select(viewer, "many.dbf"));
+    QCOMPARE(model->progress(), TableGridModel::Progress::Reading);
+    QVERIFY(model->rowCount() > 0 && model->rowCount() < 50'000);
+    QVERIFY2(viewer.Label4->text().startsWith(path.toUpper() + " (reading: "), qPrintable(viewer.Label4->text()));
+    QVERIFY(viewer.Label4->text().endsWith(" of " + locale.toString(200'000) + " records)"));
+    QTRY_COMPARE_WITH_TIMEOUT(model->progress(), TableGridModel::Progress::Bounded, 20000);
+    QCOMPARE(model->rowCount(), 50'000);
+    QCOMPARE(model->index(49'999, 0).data().toString(), QStringLiteral("49999"));
+    QCOMPARE(viewer.Label4->text(), path.toUpper() + " (first " + locale.toString(50'000) + " of " +
+                                        locale.toString(200'000) + " records shown)");
+
+    // Within the bound, the table is read to its end.
+    model->setBounds({});
+    QVERIFY(select(viewer, "people.dbf"));
+    QVERIFY(select(viewer, "many.dbf"));
+    QTRY_COMPARE_WITH_TIMEOUT(model->progress(), TableGridModel::Progress::Complete, 20000);
+    QCOMPARE(model->rowCount(), 200'000);
+    QCOMPARE(model->index(199'999, 1).data().toString(), QStringLiteral("name 199999"));
+    QCOMPARE(viewer.Label4->text(), path.toUpper());
+}
+
+void FileViewerTest::selectingAnotherTableStopsReadingTheFirst()
+{
+    TForm9 viewer;
+    viewer.setDirectory(m_fixtures.path());
+    QVERIFY(select(viewer, "many.dbf"));
+    QCOMPARE(viewer.tableModel()->progress(), TableGridModel::Progress::Reading);
+    QVERIFY(select(viewer, "people.db"));
+    QTest::qWait(300);
+    QCOMPARE(viewer.tableModel()->progress(), TableGridModel::Progress::Complete);
+    QCOMPARE(viewer.tableModel()->rowCount(), 2);
+    QCOMPARE(viewer.tableModel()->columnCount(), 5);
+    QCOMPARE(viewer.Label4->text(), m_fixtures.filePath("people.db").toUpper());
+}
+
+void FileViewerTest::closingATableWhileItIsReadDropsWhatWasStillComing()
+{
+    {
+        TForm9 viewer;
+        viewer.setDirectory(m_fixtures.path());
+        QVERIFY(select(viewer, "many.dbf"));
+        // Steps sent while the window was busy are dropped too.
+        QThread::msleep(150);
+        viewer.tableModel()->closeTable();
+        QTest::qWait(300);
+        QCOMPARE(viewer.tableModel()->rowCount(), 0);
+        QCOMPARE(viewer.tableModel()->progress(), TableGridModel::Progress::Closed);
+        // A viewer closed while it reads stops the reading first.
+        QVERIFY(select(viewer, "many.dbf"));
+        QCOMPARE(viewer.tableModel()->progress(), TableGridModel::Progress::Reading);
+    }
+    QTest::qWait(100);
 }
 
 namespace {
