@@ -13,9 +13,10 @@ using TableFiles::TableReader;
 
 namespace {
 
-// Records read before openTable() returns, and afterwards in each step of
-// the background reading: a small table is shown whole at once, and a large
-// one neither holds the window nor floods it with steps.
+// Records read from the file before openTable() returns (deleted ones
+// count), and the time afterwards in each step of the background reading: a
+// small table is shown whole at once, and a large one neither holds the
+// window nor floods it with steps.
 constexpr int FirstRecords = 1000;
 constexpr qint64 FirstMilliseconds = 100;
 constexpr qint64 StepMilliseconds = 50;
@@ -37,8 +38,9 @@ struct Totals {
     qint64 bytes = 0;
 };
 
-// Reads records into `into` until the time is up or `most` are read, the
-// bounds are reached, the table ends or `stop` is set; the progress after.
+// Reads records into `into` until the time is up or `most` records of the
+// file are read, the bounds are reached, the table ends or `stop` is set; the
+// progress after.
 TableGridModel::Progress readSome(TableReader& reader, QList<Record>& into, Totals& totals,
                                   const TableGridModel::Bounds& bounds, qint64 milliseconds, qint64 most,
                                   const std::atomic<bool>* stop)
@@ -49,11 +51,14 @@ TableGridModel::Progress readSome(TableReader& reader, QList<Record>& into, Tota
         if (totals.rows >= bounds.rows || totals.bytes >= bounds.bytes)
             return TableGridModel::Progress::Bounded;
         Record record;
-        if (!reader.next(record))
+        const TableReader::Step step = reader.step(record);
+        if (step == TableReader::Step::End)
             return reader.failed() ? TableGridModel::Progress::Failed : TableGridModel::Progress::Complete;
-        ++totals.rows;
-        totals.bytes += footprint(record);
-        into << std::move(record);
+        if (step == TableReader::Step::Live) {
+            ++totals.rows;
+            totals.bytes += footprint(record);
+            into << std::move(record);
+        }
         if ((count % 64 == 63 && timer.hasExpired(milliseconds)) || (stop && stop->load(std::memory_order_relaxed)))
             break;
     }

@@ -46,6 +46,7 @@ private slots:
     void gridShowsEachKindOfValue();
     void missingMemoFileIsNamedInTheStatusLabel();
     void largeTableIsReadInTheBackgroundUpToItsBound();
+    void tableWhoseFirstRecordsAreDeletedShowsAtOnce();
     void selectingAnotherTableStopsReadingTheFirst();
     void closingATableWhileItIsReadDropsWhatWasStillComing();
     void typingAFolderNameFindsIt();
@@ -405,6 +406,29 @@ void FileViewerTest::largeTableIsReadInTheBackgroundUpToItsBound()
     QCOMPARE(model->rowCount(), 200'000);
     QCOMPARE(model->index(199'999, 1).data().toString(), QStringLiteral("name 199999"));
     QCOMPARE(viewer.Label4->text(), path.toUpper());
+}
+
+// many.dbf with its first 150,000 records deleted: the window does not wait
+// until the reader has passed them.
+void FileViewerTest::tableWhoseFirstRecordsAreDeletedShowsAtOnce()
+{
+    QByteArray table = TestSupport::readAll(m_fixtures.filePath("many.dbf"));
+    const int header = qFromLittleEndian<quint16>(table.constData() + 8);
+    const int record = qFromLittleEndian<quint16>(table.constData() + 10);
+    for (int i = 0; i < 150'000; ++i)
+        table[header + i * record] = '*';
+    QTemporaryDir folder;
+    QVERIFY(TestSupport::writeFile(folder.filePath("deleted.dbf"), table));
+    TForm9 viewer;
+    viewer.setDirectory(folder.path());
+    QVERIFY(select(viewer, "deleted.dbf"));
+    TableGridModel* model = viewer.tableModel();
+    QCOMPARE(model->progress(), TableGridModel::Progress::Reading);
+    QCOMPARE(model->rowCount(), 0);
+    QVERIFY(model->recordsRead() <= 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(model->progress(), TableGridModel::Progress::Complete, 20000);
+    QCOMPARE(model->rowCount(), 50'000);
+    QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("150000"));
 }
 
 void FileViewerTest::selectingAnotherTableStopsReadingTheFirst()

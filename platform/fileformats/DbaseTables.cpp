@@ -402,26 +402,25 @@ public:
             m_missingMemoFile = memoPath.isEmpty() ? Io::expectedCompanion(path, extension) : memoPath;
     }
 
-    bool next(Record& record) override
+    Step step(Record& record) override
     {
-        while (m_recordsRead < m_layout.records) {
-            const char* bytes = recordBytes(m_recordsRead);
-            if (!bytes) {
-                m_failed = true;
-                return false;
-            }
-            ++m_recordsRead;
-            if (bytes[0] == '*')
-                continue;
-            record.clear();
-            record.reserve(m_fields.size());
-            for (const DbaseField& field : m_layout.fields) {
-                if (!field.hidden)
-                    record << value(field, bytes);
-            }
-            return true;
+        if (m_recordsRead >= m_layout.records)
+            return Step::End;
+        const char* bytes = recordBytes(m_recordsRead);
+        if (!bytes) {
+            m_failed = true;
+            return Step::End;
         }
-        return false;
+        ++m_recordsRead;
+        if (bytes[0] == '*')
+            return Step::Skipped;
+        record.clear();
+        record.reserve(m_fields.size());
+        for (const DbaseField& field : m_layout.fields) {
+            if (!field.hidden)
+                record << value(field, bytes);
+        }
+        return Step::Live;
     }
 
 private:

@@ -410,23 +410,21 @@ public:
             m_missingMemoFile = blobPath.isEmpty() ? Io::expectedCompanion(path, QStringLiteral(".mb")) : blobPath;
     }
 
-    bool next(Record& record) override
+    // Blocks emptied by deletions stay in the chain: passing one is a step.
+    Step step(Record& record) override
     {
-        while (m_recordsRead < m_layout.records) {
-            if (m_inBlock >= m_blockRecords && !nextBlock())
-                return false;
-            if (m_inBlock >= m_blockRecords)
-                continue;
-            const char* bytes = m_block.constData() + m_inBlock * m_layout.recordSize;
-            ++m_inBlock;
-            ++m_recordsRead;
-            record.clear();
-            record.reserve(m_fields.size());
-            for (const ParadoxField& field : m_header.fields)
-                record << value(field, bytes + field.offset);
-            return true;
-        }
-        return false;
+        if (m_recordsRead >= m_layout.records)
+            return Step::End;
+        if (m_inBlock >= m_blockRecords)
+            return nextBlock() ? Step::Skipped : Step::End;
+        const char* bytes = m_block.constData() + m_inBlock * m_layout.recordSize;
+        ++m_inBlock;
+        ++m_recordsRead;
+        record.clear();
+        record.reserve(m_fields.size());
+        for (const ParadoxField& field : m_header.fields)
+            record << value(field, bytes + field.offset);
+        return Step::Live;
     }
 
 private:

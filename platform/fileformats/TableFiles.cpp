@@ -91,6 +91,15 @@ std::unique_ptr<TableReader> openTable(const QString& path)
     return nullptr;
 }
 
+bool TableReader::next(Record& record)
+{
+    for (;;) {
+        const Step read = step(record);
+        if (read != Step::Skipped)
+            return read == Step::Live;
+    }
+}
+
 std::optional<Table> readAll(TableReader& reader)
 {
     Table table{reader.fields(), {}, reader.missingMemoFile()};

@@ -47,9 +47,14 @@ public:
     // (those fields are then empty); else empty.
     const QString& missingMemoFile() const { return m_missingMemoFile; }
 
-    // The next live record; false at the end of the table, or when the rest
-    // cannot be read (then failed()).
-    virtual bool next(Record& record) = 0;
+    // One step through the file: a live record into `record`, or Skipped
+    // past a deleted one (or a block emptied of them); End at the end of the
+    // table, or when the rest cannot be read (then failed()). Many deleted
+    // records are gone through this way a step at a time.
+    enum class Step { Live, Skipped, End };
+    virtual Step step(Record& record) = 0;
+    // The next live record; false at the end (or on a failure).
+    bool next(Record& record);
     bool failed() const { return m_failed; }
 
 protected:
