@@ -240,7 +240,7 @@ void TForm9::buildWindow()
     DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 4);
     m_table = new TableGridModel(this);
     DBGrid1->setModel(m_table);
-    connect(m_table, &TableGridModel::progressed, this, [this] { showTableStatus(); });
+    connect(m_table, &TableGridModel::progressed, this, Dialogs::guarded(this, [this] { showTableStatus(); }));
     tableLayout->addWidget(DBGrid1, 1);
     Label4 = finishPage(TabNB, tablePage, tableLayout, "Label4", QStringLiteral("DB Files"));
 
