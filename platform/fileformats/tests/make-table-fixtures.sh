@@ -16,8 +16,8 @@ cd "$out"
 import datetime, dbf
 from decimal import Decimal
 
-def write(name, spec, rows, deleted=(), **kind):
-    table = dbf.Table(name, spec, **kind)
+def write(name, fields, rows, deleted=(), **kind):
+    table = dbf.Table(name, fields, **kind)
     table.open(dbf.READ_WRITE)
     for row in rows:
         table.append(row)
