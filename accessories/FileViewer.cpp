@@ -567,7 +567,14 @@ void TForm9::openTable(const QString& path)
         Label4->setText(CannotOpen);
         return;
     }
+    // Wide enough for the first rows, and for what the fields declare they
+    // hold (the first rows' numbers are the shortest), up to 40 characters.
     DBGrid1->resizeColumnsToContents();
+    const int digit = DBGrid1->fontMetrics().horizontalAdvance(u'0');
+    for (int column = 0; column < m_table->columnCount(); ++column) {
+        const int declared = std::min(m_table->fields()[column].width, 40) * digit + 2 * digit;
+        DBGrid1->setColumnWidth(column, std::max(DBGrid1->columnWidth(column), declared));
+    }
     showTableStatus();
 }
 

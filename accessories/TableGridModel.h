@@ -34,6 +34,7 @@ public:
     bool isOpen() const { return m_progress != Progress::Closed && m_progress != Progress::Failed; }
 
     Progress progress() const { return m_progress; }
+    const QList<TableFiles::Field>& fields() const { return m_fields; }
     // The records the file holds (deleted ones included), and how many of
     // them have been read.
     qint64 recordsInFile() const { return m_recordsInFile; }

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -395,6 +396,9 @@ void FileViewerTest::largeTableIsReadInTheBackgroundUpToItsBound()
     QTRY_COMPARE_WITH_TIMEOUT(model->progress(), TableGridModel::Progress::Bounded, 20000);
     QCOMPARE(model->rowCount(), 50'000);
     QCOMPARE(model->index(49'999, 0).data().toString(), QStringLiteral("49999"));
+    // The ID column fits the eight digits its field holds, not only the one
+    // of the first rows.
+    QVERIFY(viewer.DBGrid1->columnWidth(0) >= viewer.DBGrid1->fontMetrics().horizontalAdvance("99999999"));
     QCOMPARE(viewer.Label4->text(), path.toUpper() + " (first " + locale.toString(50'000) + " of " +
                                         locale.toString(200'000) + " records shown)");
 

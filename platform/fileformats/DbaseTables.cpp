@@ -372,6 +372,19 @@ QString currencyText(qint64 tenThousandths)
            QStringLiteral("%1").arg(magnitude % 10000, 4, 10, QLatin1Char('0'));
 }
 
+int declaredWidth(const DbaseField& field)
+{
+    switch (field.decoding) {
+    case Decoding::Text:
+    case Decoding::VarChar:
+    case Decoding::Number: return int(field.length);
+    case Decoding::Integer: return 11;
+    case Decoding::Currency:
+    case Decoding::Double: return 20;
+    default: return 0;
+    }
+}
+
 class DbaseReader final : public TableReader {
 public:
     DbaseReader(std::unique_ptr<Io::FileSource> file, DbaseLayout layout, QByteArray codePage)
@@ -379,7 +392,7 @@ public:
     {
         for (const DbaseField& field : m_layout.fields) {
             if (!field.hidden)
-                m_fields << Field{field.name, field.kind};
+                m_fields << Field{field.name, field.kind, declaredWidth(field)};
         }
         m_recordsInFile = m_layout.records;
         m_chunkRecords = std::max<qint64>(1, 65536 / m_layout.recordLength);

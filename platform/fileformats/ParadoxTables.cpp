@@ -383,6 +383,20 @@ std::optional<BlobBytes> readBlob(const Io::Source* blobs, const char* field, qi
     return BlobBytes{std::move(*bytes), taken < length};
 }
 
+int declaredWidth(const ParadoxField& field)
+{
+    switch (field.type) {
+    case pxfAlpha: return int(field.length);
+    case pxfShort: return 6;
+    case pxfLong:
+    case pxfAutoInc: return 11;
+    case pxfNumber:
+    case pxfCurrency: return 16;
+    case pxfBCD: return 34;
+    default: return 0;
+    }
+}
+
 class ParadoxReader final : public TableReader {
 public:
     ParadoxReader(std::unique_ptr<Io::FileSource> file, ParadoxLayout layout, ParadoxHeader header)
@@ -392,7 +406,7 @@ public:
           m_decoder(paradoxCodePage(m_header.codePage))
     {
         for (const ParadoxField& field : m_header.fields)
-            m_fields << Field{field.name, paradoxKind(field.type)};
+            m_fields << Field{field.name, paradoxKind(field.type), declaredWidth(field)};
         m_recordsInFile = m_layout.records;
     }
 

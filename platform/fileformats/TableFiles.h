@@ -19,6 +19,9 @@ enum class FieldKind { Text, Number, Date, Logical, Memo, Time, Timestamp, Binar
 struct Field {
     QString name;
     FieldKind kind = FieldKind::Text;
+    // The characters the field holds as the table declares it, for text and
+    // numbers; 0 where its values' length is theirs (memos, dates, ...).
+    int width = 0;
 };
 
 // One value per field: QString for text, numbers (as the table writes them)
