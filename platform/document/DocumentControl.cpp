@@ -1,5 +1,6 @@
 #include "platform/document/DocumentControl.h"
 
+#include "platform/document/DocumentLayout.h"
 #include "platform/document/text/Text.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -72,7 +73,44 @@ DocumentControl::DocumentControl(QWidget* parent) : QTextEdit(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
+    auto* layout = new DocumentLayout(document());
+    layout->setPaintDevice(viewport());
+    document()->setDocumentLayout(layout);
+    followCaretInPieces();
+
     trackDocument();
+}
+
+DocumentLayout* DocumentControl::ownLayout() const
+{
+    return qobject_cast<DocumentLayout*>(document()->documentLayout());
+}
+
+void DocumentControl::followCaretInPieces()
+{
+    // The editor scrolls to the caret rectangle its text control computes from
+    // the paragraph's own text layout; a paragraph laid out in pieces has no
+    // lines there, so the rectangle comes from the document layout instead.
+    QObject* control = nullptr;
+    for (QObject* child : children()) {
+        if (child->metaObject()->indexOfSignal("visibilityRequest(QRectF)") >= 0)
+            control = child;
+    }
+    if (!control)
+        return;
+    disconnect(control, SIGNAL(visibilityRequest(QRectF)), this, SLOT(_q_ensureVisible(QRectF)));
+    connect(control, SIGNAL(visibilityRequest(QRectF)), this, SLOT(ensureVisibleInPieces(QRectF)));
+}
+
+void DocumentControl::ensureVisibleInPieces(const QRectF& rect)
+{
+    QRectF target = rect;
+    if (DocumentLayout* layout = ownLayout()) {
+        const QTextCursor cursor = textCursor();
+        if (layout->isPieced(cursor.block()))
+            target = layout->caretRect(cursor.position()).adjusted(-5, 0, 5, 0);
+    }
+    QMetaObject::invokeMethod(this, "_q_ensureVisible", Qt::DirectConnection, Q_ARG(QRectF, target));
 }
 
 void DocumentControl::trackDocument() const
@@ -180,7 +218,9 @@ void DocumentControl::markAllLinesStale()
 void DocumentControl::syncLineCounts(int upToQtPosition) const
 {
     trackDocument();
-    if (!m_staleLines)
+    // The editor's own layout tells the block tree each paragraph's line count
+    // as it lays the paragraph out.
+    if (!m_staleLines || ownLayout())
         return;
     QTextDocument* doc = document();
     // The range may reach beyond the text (the changes of a whole document
@@ -387,6 +427,13 @@ DocumentControl::LinePosition DocumentControl::linePositionAt(int qtPosition) co
     syncLineCounts(qtPosition);
     const QTextBlock block = document()->findBlock(qtPosition);
     const int inBlock = qtPosition - block.position();
+    if (DocumentLayout* own = ownLayout()) {
+        if (own->isPieced(block)) {
+            const DocumentLayout::LineInBlock line = own->piecedLineAt(block, inBlock);
+            return {block.firstLineNumber() + line.line, inBlock - line.start};
+        }
+        own->ensureBlockLayout(block);
+    }
     const QTextLayout* layout = block.layout();
     int lineInBlock = 0;
     int lineStart = 0;
@@ -421,6 +468,13 @@ int DocumentControl::lineIndex(int line) const
     if (!block.isValid())
         return -1;
     const int lineInBlock = line - block.firstLineNumber();
+    if (DocumentLayout* own = ownLayout()) {
+        if (own->isPieced(block)) {
+            const int start = own->piecedLineStart(block, lineInBlock);
+            return start < 0 ? -1 : toEditorPosition(block.position() + start);
+        }
+        own->ensureBlockLayout(block);
+    }
     const QTextLayout* layout = block.layout();
     int start = 0;
     if (layout && lineInBlock < layout->lineCount()) {
@@ -459,6 +513,8 @@ void DocumentControl::scrollCaret()
 
 void DocumentControl::keyPressEvent(QKeyEvent* event)
 {
+    if (moveInPieces(event))
+        return;
     const bool isBreak = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (isBreak && !isReadOnly()) {
         // A soft break (Shift+Enter) would put a line separator inside the
@@ -481,6 +537,34 @@ void DocumentControl::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTextEdit::keyPressEvent(event);
+}
+
+bool DocumentControl::moveInPieces(QKeyEvent* event)
+{
+    // Line movements inside a paragraph laid out in pieces: the cursor's own
+    // movements read lines from the paragraph's text layout, which has none.
+    DocumentLayout* layout = ownLayout();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (!layout || (modifiers & ~Qt::ShiftModifier))
+        return false;
+    QTextCursor::MoveOperation operation;
+    switch (event->key()) {
+    case Qt::Key_Up: operation = QTextCursor::Up; break;
+    case Qt::Key_Down: operation = QTextCursor::Down; break;
+    case Qt::Key_Home: operation = QTextCursor::StartOfLine; break;
+    case Qt::Key_End: operation = QTextCursor::EndOfLine; break;
+    default: return false;
+    }
+    QTextCursor cursor = textCursor();
+    if (!layout->isPieced(cursor.block()))
+        return false;
+    const int target = layout->piecedLineMove(cursor.position(), operation);
+    if (target < 0)
+        return false;
+    cursor.setPosition(target, modifiers & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    setTextCursor(cursor);
+    event->accept();
+    return true;
 }
 
 void DocumentControl::inputMethodEvent(QInputMethodEvent* event)

@@ -13,6 +13,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+class DocumentLayout;
 class QMimeData;
 class QTextBlock;
 
@@ -91,7 +92,16 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
 
+private slots:
+    void ensureVisibleInPieces(const QRectF& rect);
+
 private:
+    // The document layout of this control, null for a document set from
+    // outside that keeps Qt's own.
+    DocumentLayout* ownLayout() const;
+    void followCaretInPieces();
+    bool moveInPieces(QKeyEvent* event);
+
     // Characters (in editor positions) that may still be inserted in place of
     // the current selection.
     int roomForInsertion() const;
