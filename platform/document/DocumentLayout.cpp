@@ -522,18 +522,32 @@ struct DocumentLayout::Private {
 
     // Whether there is a layout to answer from. A query may come while the
     // document is inside an edit it has not announced yet (the cursor asks
-    // for lines while Qt replaces the text): the index then follows the
-    // document as it is, and the announcement finds it so.
+    // for lines while Qt replaces the text); the index then still describes
+    // the document before the edit, and the announcement brings it up to date.
     bool ready()
     {
         if (!hasPage())
             return false;
-        if (!valid || index.size() != doc->blockCount()) {
+        if (!valid) {
             refreshMetrics();
             topFrames = doc->rootFrame()->childFrames();
             rebuild();
         }
-        return true;
+        return index.size() == doc->blockCount();
+    }
+
+    // Lays out a paragraph's lines while the index lags behind an edit, so
+    // that the cursor can move by lines; its place is not known yet.
+    QRectF layoutInEdit(const QTextBlock& block)
+    {
+        if (!hasPage() || !doc->rootFrame()->childFrames().isEmpty() ||
+            block.length() > DocumentLayout::PiecedBlockLength)
+            return QRectF();
+        refreshMetrics();
+        QTextLayout* layout = block.layout();
+        if (layout->lineCount() == 0)
+            layoutLines(layout, block, block.blockFormat(), contentWidth);
+        return QRectF(QPointF(toReal(rootLeft), 0), layout->boundingRect().size());
     }
 
     qreal scale() const
@@ -581,20 +595,31 @@ struct DocumentLayout::Private {
 
     // --- estimates ---------------------------------------------------------
 
-    Fixed lineHeightEstimate() const
+    // What an estimate needs, found once for a batch of paragraphs.
+    struct Metrics {
+        Fixed line = 0;
+        qreal averageWidth = 0;
+        bool wraps = true;
+    };
+    Metrics metrics() const
     {
-        const QFontMetricsF metrics(doc->defaultFont(), q->paintDevice());
-        return toFixed(std::ceil(metrics.ascent() + metrics.descent() + std::max(qreal(0), metrics.leading())));
+        const QFontMetricsF font(doc->defaultFont(), q->paintDevice());
+        Metrics m;
+        m.line = toFixed(std::ceil(font.ascent() + font.descent() + std::max(qreal(0), font.leading())));
+        m.averageWidth = font.averageCharWidth();
+        m.wraps = doc->defaultTextOption().wrapMode() != QTextOption::NoWrap && contentWidth > 0;
+        return m;
     }
 
-    int linesEstimate(int characters) const
+    Fixed lineHeightEstimate() const { return metrics().line; }
+
+    int linesEstimate(int characters, const Metrics& m) const
     {
-        if (doc->defaultTextOption().wrapMode() == QTextOption::NoWrap || contentWidth <= 0)
+        if (!m.wraps)
             return 1;
-        const QFontMetricsF metrics(doc->defaultFont(), q->paintDevice());
-        const qreal width = characters * metrics.averageCharWidth();
-        return std::max(1, int(std::ceil(width / toReal(contentWidth))));
+        return std::max(1, int(std::ceil(characters * m.averageWidth / toReal(contentWidth))));
     }
+    int linesEstimate(int characters) const { return linesEstimate(characters, metrics()); }
 
     Fixed frameEstimate(const QTextFrame* frame) const
     {
@@ -622,7 +647,53 @@ struct DocumentLayout::Private {
         return toFixed(margin);
     }
 
-    HeightIndex::Entry estimate(const QTextBlock& block, Fixed line) const
+    // Estimates for the paragraphs from `first` to `last`, the margins of
+    // each read once for each block format.
+    std::vector<HeightIndex::Entry> estimates(const QTextBlock& first, const QTextBlock& last, const Metrics& m,
+                                              size_t expected) const
+    {
+        std::vector<HeightIndex::Entry> entries;
+        entries.reserve(expected);
+        int formatIndex = -1;
+        qreal top = 0;
+        qreal bottom = 0;
+        qreal previousBottom = 0;
+        bool previousIsBlock = false;
+        const QTextBlock before = first.previous();
+        if (before.isValid() && !topFrameAt(before.position())) {
+            previousBottom = before.blockFormat().bottomMargin();
+            previousIsBlock = true;
+        }
+        const qreal sc = scale();
+        for (QTextBlock block = first; block.isValid(); block = block.next()) {
+            if (!topFrames.isEmpty() && topFrameAt(block.position())) {
+                entries.push_back(estimate(block, m));
+                previousIsBlock = false;
+            } else {
+                if (block.blockFormatIndex() != formatIndex) {
+                    formatIndex = block.blockFormatIndex();
+                    const QTextBlockFormat format = block.blockFormat();
+                    top = format.topMargin();
+                    bottom = format.bottomMargin();
+                }
+                HeightIndex::Entry entry;
+                if (previousIsBlock) {
+                    const qreal margin = std::max(top, previousBottom);
+                    entry.lead = qint32(toFixed(margin > 0 ? margin * sc : margin));
+                }
+                entry.height = entry.lead + linesEstimate(block.length() - 1, m) * m.line;
+                entries.push_back(entry);
+                previousBottom = bottom;
+                previousIsBlock = true;
+            }
+            resetLineCount(block);
+            if (block == last)
+                break;
+        }
+        return entries;
+    }
+
+    HeightIndex::Entry estimate(const QTextBlock& block, const Metrics& m) const
     {
         HeightIndex::Entry entry;
         if (QTextFrame* frame = topFrameAt(block.position())) {
@@ -635,7 +706,7 @@ struct DocumentLayout::Private {
             return entry;
         }
         entry.lead = qint32(leadBefore(block));
-        entry.height = entry.lead + linesEstimate(block.length() - 1) * line;
+        entry.height = entry.lead + linesEstimate(block.length() - 1, m) * m.line;
         return entry;
     }
 
@@ -653,14 +724,7 @@ struct DocumentLayout::Private {
         for (auto& [frame, box] : boxes)
             box.laidOut = false;
         widest = 0;
-        const Fixed line = lineHeightEstimate();
-        std::vector<HeightIndex::Entry> entries;
-        entries.reserve(size_t(doc->blockCount()));
-        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-            entries.push_back(estimate(block, line));
-            resetLineCount(block);
-        }
-        index.insert(0, entries);
+        index.insert(0, estimates(doc->begin(), doc->lastBlock(), metrics(), size_t(doc->blockCount())));
         valid = true;
         builtWidth = contentWidth;
         repaintAll = true;
@@ -826,7 +890,7 @@ struct DocumentLayout::Private {
     {
         std::vector<Piece> old = std::move(blockPieces.pieces);
         blockPieces.pieces.clear();
-        const Fixed line = lineHeightEstimate();
+        const Metrics m = metrics();
         for (int start = 0; start < text.size();) {
             const int end = pieceEnd(text, start);
             Piece piece;
@@ -838,8 +902,8 @@ struct DocumentLayout::Private {
                 piece.lines = old[k].lines;
                 piece.height = old[k].height;
             } else {
-                piece.lines = linesEstimate(piece.length);
-                piece.height = piece.lines * line;
+                piece.lines = linesEstimate(piece.length, m);
+                piece.height = piece.lines * m.line;
             }
             blockPieces.pieces.push_back(std::move(piece));
             start = end;
@@ -2247,16 +2311,7 @@ struct DocumentLayout::Private {
             for (int n = firstNumber; n < firstNumber + oldInRange && !wasShown && n - firstNumber < 64; ++n)
                 wasShown = index.get(n).measured;
             index.erase(firstNumber, oldInRange, [this](int extra) { releasePieces(extra); });
-            const Fixed line = lineHeightEstimate();
-            std::vector<HeightIndex::Entry> entries;
-            entries.reserve(size_t(newInRange));
-            for (QTextBlock block = first; block.isValid(); block = block.next()) {
-                entries.push_back(estimate(block, line));
-                resetLineCount(block);
-                if (block == end)
-                    break;
-            }
-            index.insert(firstNumber, entries);
+            index.insert(firstNumber, estimates(first, end, metrics(), size_t(newInRange)));
         }
         // Frames the edit touched take their estimate until shown again.
         for (QTextFrame* frame : topFrames) {
@@ -2368,8 +2423,10 @@ QRectF DocumentLayout::frameBoundingRect(QTextFrame* frame) const
 
 QRectF DocumentLayout::blockBoundingRect(const QTextBlock& block) const
 {
-    if (!block.isValid() || !block.isVisible() || !d->ready())
+    if (!block.isValid() || !block.isVisible())
         return QRectF();
+    if (!d->ready())
+        return d->layoutInEdit(block);
     const QPointF origin = d->blockOrigin(block);
     if (PiecedBlock* blockPieces = d->piecesOf(block))
         return QRectF(origin, QSizeF(toReal(d->contentWidth), toReal(blockPieces->height())));
