@@ -556,8 +556,21 @@ bool DocumentControl::moveInPieces(QKeyEvent* event)
     default: return false;
     }
     QTextCursor cursor = textCursor();
-    if (!layout->isPieced(cursor.block()))
-        return false;
+    const QTextBlock previous = cursor.block().previous();
+    if (!layout->isPieced(cursor.block())) {
+        // Up from the first line below a pieced paragraph goes to its last line.
+        const QTextLine line = cursor.block().layout()->lineForTextPosition(cursor.positionInBlock());
+        if (operation != QTextCursor::Up || !previous.isValid() || !layout->isPieced(previous) ||
+            (line.isValid() && line.lineNumber() > 0))
+            return false;
+        const int end = previous.position() + previous.length() - 1;
+        const int target = layout->piecedLineMove(end, QTextCursor::StartOfLine);
+        cursor.setPosition(target < 0 ? end : target,
+                           modifiers & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+        setTextCursor(cursor);
+        event->accept();
+        return true;
+    }
     const int target = layout->piecedLineMove(cursor.position(), operation);
     if (target < 0)
         return false;
