@@ -13,6 +13,9 @@
 #include "shell/DocumentFiles.h"
 #include "shell/MainWindow.h"
 
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QSessionManager>
 #include <QStringDecoder>
@@ -47,6 +50,12 @@ int main(int argc, char** argv)
     dropRelativePathEntries();
     TessalyApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tessaly"));
+    // The windows ask for their face by its Windows name. Where no such face
+    // is installed, it stands for the desktop's own face from the start,
+    // instead of each first use searching every installed face for it.
+    const QString windowsFace = QStringLiteral("MS Sans Serif");
+    if (!QFontDatabase::hasFamily(windowsFace))
+        QFont::insertSubstitution(windowsFace, QGuiApplication::font().family());
 
     const CommandLine commandLine = parseCommandLine(QCoreApplication::arguments());
     QPointer<TForm1> form1;
