@@ -251,6 +251,16 @@ constexpr MenuEntry menuBarItem(std::string_view name)
 // shortcut, command and mark, under a name of its own. What differs is said
 // after it.
 class RepeatOf {
+    // Defined before the members that call it: clang evaluates their constant
+    // expressions where they stand.
+    template <typename Change>
+    constexpr RepeatOf changed(Change change) const
+    {
+        RepeatOf copy = *this;
+        change(copy.m_entry);
+        return copy;
+    }
+
 public:
     constexpr RepeatOf(int depth, const char* name, std::string_view original) : m_entry(menuBarItem(original))
     {
@@ -276,14 +286,6 @@ public:
     constexpr operator MenuEntry() const { return m_entry; }
 
 private:
-    template <typename Change>
-    constexpr RepeatOf changed(Change change) const
-    {
-        RepeatOf copy = *this;
-        change(copy.m_entry);
-        return copy;
-    }
-
     MenuEntry m_entry;
 };
 
