@@ -91,7 +91,8 @@ ReadText readFile(const QString& path, int limit)
     // unchanged, so for it the file's size tells at once.
     const qint64 bound = 3 * qint64(limit) + 3;
     const qint64 rtfBound = kRtfBytesPerPosition * qint64(limit);
-    if (typeid(*conversion) == typeid(TConversion)) {
+    const TConversion& chosen = *conversion;
+    if (typeid(chosen) == typeid(TConversion)) {
         const qint64 size = file.size();
         if (size > rtfBound || (size > bound && !Rtf::isRtf(file.peek(5))))
             throw TextLimitError(path, limit);
