@@ -93,22 +93,16 @@ void DialogFramesTest::fixedDialogsHaveOnlyATitleAndACloseBox_data()
             return frameOf(*dialog);
         });
     };
+    // clang-format off
     QTest::newRow("calculator") << window([] { return new TForm5(nullptr); });
     QTest::newRow("calendar") << window([] { return new TForm8(nullptr); });
     QTest::newRow("icon converter") << window([] { return new TForm10(nullptr); });
-    QTest::newRow("notice") << std::function<Frame()>(
-        [] { return frameOfMessageBox([] { Dialogs::notice(nullptr, QStringLiteral("Done")); }); });
-    QTest::newRow("confirmation") << std::function<Frame()>(
-        [] { return frameOfMessageBox([] { (void)Dialogs::confirm(nullptr, QStringLiteral("Save the changes?")); }); });
-    QTest::newRow("error") << std::function<Frame()>(
-        [] { return frameOfMessageBox([] { Dialogs::error(nullptr, QStringLiteral("Unable to read")); }); });
-    QTest::newRow("question") << std::function<Frame()>([] {
-        return frameOfMessageBox(
-            [] { (void)Dialogs::question(nullptr, QStringLiteral("Print"), QStringLiteral("Go on?")); });
-    });
-    QTest::newRow("application error") << std::function<Frame()>([] {
-        return frameOfMessageBox([] { Dialogs::applicationError(nullptr, QStringLiteral("Something went wrong")); });
-    });
+    QTest::newRow("notice") << std::function<Frame()>([] { return frameOfMessageBox([] { Dialogs::notice(nullptr, QStringLiteral("Done")); }); });
+    QTest::newRow("confirmation") << std::function<Frame()>([] { return frameOfMessageBox([] { (void)Dialogs::confirm(nullptr, QStringLiteral("Save the changes?")); }); });
+    QTest::newRow("error") << std::function<Frame()>([] { return frameOfMessageBox([] { Dialogs::error(nullptr, QStringLiteral("Unable to read")); }); });
+    QTest::newRow("question") << std::function<Frame()>([] { return frameOfMessageBox([] { (void)Dialogs::question(nullptr, QStringLiteral("Print"), QStringLiteral("Go on?")); }); });
+    QTest::newRow("application error") << std::function<Frame()>([] { return frameOfMessageBox([] { Dialogs::applicationError(nullptr, QStringLiteral("Something went wrong")); }); });
+    // clang-format on
 }
 
 void DialogFramesTest::fixedDialogsHaveOnlyATitleAndACloseBox()

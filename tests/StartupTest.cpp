@@ -187,22 +187,12 @@ void StartupTest::argumentAppliesSettings_data()
     QTest::addColumn<bool>("hints");
     QTest::addColumn<int>("state");
 
-    QTest::newRow("maximized run")
-        << QByteArray(
-               "[Appearance]\nToolbar=1\nStatusBar=1\nHints=1\n[FormState]\nMaximized=1\nMinimized=0\nNormal=0\n"
-               "[FormSize]\nTop=-4\nWidth=808\nHeight=608\n")
-        << true << true << true << int(Qt::WindowMaximized);
-    QTest::newRow("minimized run, bars hidden")
-        << QByteArray(
-               "[Appearance]\nToolbar=0\nStatusBar=0\nHints=0\n[FormState]\nMaximized=0\nMinimized=1\nNormal=0\n")
-        << false << false << false << int(Qt::WindowMinimized);
-    QTest::newRow("all three states set: the last wins")
-        << QByteArray("[FormState]\nMaximized=1\nMinimized=1\nNormal=1\n") << true << true << true
-        << int(Qt::WindowNoState);
-    QTest::newRow("a flag written as a word reads true")
-        << QByteArray(
-               "[appearance]\nTOOLBAR=yes\nstatusbar=2\nHints=0\n[FormState]\nMaximized=1\nMinimized=0\nNormal=0\n")
-        << true << true << false << int(Qt::WindowMaximized);
+    // clang-format off
+    QTest::newRow("maximized run") << QByteArray("[Appearance]\nToolbar=1\nStatusBar=1\nHints=1\n[FormState]\nMaximized=1\nMinimized=0\nNormal=0\n" "[FormSize]\nTop=-4\nWidth=808\nHeight=608\n") << true << true << true << int(Qt::WindowMaximized);
+    QTest::newRow("minimized run, bars hidden") << QByteArray("[Appearance]\nToolbar=0\nStatusBar=0\nHints=0\n[FormState]\nMaximized=0\nMinimized=1\nNormal=0\n") << false << false << false << int(Qt::WindowMinimized);
+    QTest::newRow("all three states set: the last wins") << QByteArray("[FormState]\nMaximized=1\nMinimized=1\nNormal=1\n") << true << true << true << int(Qt::WindowNoState);
+    QTest::newRow("a flag written as a word reads true") << QByteArray("[appearance]\nTOOLBAR=yes\nstatusbar=2\nHints=0\n[FormState]\nMaximized=1\nMinimized=0\nNormal=0\n") << true << true << false << int(Qt::WindowMaximized);
+    // clang-format on
 }
 
 void StartupTest::argumentAppliesSettings()
@@ -247,17 +237,17 @@ void StartupTest::storedBoundsStayOnScreen_data()
     QTest::addColumn<QByteArray>("size");
     QTest::addColumn<QRect>("kept");  // the outer bounds exactly as stored, or null: anywhere on screen
 
-    QTest::newRow("bounds that fit are kept as stored")
-        << QByteArray("Top=50\nWidth=600\nHeight=400\n") << QRect(16, 50, 600, 400);
+    // clang-format off
+    QTest::newRow("bounds that fit are kept as stored") << QByteArray("Top=50\nWidth=600\nHeight=400\n") << QRect(16, 50, 600, 400);
     QTest::newRow("largest size") << QByteArray("Top=1\nWidth=2147483647\nHeight=2147483647\n") << QRect();
     QTest::newRow("larger than the screen") << QByteArray("Top=0\nWidth=5000\nHeight=3000\n") << QRect();
     QTest::newRow("negative size") << QByteArray("Top=10\nWidth=-500\nHeight=-2147483648\n") << QRect();
     QTest::newRow("top far below the screen") << QByteArray("Top=40000\nWidth=600\nHeight=400\n") << QRect();
     QTest::newRow("bottom edge past the screen") << QByteArray("Top=900\nWidth=600\nHeight=400\n") << QRect();
     QTest::newRow("top far above the screen") << QByteArray("Top=-40000\nWidth=600\nHeight=400\n") << QRect();
-    QTest::newRow("lowest top, largest size")
-        << QByteArray("Top=-2147483648\nWidth=2147483647\nHeight=600\n") << QRect();
+    QTest::newRow("lowest top, largest size") << QByteArray("Top=-2147483648\nWidth=2147483647\nHeight=600\n") << QRect();
     QTest::newRow("hexadecimal overflow reads as -1") << QByteArray("Top=$FFFFFFFF\nWidth=$7FFFFFFF\n") << QRect();
+    // clang-format on
 }
 
 void StartupTest::storedBoundsStayOnScreen()
@@ -349,9 +339,11 @@ void StartupTest::errorsEscapingHandlersAreShown()
 void StartupTest::failedCommandIsReportedWhereItRuns_data()
 {
     QTest::addColumn<QString>("way");
+    // clang-format off
     QTest::newRow("menu item") << "menu";
     QTest::newRow("toolbar button") << "button";
     QTest::newRow("shortcut") << "key";
+    // clang-format on
 }
 
 void StartupTest::failedCommandIsReportedWhereItRuns()

@@ -112,9 +112,11 @@ void UserSessionTest::typeOpenRtfTypeAndClose_data()
 {
     QTest::addColumn<QString>("sample");
     const QString corpus = qEnvironmentVariable("TESSALY_SOURCE_DIR") + "/platform/document/rtf/fuzz/corpus/";
+    // clang-format off
     QTest::newRow("the smallest RTF") << QString();
     QTest::newRow("written by the editor") << corpus + "ours-rich.rtf";
     QTest::newRow("written by a word processor") << corpus + "peer-rich.rtf";
+    // clang-format on
 }
 
 void UserSessionTest::typeOpenRtfTypeAndClose()

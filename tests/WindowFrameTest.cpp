@@ -87,8 +87,10 @@ void WindowFrameTest::initTestCase()
 void WindowFrameTest::normalWindowKeepsItsSizeRunAfterRun_data()
 {
     QTest::addColumn<QSize>("stored");
+    // clang-format off
     QTest::newRow("900 x 600") << QSize(900, 600);
     QTest::newRow("the window as built, 538 x 297") << QSize(538, 297);
+    // clang-format on
 }
 
 void WindowFrameTest::normalWindowKeepsItsSizeRunAfterRun()

@@ -180,10 +180,12 @@ void AboutBoxTest::everyWayOfClosingGivesTheKeyboardBack_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("recordStays");
+    // clang-format off
     QTest::newRow("visible OK") << "ok" << false;
     QTest::newRow("Enter") << "enter" << true;
     QTest::newRow("Escape") << "escape" << true;
     QTest::newRow("close box") << "close" << true;
+    // clang-format on
 }
 
 void AboutBoxTest::everyWayOfClosingGivesTheKeyboardBack()

@@ -140,6 +140,7 @@ void AboutBoxX11LocksTest::everyWayOfClosingGivesTheKeyboardBack_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<States>("before");
     QTest::addColumn<int>("ticks");
+    // clang-format off
     QTest::newRow("visible OK, Num Lock on") << "ok" << States{true, false, false} << 4;
     QTest::newRow("visible OK, Caps and Scroll on") << "ok" << States{false, true, true} << 5;
     QTest::newRow("Enter, all off") << "enter" << States{false, false, false} << 4;
@@ -147,6 +148,7 @@ void AboutBoxX11LocksTest::everyWayOfClosingGivesTheKeyboardBack_data()
     QTest::newRow("close box, Caps on") << "close" << States{false, true, false} << 3;
     QTest::newRow("close box, all on") << "close" << States{true, true, true} << 4;
     QTest::newRow("Escape, Num and Caps on") << "escape" << States{true, true, false} << 1;
+    // clang-format on
 }
 
 void AboutBoxX11LocksTest::everyWayOfClosingGivesTheKeyboardBack()

@@ -30,6 +30,7 @@ void AccessoryLogicTest::weekNumber_data()
 {
     QTest::addColumn<QDate>("date");
     QTest::addColumn<int>("week");
+    // clang-format off
     QTest::newRow("Thursday 1 Jan 2004") << QDate(2004, 1, 1) << 1;
     QTest::newRow("Monday 5 Jan 2004") << QDate(2004, 1, 5) << 2;
     QTest::newRow("Friday 1 Jan 1999, last week of 1998") << QDate(1999, 1, 1) << 53;
@@ -40,6 +41,7 @@ void AccessoryLogicTest::weekNumber_data()
     QTest::newRow("Sunday 3 Jan 2010, week 53 of 2009") << QDate(2010, 1, 3) << 53;
     QTest::newRow("Sunday 4 Jan 2004 ends week 1") << QDate(2004, 1, 4) << 1;
     QTest::newRow("Wednesday 29 Feb 2012") << QDate(2012, 2, 29) << 9;
+    // clang-format on
 }
 
 void AccessoryLogicTest::weekNumber()
@@ -62,6 +64,7 @@ void AccessoryLogicTest::moves_data()
     QTest::addColumn<int>("years");
     QTest::addColumn<int>("months");
     QTest::addColumn<QDate>("to");
+    // clang-format off
     QTest::newRow("next month from 31 Jan 2001") << QDate(2001, 1, 31) << 0 << 1 << QDate(2001, 2, 28);
     QTest::newRow("next month from 31 Jan 2000") << QDate(2000, 1, 31) << 0 << 1 << QDate(2000, 2, 29);
     QTest::newRow("next month from 31 Mar") << QDate(2001, 3, 31) << 0 << 1 << QDate(2001, 4, 30);
@@ -74,6 +77,7 @@ void AccessoryLogicTest::moves_data()
     QTest::newRow("four years on from 29 Feb 2000") << QDate(2000, 2, 29) << 4 << 0 << QDate(2004, 2, 28);
     QTest::newRow("next year from 28 Feb 2003") << QDate(2003, 2, 28) << 1 << 0 << QDate(2004, 2, 28);
     QTest::newRow("next year keeps 31 Dec") << QDate(2003, 12, 31) << 1 << 0 << QDate(2004, 12, 31);
+    // clang-format on
 }
 
 void AccessoryLogicTest::moves()
@@ -101,28 +105,19 @@ void AccessoryLogicTest::bitmapName_data()
 {
     QTest::addColumn<QString>("icon");
     QTest::addColumn<QString>("bitmap");
-    QTest::newRow("lower case") << "/home/u/icons/app.ico"
-                                << "/home/u/icons/app.bmp";
-    QTest::newRow("upper case") << "/home/u/ICONS/APP.ICO"
-                                << "/home/u/ICONS/APP.BMP";
-    QTest::newRow("mixed case letter by letter") << "/x/Game.Ico"
-                                                 << "/x/Game.Bmp";
-    QTest::newRow("folder keeps its case") << "/Users/Me/Pics/app.ico"
-                                           << "/Users/Me/Pics/app.bmp";
-    QTest::newRow(".ico in a folder name") << "/my.icons/app.ico"
-                                           << "/my.icons/app.bmp";
-    QTest::newRow(".ICO in a folder, none on the name") << "/MY.ICO/app"
-                                                        << "/MY.ICO/app.bmp";
-    QTest::newRow("only the last .ico goes") << "/x/a.ico.ico"
-                                             << "/x/a.ico.bmp";
-    QTest::newRow(".ico inside the name") << "/x/a.icon"
-                                          << "/x/a.icon.bmp";
-    QTest::newRow("other extension") << "/x/picture.png"
-                                     << "/x/picture.png.bmp";
-    QTest::newRow("no extension") << "/x/icon"
-                                  << "/x/icon.bmp";
-    QTest::newRow("a name that is only .ico") << "/x/.ico"
-                                              << "/x/.ico.bmp";
+    // clang-format off
+    QTest::newRow("lower case") << "/home/u/icons/app.ico" << "/home/u/icons/app.bmp";
+    QTest::newRow("upper case") << "/home/u/ICONS/APP.ICO" << "/home/u/ICONS/APP.BMP";
+    QTest::newRow("mixed case letter by letter") << "/x/Game.Ico" << "/x/Game.Bmp";
+    QTest::newRow("folder keeps its case") << "/Users/Me/Pics/app.ico" << "/Users/Me/Pics/app.bmp";
+    QTest::newRow(".ico in a folder name") << "/my.icons/app.ico" << "/my.icons/app.bmp";
+    QTest::newRow(".ICO in a folder, none on the name") << "/MY.ICO/app" << "/MY.ICO/app.bmp";
+    QTest::newRow("only the last .ico goes") << "/x/a.ico.ico" << "/x/a.ico.bmp";
+    QTest::newRow(".ico inside the name") << "/x/a.icon" << "/x/a.icon.bmp";
+    QTest::newRow("other extension") << "/x/picture.png" << "/x/picture.png.bmp";
+    QTest::newRow("no extension") << "/x/icon" << "/x/icon.bmp";
+    QTest::newRow("a name that is only .ico") << "/x/.ico" << "/x/.ico.bmp";
+    // clang-format on
 }
 
 void AccessoryLogicTest::bitmapName()
@@ -140,22 +135,16 @@ void AccessoryLogicTest::memoryTexts_data()
     QTest::addColumn<QString>("megabytes");
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     const QLocale german(QLocale::German, QLocale::Germany);
-    QTest::newRow("128 MB") << english << 134217728ULL << "131,072 KB"
-                            << "128 MB";
-    QTest::newRow("C locale still groups") << QLocale::c() << 134217728ULL << "131,072 KB"
-                                           << "128 MB";
-    QTest::newRow("German separators") << german << 134217728ULL << "131.072 KB"
-                                       << "128 MB";
-    QTest::newRow("4 GB, beyond 32 bits") << english << 4294967296ULL << "4,194,304 KB"
-                                          << "4,096 MB";
-    QTest::newRow("64 GB") << english << 68719476736ULL << "67,108,864 KB"
-                           << "65,536 MB";
-    QTest::newRow("rounds half up") << english << (1536ULL * 1024 * 1024 + 512) << "1,572,865 KB"
-                                    << "1,536 MB";
-    QTest::newRow("rounds down below half") << english << (1024ULL * 1024 * 3 / 2 - 1) << "1,536 KB"
-                                            << "1 MB";
-    QTest::newRow("megabytes round up at half") << english << (1024ULL * 1024 * 3 / 2) << "1,536 KB"
-                                                << "2 MB";
+    // clang-format off
+    QTest::newRow("128 MB") << english << 134217728ULL << "131,072 KB" << "128 MB";
+    QTest::newRow("C locale still groups") << QLocale::c() << 134217728ULL << "131,072 KB" << "128 MB";
+    QTest::newRow("German separators") << german << 134217728ULL << "131.072 KB" << "128 MB";
+    QTest::newRow("4 GB, beyond 32 bits") << english << 4294967296ULL << "4,194,304 KB" << "4,096 MB";
+    QTest::newRow("64 GB") << english << 68719476736ULL << "67,108,864 KB" << "65,536 MB";
+    QTest::newRow("rounds half up") << english << (1536ULL * 1024 * 1024 + 512) << "1,572,865 KB" << "1,536 MB";
+    QTest::newRow("rounds down below half") << english << (1024ULL * 1024 * 3 / 2 - 1) << "1,536 KB" << "1 MB";
+    QTest::newRow("megabytes round up at half") << english << (1024ULL * 1024 * 3 / 2) << "1,536 KB" << "2 MB";
+    // clang-format on
 }
 
 void AccessoryLogicTest::memoryTexts()

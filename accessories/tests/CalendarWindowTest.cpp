@@ -88,6 +88,7 @@ void CalendarWindowTest::buttons_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QDate>("to");
     QTest::addColumn<QString>("week");
+    // clang-format off
     QTest::newRow("Next Month from 31 Jan 2001") << QDate(2001, 1, 31) << "Next Month >" << QDate(2001, 2, 28) << "9";
     QTest::newRow("Next Month from 31 Jan 2000") << QDate(2000, 1, 31) << "Next Month >" << QDate(2000, 2, 29) << "9";
     QTest::newRow("Next Month from December") << QDate(2004, 12, 31) << "Next Month >" << QDate(2005, 1, 31) << "5";
@@ -96,8 +97,8 @@ void CalendarWindowTest::buttons_data()
     QTest::newRow("Next Year from 29 Feb 2000") << QDate(2000, 2, 29) << "Next Year >" << QDate(2001, 2, 28) << "9";
     QTest::newRow("Last Year from 29 Feb 2000") << QDate(2000, 2, 29) << "< Last Year" << QDate(1999, 2, 28) << "8";
     QTest::newRow("Next Year into week 53") << QDate(2003, 12, 31) << "Next Year >" << QDate(2004, 12, 31) << "53";
-    QTest::newRow("Now") << QDate(1999, 1, 1) << "Now" << QDate::currentDate()
-                         << QString::number(QDate::currentDate().weekNumber());
+    QTest::newRow("Now") << QDate(1999, 1, 1) << "Now" << QDate::currentDate() << QString::number(QDate::currentDate().weekNumber());
+    // clang-format on
 }
 
 void CalendarWindowTest::buttons()
@@ -208,6 +209,7 @@ void CalendarWindowTest::monthGridPlacesTheFirstInTheFirstRow_data()
     QTest::addColumn<int>("firstColumn");  // of the 1st, in the first week row
     QTest::addColumn<int>("lastRow");
     QTest::addColumn<int>("lastColumn");
+    // clang-format off
     QTest::newRow("March 2004 from Monday, 1st on the first weekday") << 1 << 2004 << 3 << 0 << 4 << 2;
     QTest::newRow("February 2004 from Monday, 1st on the last weekday") << 1 << 2004 << 2 << 6 << 4 << 6;
     QTest::newRow("February 2010 from Monday, four full rows") << 1 << 2010 << 2 << 0 << 3 << 6;
@@ -216,6 +218,7 @@ void CalendarWindowTest::monthGridPlacesTheFirstInTheFirstRow_data()
     QTest::newRow("February 2015 from Sunday, 1st on the first weekday") << 7 << 2015 << 2 << 0 << 3 << 6;
     QTest::newRow("September 2004 from Wednesday, 1st on the first weekday") << 3 << 2004 << 9 << 0 << 4 << 1;
     QTest::newRow("September 2004 from Saturday") << 6 << 2004 << 9 << 4 << 4 << 5;
+    // clang-format on
 }
 
 void CalendarWindowTest::monthGridPlacesTheFirstInTheFirstRow()

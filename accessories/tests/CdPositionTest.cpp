@@ -32,9 +32,11 @@ private slots:
         QTest::addColumn<int>("seconds");
         QTest::addColumn<int>("frames");
         QTest::addColumn<Packed>("packed");
+        // clang-format off
         QTest::newRow("start of track 1") << 1 << 0 << 0 << 0 << Packed(1);
         QTest::newRow("track 3 at 4:07, frame 9") << 3 << 4 << 7 << 9 << Packed(0x09070403);
         QTest::newRow("every byte in use") << 12 << 34 << 56 << 74 << Packed(0x4A38220C);
+        // clang-format on
     }
     void positionPacksItsBytesLowestFirst()
     {
@@ -56,9 +58,11 @@ private slots:
         QTest::addColumn<int>("seconds");
         QTest::addColumn<int>("frames");
         QTest::addColumn<Packed>("packed");
+        // clang-format off
         QTest::newRow("3:20, frame 5") << 3 << 20 << 5 << Packed(0x00051403);
         QTest::newRow("71:59, frame 74") << 71 << 59 << 74 << Packed(0x004A3B47);
         QTest::newRow("nothing") << 0 << 0 << 0 << Packed(0);
+        // clang-format on
     }
     void lengthPacksMinutesSecondsFrames()
     {
@@ -84,6 +88,7 @@ private slots:
         QTest::addColumn<int>("minutes");
         QTest::addColumn<int>("seconds");
         QTest::addColumn<int>("expected");
+        // clang-format off
         QTest::newRow("start of the disc") << 1 << 0 << 0 << 0;
         QTest::newRow("into track 1") << 1 << 3 << 7 << 187;
         QTest::newRow("start of track 2") << 2 << 0 << 0 << 200;
@@ -91,6 +96,7 @@ private slots:
         QTest::newRow("start of track 3") << 3 << 0 << 0 << 440;
         QTest::newRow("into track 3") << 3 << 0 << 59 << 499;
         QTest::newRow("after the last track") << 4 << 0 << 0 << 501;
+        // clang-format on
     }
     void discSecondsSumsEarlierTracksIgnoringFrames()
     {
@@ -107,15 +113,14 @@ private slots:
         QTest::addColumn<QList<Packed>>("lengths");
         QTest::addColumn<int>("track");
         QTest::addColumn<int>("expected");
-        QTest::newRow("a 4:00 track after a 3:20 one")
-            << QList<Packed>{packLength(3, 20), packLength(4, 0)} << 2 << 438;
-        QTest::newRow("a 4:00 track 100 seconds into the disc")
-            << QList<Packed>{packLength(1, 40), packLength(4, 0)} << 2 << 338;
-        QTest::newRow("the test disc's last track")
-            << QList<Packed>{packLength(0, 3), packLength(0, 4), packLength(0, 5)} << 3 << 10;
+        // clang-format off
+        QTest::newRow("a 4:00 track after a 3:20 one") << QList<Packed>{packLength(3, 20), packLength(4, 0)} << 2 << 438;
+        QTest::newRow("a 4:00 track 100 seconds into the disc") << QList<Packed>{packLength(1, 40), packLength(4, 0)} << 2 << 338;
+        QTest::newRow("the test disc's last track") << QList<Packed>{packLength(0, 3), packLength(0, 4), packLength(0, 5)} << 3 << 10;
         // A table never read (the disc was already playing): every length zero.
         QTest::newRow("no table, track 5") << QList<Packed>{} << 5 << -2;
         QTest::newRow("no table, no track") << QList<Packed>{} << 0 << -2;
+        // clang-format on
     }
     void repeatPointIsTwoSecondsBeforeTheTracksEnd()
     {
@@ -129,9 +134,11 @@ private slots:
     {
         QTest::addColumn<int>("track");
         QTest::addColumn<QByteArray>("shown");
+        // clang-format off
         QTest::newRow("3") << 3 << QByteArray("3");
         QTest::newRow("12") << 12 << QByteArray("12");
         QTest::newRow("none") << 0 << QByteArray("0");
+        // clang-format on
     }
     void trackTextIsPlainDecimal()
     {
@@ -145,11 +152,13 @@ private slots:
         QTest::addColumn<int>("minutes");
         QTest::addColumn<int>("seconds");
         QTest::addColumn<QByteArray>("shown");
+        // clang-format off
         QTest::newRow("4:07") << 4 << 7 << QByteArray("04:07");
         QTest::newRow("3:07") << 3 << 7 << QByteArray("03:07");
         QTest::newRow("nothing") << 0 << 0 << QByteArray("00:00");
         QTest::newRow("12:59") << 12 << 59 << QByteArray("12:59");
         QTest::newRow("74:05") << 74 << 5 << QByteArray("74:05");
+        // clang-format on
     }
     void timeTextHasTwoDigitsEach()
     {
@@ -163,6 +172,7 @@ private slots:
     {
         QTest::addColumn<Mode>("mode");
         QTest::addColumn<QByteArray>("shown");
+        // clang-format off
         QTest::newRow("not ready") << Mode::NotReady << QByteArray(" Not ready");
         QTest::newRow("stopped") << Mode::Stopped << QByteArray(" Stopped");
         QTest::newRow("playing") << Mode::Playing << QByteArray(" Playing");
@@ -170,6 +180,7 @@ private slots:
         QTest::newRow("seeking") << Mode::Seeking << QByteArray(" Seeking");
         QTest::newRow("paused") << Mode::Paused << QByteArray(" Paused");
         QTest::newRow("open") << Mode::Open << QByteArray(" Open");
+        // clang-format on
     }
     void statusTextNamesTheModeUnlessPaused()
     {
@@ -186,9 +197,11 @@ private slots:
         QTest::addColumn<int>("red");
         QTest::addColumn<int>("green");
         QTest::addColumn<int>("blue");
+        // clang-format off
         QTest::newRow("idle: red") << DisplayState::Idle << 255 << 0 << 0;
         QTest::newRow("playing: lime") << DisplayState::Playing << 0 << 255 << 0;
         QTest::newRow("paused: yellow") << DisplayState::Paused << 255 << 255 << 0;
+        // clang-format on
     }
     void labelColourPerState()
     {

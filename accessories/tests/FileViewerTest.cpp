@@ -108,6 +108,7 @@ void FileViewerTest::eachFileGoesToItsPage_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("content");  // a line of the text, a size, a cell
+    // clang-format off
     QTest::newRow("UTF-8 text") << "utf8.txt" << 0 << QString::fromUtf8("second \xc3\xa9 line");
     QTest::newRow("Windows-1252 text") << "cp1252.txt" << 0 << QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac line");
     QTest::newRow("bitmap") << "picture.bmp" << 1 << "40x30";
@@ -115,6 +116,7 @@ void FileViewerTest::eachFileGoesToItsPage_data()
     QTest::newRow("metafile") << "drawing.wmf" << 1 << "";
     QTest::newRow("dBASE table") << "people.dbf" << 3 << "Anna";
     QTest::newRow("Paradox table") << "people.db" << 3 << "Anna";
+    // clang-format on
 }
 
 void FileViewerTest::eachFileGoesToItsPage()
@@ -165,12 +167,14 @@ void FileViewerTest::brokenFilesEndInTheError_data()
         for (const char* ext : {"dbf", "db"})
             QTest::addRow("%s.%s", kind, ext) << QString("%1.%2").arg(kind, ext) << 3;
     }
+    // clang-format off
     QTest::newRow("MIDI track going on after its end") << "stray.mid" << 2;
     QTest::newRow("x.w has no picture format") << "x.w" << 1;
     QTest::newRow("x.i goes to the pictures") << "x.i" << 1;
     QTest::newRow("x.m goes to the media") << "x.m" << 2;
     QTest::newRow("x.d goes to the tables") << "x.d" << 3;
     QTest::newRow("text gone after listing") << "gone.txt" << 0;
+    // clang-format on
 }
 
 void FileViewerTest::brokenFilesEndInTheError()
@@ -209,12 +213,11 @@ void FileViewerTest::extensionsInAnyCaseThroughTheirFilter_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("filter");
     QTest::addColumn<int>("page");
-    QTest::newRow("X.TXT") << "X.TXT"
-                           << "Text Files" << 0;
-    QTest::newRow("x.Bmp") << "x.Bmp"
-                           << "Pictures" << 1;
-    QTest::newRow("people.DBF") << "people.DBF"
-                                << "DB Files" << 3;
+    // clang-format off
+    QTest::newRow("X.TXT") << "X.TXT" << "Text Files" << 0;
+    QTest::newRow("x.Bmp") << "x.Bmp" << "Pictures" << 1;
+    QTest::newRow("people.DBF") << "people.DBF" << "DB Files" << 3;
+    // clang-format on
 }
 
 void FileViewerTest::extensionsInAnyCaseThroughTheirFilter()
@@ -507,6 +510,7 @@ void FileViewerTest::filesThatWouldHangOrCrashTheLibrariesAreRefused_data()
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<int>("spoil");
 
+    // clang-format off
     QTest::newRow("metafile record of no known kind") << "drawing.wmf" << 2;
     QTest::newRow("metafile record of no known kind after a false end") << "drawing.wmf" << 5;
     // libwmf would allocate 3 GB for it.
@@ -516,6 +520,7 @@ void FileViewerTest::filesThatWouldHangOrCrashTheLibrariesAreRefused_data()
     // with a "brush" whose slot holds a pen.
     QTest::newRow("metafile selects an emptied slot") << "shapes.wmf" << 7;
     QTest::newRow("metafile fills with a pen as its brush") << "shapes.wmf" << 8;
+    // clang-format on
 }
 
 void FileViewerTest::filesThatWouldHangOrCrashTheLibrariesAreRefused()
@@ -600,11 +605,13 @@ void FileViewerTest::metafilesShowWhatTheyDraw_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QPointF>("at");  // a fraction of the picture's width and height
     QTest::addColumn<QColor>("colour");
+    // clang-format off
     QTest::newRow("page around the drawing") << "shapes.wmf" << QPointF(0.01, 0.01) << QColor(Qt::white);
     QTest::newRow("filled ellipse") << "shapes.wmf" << QPointF(0.25, 0.375) << QColor(0, 255, 0);
     // The bitmap: a gradient from red at its top to yellow at its bottom.
     QTest::newRow("bitmap, halfway down") << "shapes.wmf" << QPointF(0.856, 0.776) << QColor(255, 134, 0);
     QTest::newRow("rectangle") << "drawing.wmf" << QPointF(0.5, 0.5) << QColor(Qt::blue);
+    // clang-format on
 }
 
 // Pictures of a metafile come out opaque, in the colours drawn (within a few
@@ -708,9 +715,11 @@ void FileViewerTest::doubleClickStartsTheEditorWithThePathAsOneArgument()
 void FileViewerTest::clipPlaysToItsEndAndIsClosed_data()
 {
     QTest::addColumn<QString>("name");
+    // clang-format off
     QTest::newRow("sound") << "sound.wav";
     QTest::newRow("video") << "clip.avi";
     QTest::newRow("MIDI") << "tune.mid";
+    // clang-format on
 }
 
 void FileViewerTest::clipPlaysToItsEndAndIsClosed()
@@ -733,6 +742,7 @@ void FileViewerTest::playerBarCommands_data()
     QTest::addColumn<bool>("closes");
     // A command that completes closes the clip; a play pressed again during
     // play only supersedes the first.
+    // clang-format off
     QTest::newRow("pause") << "btnPause" << true;
     QTest::newRow("stop") << "btnStop" << true;
     QTest::newRow("next") << "btnNext" << true;
@@ -740,6 +750,7 @@ void FileViewerTest::playerBarCommands_data()
     QTest::newRow("step") << "btnStep" << true;
     QTest::newRow("back") << "btnBack" << true;
     QTest::newRow("play again") << "btnPlay" << false;
+    // clang-format on
 }
 
 void FileViewerTest::playerBarCommands()

@@ -172,24 +172,17 @@ void IconConverterTest::convertsIcons_data()
     QTest::addColumn<QString>("reference");
     QTest::addColumn<bool>("frame");
     QTest::addColumn<int>("tolerance");
-    QTest::newRow("32-bit alpha, framed") << "alpha32.ico"
-                                          << "alpha-ramp.png" << true << 2;
-    QTest::newRow("32-bit alpha, plain") << "alpha32.ico"
-                                         << "alpha-ramp.png" << false << 2;
-    QTest::newRow("8-bit with mask") << "mask8.ico"
-                                     << "few-colours.png" << true << 0;
-    QTest::newRow("4-bit with mask") << "mask4.ico"
-                                     << "few-colours.png" << true << 0;
-    QTest::newRow("4-bit with mask, plain") << "mask4.ico"
-                                            << "few-colours.png" << false << 0;
-    QTest::newRow("1-bit with mask") << "mask1.ico"
-                                     << "black-white.png" << false << 0;
-    QTest::newRow("1-bit with mask, framed") << "mask1.ico"
-                                             << "black-white.png" << true << 0;
-    QTest::newRow("several sizes with 32") << "sizes-with-32.ico"
-                                           << "few-colours.png" << true << 0;
-    QTest::newRow("written by ImageMagick") << "IMAGEMAGICK.ICO"
-                                            << "few-colours.png" << false << 0;
+    // clang-format off
+    QTest::newRow("32-bit alpha, framed") << "alpha32.ico" << "alpha-ramp.png" << true << 2;
+    QTest::newRow("32-bit alpha, plain") << "alpha32.ico" << "alpha-ramp.png" << false << 2;
+    QTest::newRow("8-bit with mask") << "mask8.ico" << "few-colours.png" << true << 0;
+    QTest::newRow("4-bit with mask") << "mask4.ico" << "few-colours.png" << true << 0;
+    QTest::newRow("4-bit with mask, plain") << "mask4.ico" << "few-colours.png" << false << 0;
+    QTest::newRow("1-bit with mask") << "mask1.ico" << "black-white.png" << false << 0;
+    QTest::newRow("1-bit with mask, framed") << "mask1.ico" << "black-white.png" << true << 0;
+    QTest::newRow("several sizes with 32") << "sizes-with-32.ico" << "few-colours.png" << true << 0;
+    QTest::newRow("written by ImageMagick") << "IMAGEMAGICK.ICO" << "few-colours.png" << false << 0;
+    // clang-format on
 }
 
 void IconConverterTest::convertsIcons()
@@ -244,9 +237,11 @@ void IconConverterTest::picksTheStandardSize_data()
 {
     QTest::addColumn<QString>("icon");
     QTest::addColumn<QColor>("centre");
+    // clang-format off
     QTest::newRow("48 and 64 but no 32: the 48 scaled") << "sizes-without-32.ico" << QColor(0xff, 0x00, 0xff);
     QTest::newRow("only 16: scaled up") << "only-16.ico" << QColor(0x00, 0xff, 0xff);
     QTest::newRow("16, 32 and 48: the 32") << "sizes-with-32.ico" << QColor(0x00, 0x00, 0xff);
+    // clang-format on
 }
 
 void IconConverterTest::picksTheStandardSize()

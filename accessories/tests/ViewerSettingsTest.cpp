@@ -76,10 +76,10 @@ void ViewerSettingsTest::eachListIsWrittenBackCutAndUpperCased_data()
     const QString upper = QStringLiteral(".AB1").repeated(20);
     for (const char* key : {"Text", "Pictures", "MultiMed", "DBees"})
         QTest::newRow(key) << key << mixed << upper;
-    QTest::newRow("cut inside an extension")
-        << "Pictures" << QString(".bmp.ico.wmf").repeated(7) << QString(".BMP.ICO.WMF").repeated(7).left(80);
-    QTest::newRow("only ASCII letters change")
-        << "Text" << QString::fromUtf8(".tÃ©xt.grÃ") << QString::fromUtf8(".TÃ©XT.GRÃ");
+    // clang-format off
+    QTest::newRow("cut inside an extension") << "Pictures" << QString(".bmp.ico.wmf").repeated(7) << QString(".BMP.ICO.WMF").repeated(7).left(80);
+    QTest::newRow("only ASCII letters change") << "Text" << QString::fromUtf8(".tÃ©xt.grÃ") << QString::fromUtf8(".TÃ©XT.GRÃ");
+    // clang-format on
 }
 
 void ViewerSettingsTest::eachListIsWrittenBackCutAndUpperCased()

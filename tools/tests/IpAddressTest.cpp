@@ -74,16 +74,17 @@ void IpAddressTest::reportNamesLastNonLoopbackAddress_data()
     QTest::addColumn<QString>("message");
 
     const QString offline = QStringLiteral("You're not online!");
+    // clang-format off
     QTest::newRow("one loopback") << QStringList{"127.0.0.1"} << offline;
     QTest::newRow("loopback last") << QStringList{"192.168.0.2", "127.0.0.1"} << "Your Ip is:192.168.0.2";
     QTest::newRow("loopback first") << QStringList{"127.0.0.1", "192.168.0.2"} << "Your Ip is:192.168.0.2";
     QTest::newRow("127.0.1.1 only") << QStringList{"127.0.1.1"} << offline;
     QTest::newRow("unresolved") << QStringList{} << offline;
     QTest::newRow("one address") << QStringList{"10.0.0.5"} << "Your Ip is:10.0.0.5";
-    QTest::newRow("several: the last") << QStringList{"10.0.0.5", "172.16.4.1", "192.168.0.2"}
-                                       << "Your Ip is:192.168.0.2";
+    QTest::newRow("several: the last") << QStringList{"10.0.0.5", "172.16.4.1", "192.168.0.2"} << "Your Ip is:192.168.0.2";
     QTest::newRow("between loopbacks") << QStringList{"127.0.1.1", "10.0.0.5", "127.0.0.1"} << "Your Ip is:10.0.0.5";
     QTest::newRow("128 is not loopback") << QStringList{"128.0.0.1", "127.0.0.1"} << "Your Ip is:128.0.0.1";
+    // clang-format on
 }
 
 void IpAddressTest::reportNamesLastNonLoopbackAddress()

@@ -314,13 +314,11 @@ void LaunchTableTest::missingProgramIsReported_data()
     QTest::addColumn<QStringList>("installed");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("nothing installed")
-        << int(Command::Notepad) << QStringList{}
-        << "No text editor found: install gnome-text-editor, gedit, mousepad, kate, kwrite or pluma.";
-    QTest::newRow("only other kinds") << int(Command::Paint) << QStringList{"gedit", "xterm"}
-                                      << "No paint program found: install kolourpaint, mtpaint, drawing or gimp.";
-    QTest::newRow("settings page") << int(Command::MouseProperties) << QStringList{"dconf-editor"}
-                                   << "No settings program found: install gnome-control-center or systemsettings.";
+    // clang-format off
+    QTest::newRow("nothing installed") << int(Command::Notepad) << QStringList{} << "No text editor found: install gnome-text-editor, gedit, mousepad, kate, kwrite or pluma.";
+    QTest::newRow("only other kinds") << int(Command::Paint) << QStringList{"gedit", "xterm"} << "No paint program found: install kolourpaint, mtpaint, drawing or gimp.";
+    QTest::newRow("settings page") << int(Command::MouseProperties) << QStringList{"dconf-editor"} << "No settings program found: install gnome-control-center or systemsettings.";
+    // clang-format on
 }
 
 void LaunchTableTest::missingProgramIsReported()

@@ -54,9 +54,11 @@ void DialogsTest::confirmation_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("answer");
+    // clang-format off
     QTest::newRow("Yes") << "&Yes" << int(Dialogs::Answer::Yes);
     QTest::newRow("No") << "&No" << int(Dialogs::Answer::No);
     QTest::newRow("Cancel") << "Cancel" << int(Dialogs::Answer::Cancel);
+    // clang-format on
 }
 
 void DialogsTest::confirmation()

@@ -108,11 +108,13 @@ void FileDialogsTest::filtersTranslateToQtForm_data()
 {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QStringList>("qt");
+    // clang-format off
     QTest::newRow("described pattern") << "Text Files (*.txt)|*.txt" << QStringList{"Text Files (*.txt) (*.txt)"};
     QTest::newRow("bare description") << "Header Files|*.h" << QStringList{"Header Files (*.h)"};
     QTest::newRow("no pattern") << "Me Files (*.me)|*.me|Config" << QStringList{"Me Files (*.me) (*.me)", "Config (*)"};
     QTest::newRow("several patterns") << "Sources|*.c;*.h" << QStringList{"Sources (*.c *.h)"};
     QTest::newRow("empty") << "" << QStringList{};
+    // clang-format on
 }
 
 void FileDialogsTest::filtersTranslateToQtForm()
@@ -196,8 +198,10 @@ void FileDialogsTest::openDialogListsFilesOfAnyCaseAndReturnsTheReadOnlyBox()
 void FileDialogsTest::saveDialogNeitherAsksNorAddsAnExtension_data()
 {
     QTest::addColumn<QString>("typed");
+    // clang-format off
     QTest::newRow("existing file") << "exists.txt";
     QTest::newRow("name without extension") << "newname";
+    // clang-format on
 }
 
 void FileDialogsTest::saveDialogNeitherAsksNorAddsAnExtension()
@@ -255,12 +259,10 @@ void FileDialogsTest::dialogsEndTheirListsWithRichTextAndAllFiles_data()
     const QStringList added{"Rich Text Files (*.rtf)", "All Files (*)"};
     QTest::addColumn<int>("mode");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("open") << int(FileDialogs::Mode::Open)
-                          << common + QStringList{"Configuration Files (*.cfg)", "Batch Files (*.bat)",
-                                                  "Exe Files (*.exe)",           "Obj Files (*.obj)",
-                                                  "Bin Files (*.bin)",           "Registration Files (*.reg)"} +
-                                 added;
+    // clang-format off
+    QTest::newRow("open") << int(FileDialogs::Mode::Open) << common + QStringList{"Configuration Files (*.cfg)", "Batch Files (*.bat)", "Exe Files (*.exe)",           "Obj Files (*.obj)", "Bin Files (*.bin)",           "Registration Files (*.reg)"} + added;
     QTest::newRow("save") << int(FileDialogs::Mode::Save) << common + QStringList{"Config"} + added;
+    // clang-format on
 }
 
 void FileDialogsTest::dialogsEndTheirListsWithRichTextAndAllFiles()

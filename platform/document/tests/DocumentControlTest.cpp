@@ -38,6 +38,7 @@ void DocumentControlTest::positionsCountBreaksAsTwo_data()
     QTest::addColumn<QString>("readBack");
     QTest::addColumn<int>("blocks");
 
+    // clang-format off
     QTest::newRow("empty") << "" << 0 << "" << 1;
     QTest::newRow("one line") << "abc" << 3 << "abc" << 1;
     QTest::newRow("two lines") << "ab\r\nc" << 5 << "ab\r\nc" << 2;
@@ -45,6 +46,7 @@ void DocumentControlTest::positionsCountBreaksAsTwo_data()
     QTest::newRow("lone CR is a break") << "ab\rc" << 5 << "ab\r\nc" << 2;
     QTest::newRow("break at the end") << "ab\r\n" << 4 << "ab\r\n" << 2;
     QTest::newRow("only breaks") << "\r\n\r\n" << 4 << "\r\n\r\n" << 3;
+    // clang-format on
 }
 
 void DocumentControlTest::positionsCountBreaksAsTwo()
@@ -313,17 +315,16 @@ void DocumentControlTest::longRunsWrapAnywhere_data()
     QTest::addColumn<QString>("content");
     QTest::addColumn<bool>("anywhere");
     const int longRun = DocumentControl::LongRunLength;
+    // clang-format off
     QTest::newRow("words") << QString("some words ").repeated(200) << false;
     QTest::newRow("run one short") << QString(longRun - 1, u'x') + " " + QString(longRun - 1, u'y') << false;
     QTest::newRow("long run") << "start " + QString(longRun, u'x') << true;
     QTest::newRow("long run in a later paragraph") << "a\r\nb\r\n" + QString(3 * longRun, u'x') << true;
     // Inserts of more than a few runs are read in one pass of their own.
-    QTest::newRow("long run at the end of a large insert")
-        << QString("some words ").repeated(200) + QString(longRun, u'x') << true;
-    QTest::newRow("large insert of runs one short, each ended by a break")
-        << (QString(longRun - 1, u'x') + "\r\n").repeated(8) << false;
-    QTest::newRow("a break splits the run")
-        << QString(longRun - 1, u'x') + "\r\n" + QString(longRun - 1, u'x') << false;
+    QTest::newRow("long run at the end of a large insert") << QString("some words ").repeated(200) + QString(longRun, u'x') << true;
+    QTest::newRow("large insert of runs one short, each ended by a break") << (QString(longRun - 1, u'x') + "\r\n").repeated(8) << false;
+    QTest::newRow("a break splits the run") << QString(longRun - 1, u'x') + "\r\n" + QString(longRun - 1, u'x') << false;
+    // clang-format on
 }
 
 void DocumentControlTest::longRunsWrapAnywhere()

@@ -104,6 +104,7 @@ void IniFileTest::integerValues_data()
     QTest::addColumn<int>("fallback");
     QTest::addColumn<int>("expected");
 
+    // clang-format off
     QTest::newRow("decimal") << QByteArray("Width=808") << 1 << 808;
     QTest::newRow("0x prefix") << QByteArray("Width=0x280") << 1 << 640;
     QTest::newRow("0X prefix, lower-case digits") << QByteArray("Width=0X1f") << 1 << 31;
@@ -143,6 +144,7 @@ void IniFileTest::integerValues_data()
     QTest::newRow("non-ASCII digit") << QByteArray("Width=\xD9\xA3") << 1 << 1;
     QTest::newRow("key in another case") << QByteArray("WIDTH=12") << 1 << 12;
     QTest::newRow("other key") << QByteArray("Height=12") << 4 << 4;
+    // clang-format on
 }
 
 void IniFileTest::integerValues()
@@ -161,6 +163,7 @@ void IniFileTest::flagValues_data()
     QTest::addColumn<bool>("fallback");
     QTest::addColumn<bool>("expected");
 
+    // clang-format off
     QTest::newRow("1") << QByteArray("[Appearance]\nHints=1\n") << false << true;
     QTest::newRow("0") << QByteArray("[Appearance]\nHints=0\n") << true << false;
     QTest::newRow("2 is true") << QByteArray("[Appearance]\nHints=2\n") << false << true;
@@ -172,6 +175,7 @@ void IniFileTest::flagValues_data()
     QTest::newRow("missing key") << QByteArray("[Appearance]\nToolbar=0\n") << true << true;
     QTest::newRow("missing section") << QByteArray("[FormState]\nHints=0\n") << true << true;
     QTest::newRow("missing file") << QByteArray() << true << true;
+    // clang-format on
 }
 
 void IniFileTest::flagValues()
@@ -191,6 +195,7 @@ void IniFileTest::textValues_data()
     QTest::addColumn<QString>("expected");
 
     const QString fallback = QStringLiteral("<default>");
+    // clang-format off
     QTest::newRow("plain") << QByteArray("[Viewer]\nText=.TXT.PAS\n") << ".TXT.PAS";
     QTest::newRow("bars and equals signs kept") << QByteArray("[Viewer]\nText=a|*.A;*.B|x=y\n") << "a|*.A;*.B|x=y";
     QTest::newRow("blanks trimmed") << QByteArray("[Viewer]\n\t Text  =  two words \t\n") << "two words";
@@ -214,6 +219,7 @@ void IniFileTest::textValues_data()
     QTest::newRow("section is not a prefix match") << QByteArray("[Viewers]\nText=1\n") << fallback;
     QTest::newRow("unclosed header is no section") << QByteArray("[Viewer]\n[Other\nText=1\n") << "1";
     QTest::newRow("missing file") << QByteArray() << fallback;
+    // clang-format on
 }
 
 void IniFileTest::textValues()
@@ -250,87 +256,35 @@ void IniFileTest::writes_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QByteArray>("after");
 
-    QTest::newRow("value replaced in place") << QByteArray("[A]\nx=1\ny=2\n") << "A"
-                                             << "x"
-                                             << "5" << QByteArray("[A]\nx=5\ny=2\n");
-    QTest::newRow("names ignore case, the file keeps its spelling") << QByteArray("[a]\nWIDTH=1\n") << "A"
-                                                                    << "Width"
-                                                                    << "5" << QByteArray("[a]\nWIDTH=5\n");
-    QTest::newRow("blanks before the value kept, after it dropped") << QByteArray("[A]\n  x = 1  \n") << "A"
-                                                                    << "x"
-                                                                    << "5" << QByteArray("[A]\n  x = 5\n");
-    QTest::newRow("empty value with trailing blanks") << QByteArray("[A]\nx=   \n") << "A"
-                                                      << "x"
-                                                      << "5" << QByteArray("[A]\nx=5\n");
-    QTest::newRow("new key after the last key, before blank lines")
-        << QByteArray("[A]\nx=1\n\n\n[B]\ny=2\n") << "A"
-        << "z"
-        << "3" << QByteArray("[A]\nx=1\nz=3\n\n\n[B]\ny=2\n");
-    QTest::newRow("new key in an empty section") << QByteArray("[A]\n[B]\n") << "A"
-                                                 << "z"
-                                                 << "3" << QByteArray("[A]\nz=3\n[B]\n");
-    QTest::newRow("new key before the foreign lines that end the section")
-        << QByteArray("[A]\n; first\nx=1\n; note\njunk\n\n[B]\n") << "A"
-        << "z"
-        << "3" << QByteArray("[A]\n; first\nx=1\nz=3\n; note\njunk\n\n[B]\n");
-    QTest::newRow("new key right after the header of a section without keys")
-        << QByteArray("[A]\n; none yet\n[B]\n") << "A"
-        << "z"
-        << "3" << QByteArray("[A]\nz=3\n; none yet\n[B]\n");
-    QTest::newRow("new key at the end of a file without final line end") << QByteArray("[A]\nx=1") << "A"
-                                                                         << "y"
-                                                                         << "2" << QByteArray("[A]\nx=1\ny=2\n");
-    QTest::newRow("in place on a last line without line end") << QByteArray("[A]\nx=1") << "A"
-                                                              << "x"
-                                                              << "7" << QByteArray("[A]\nx=7");
-    QTest::newRow("new section at the end") << QByteArray("[A]\nx=1\n\n") << "B"
-                                            << "y"
-                                            << "2" << QByteArray("[A]\nx=1\n\n[B]\ny=2\n");
-    QTest::newRow("new section after a missing final line end") << QByteArray("; only a comment") << "B"
-                                                                << "y"
-                                                                << "2" << QByteArray("; only a comment\n[B]\ny=2\n");
-    QTest::newRow("CR LF kept in place") << QByteArray("[A]\r\nx=1\r\n") << "A"
-                                         << "x"
-                                         << "2" << QByteArray("[A]\r\nx=2\r\n");
-    QTest::newRow("CR LF for a new key") << QByteArray("[A]\r\nx=1\r\n") << "A"
-                                         << "y"
-                                         << "2" << QByteArray("[A]\r\nx=1\r\ny=2\r\n");
-    QTest::newRow("CR LF for a new section") << QByteArray("[A]\r\nx=1") << "B"
-                                             << "y"
-                                             << "2" << QByteArray("[A]\r\nx=1\r\n[B]\r\ny=2\r\n");
-    QTest::newRow("first of duplicated keys is replaced") << QByteArray("[A]\nx=1\nX=2\n[a]\nx=3\n") << "A"
-                                                          << "x"
-                                                          << "9" << QByteArray("[A]\nx=9\nX=2\n[a]\nx=3\n");
-    QTest::newRow("new key goes to the first of duplicated sections")
-        << QByteArray("[A]\nx=1\n[B]\n[A]\ny=0\n") << "A"
-        << "y"
-        << "2" << QByteArray("[A]\nx=1\ny=2\n[B]\n[A]\ny=0\n");
-    QTest::newRow("key before the first section is not the section's") << QByteArray("x=1\n[A]\n") << "A"
-                                                                       << "x"
-                                                                       << "2" << QByteArray("x=1\n[A]\nx=2\n");
-    QTest::newRow("commented-out key is not replaced") << QByteArray("[A]\n;x=1\n") << "A"
-                                                       << "x"
-                                                       << "2" << QByteArray("[A]\nx=2\n;x=1\n");
-    QTest::newRow("value with blank ends is quoted") << QByteArray() << "A"
-                                                     << "x"
-                                                     << " padded " << QByteArray("[A]\nx=\" padded \"\n");
-    QTest::newRow("quoted value is quoted again") << QByteArray() << "A"
-                                                  << "x"
-                                                  << "\"q\"" << QByteArray("[A]\nx=\"\"q\"\"\n");
-    QTest::newRow("line breaks become spaces") << QByteArray() << "A"
-                                               << "x"
-                                               << "a\r\nb\nc" << QByteArray("[A]\nx=a  b c\n");
-    QTest::newRow("empty value") << QByteArray("[A]\nx=1\n") << "A"
-                                 << "x"
-                                 << "" << QByteArray("[A]\nx=\n");
+    // clang-format off
+    QTest::newRow("value replaced in place") << QByteArray("[A]\nx=1\ny=2\n") << "A" << "x" << "5" << QByteArray("[A]\nx=5\ny=2\n");
+    QTest::newRow("names ignore case, the file keeps its spelling") << QByteArray("[a]\nWIDTH=1\n") << "A" << "Width" << "5" << QByteArray("[a]\nWIDTH=5\n");
+    QTest::newRow("blanks before the value kept, after it dropped") << QByteArray("[A]\n  x = 1  \n") << "A" << "x" << "5" << QByteArray("[A]\n  x = 5\n");
+    QTest::newRow("empty value with trailing blanks") << QByteArray("[A]\nx=   \n") << "A" << "x" << "5" << QByteArray("[A]\nx=5\n");
+    QTest::newRow("new key after the last key, before blank lines") << QByteArray("[A]\nx=1\n\n\n[B]\ny=2\n") << "A" << "z" << "3" << QByteArray("[A]\nx=1\nz=3\n\n\n[B]\ny=2\n");
+    QTest::newRow("new key in an empty section") << QByteArray("[A]\n[B]\n") << "A" << "z" << "3" << QByteArray("[A]\nz=3\n[B]\n");
+    QTest::newRow("new key before the foreign lines that end the section") << QByteArray("[A]\n; first\nx=1\n; note\njunk\n\n[B]\n") << "A" << "z" << "3" << QByteArray("[A]\n; first\nx=1\nz=3\n; note\njunk\n\n[B]\n");
+    QTest::newRow("new key right after the header of a section without keys") << QByteArray("[A]\n; none yet\n[B]\n") << "A" << "z" << "3" << QByteArray("[A]\nz=3\n; none yet\n[B]\n");
+    QTest::newRow("new key at the end of a file without final line end") << QByteArray("[A]\nx=1") << "A" << "y" << "2" << QByteArray("[A]\nx=1\ny=2\n");
+    QTest::newRow("in place on a last line without line end") << QByteArray("[A]\nx=1") << "A" << "x" << "7" << QByteArray("[A]\nx=7");
+    QTest::newRow("new section at the end") << QByteArray("[A]\nx=1\n\n") << "B" << "y" << "2" << QByteArray("[A]\nx=1\n\n[B]\ny=2\n");
+    QTest::newRow("new section after a missing final line end") << QByteArray("; only a comment") << "B" << "y" << "2" << QByteArray("; only a comment\n[B]\ny=2\n");
+    QTest::newRow("CR LF kept in place") << QByteArray("[A]\r\nx=1\r\n") << "A" << "x" << "2" << QByteArray("[A]\r\nx=2\r\n");
+    QTest::newRow("CR LF for a new key") << QByteArray("[A]\r\nx=1\r\n") << "A" << "y" << "2" << QByteArray("[A]\r\nx=1\r\ny=2\r\n");
+    QTest::newRow("CR LF for a new section") << QByteArray("[A]\r\nx=1") << "B" << "y" << "2" << QByteArray("[A]\r\nx=1\r\n[B]\r\ny=2\r\n");
+    QTest::newRow("first of duplicated keys is replaced") << QByteArray("[A]\nx=1\nX=2\n[a]\nx=3\n") << "A" << "x" << "9" << QByteArray("[A]\nx=9\nX=2\n[a]\nx=3\n");
+    QTest::newRow("new key goes to the first of duplicated sections") << QByteArray("[A]\nx=1\n[B]\n[A]\ny=0\n") << "A" << "y" << "2" << QByteArray("[A]\nx=1\ny=2\n[B]\n[A]\ny=0\n");
+    QTest::newRow("key before the first section is not the section's") << QByteArray("x=1\n[A]\n") << "A" << "x" << "2" << QByteArray("x=1\n[A]\nx=2\n");
+    QTest::newRow("commented-out key is not replaced") << QByteArray("[A]\n;x=1\n") << "A" << "x" << "2" << QByteArray("[A]\nx=2\n;x=1\n");
+    QTest::newRow("value with blank ends is quoted") << QByteArray() << "A" << "x" << " padded " << QByteArray("[A]\nx=\" padded \"\n");
+    QTest::newRow("quoted value is quoted again") << QByteArray() << "A" << "x" << "\"q\"" << QByteArray("[A]\nx=\"\"q\"\"\n");
+    QTest::newRow("line breaks become spaces") << QByteArray() << "A" << "x" << "a\r\nb\nc" << QByteArray("[A]\nx=a  b c\n");
+    QTest::newRow("empty value") << QByteArray("[A]\nx=1\n") << "A" << "x" << "" << QByteArray("[A]\nx=\n");
     // U+FEFF is a character like any other inside a line; only the file's first bytes are a mark.
-    QTest::newRow("key that starts with U+FEFF")
-        << QByteArray("[A]\n") << "A" << QStringLiteral("\uFEFFk") << "0" << QByteArray("[A]\n\xEF\xBB\xBFk=0\n");
-    QTest::newRow("value that starts with U+FEFF")
-        << QByteArray("[A]\nx=1\n") << "A"
-        << "x" << QStringLiteral("\uFEFFv") << QByteArray("[A]\nx=\xEF\xBB\xBFv\n");
-    QTest::newRow("section that starts with U+FEFF") << QByteArray() << QStringLiteral("\uFEFFS") << "x"
-                                                     << "1" << QByteArray("[\xEF\xBB\xBFS]\nx=1\n");
+    QTest::newRow("key that starts with U+FEFF") << QByteArray("[A]\n") << "A" << QStringLiteral("\uFEFFk") << "0" << QByteArray("[A]\n\xEF\xBB\xBFk=0\n");
+    QTest::newRow("value that starts with U+FEFF") << QByteArray("[A]\nx=1\n") << "A" << "x" << QStringLiteral("\uFEFFv") << QByteArray("[A]\nx=\xEF\xBB\xBFv\n");
+    QTest::newRow("section that starts with U+FEFF") << QByteArray() << QStringLiteral("\uFEFFS") << "x" << "1" << QByteArray("[\xEF\xBB\xBFS]\nx=1\n");
+    // clang-format on
 }
 
 void IniFileTest::writes()
@@ -357,18 +311,14 @@ void IniFileTest::erasingSections_data()
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
 
-    QTest::newRow("middle section") << QByteArray("[A]\nx=1\n\n[KeyState]\nCaps_Lock=1\n; c\n\n[B]\ny=2\n")
-                                    << QByteArray("[A]\nx=1\n\n[B]\ny=2\n");
-    QTest::newRow("last section without final line end")
-        << QByteArray("[A]\nx=1\n[keystate]\nNum_Lock=0") << QByteArray("[A]\nx=1\n");
-    QTest::newRow("every duplicate") << QByteArray("[KeyState]\na=1\n[A]\n[KEYSTATE]\nb=1\n[KeyState]\n")
-                                     << QByteArray("[A]\n");
-    QTest::newRow("first section behind a byte order mark")
-        << QByteArray("\xEF\xBB\xBF[KeyState]\na=1\n[A]\n") << QByteArray("\xEF\xBB\xBF[A]\n");
-    QTest::newRow("CR LF file") << QByteArray("; top\r\n[KeyState]\r\na=1\r\n[A]\r\n")
-                                << QByteArray("; top\r\n[A]\r\n");
-    QTest::newRow("absent section leaves the file alone")
-        << QByteArray("[A]\nKeyState=1\n[KeyStates]\n") << QByteArray("[A]\nKeyState=1\n[KeyStates]\n");
+    // clang-format off
+    QTest::newRow("middle section") << QByteArray("[A]\nx=1\n\n[KeyState]\nCaps_Lock=1\n; c\n\n[B]\ny=2\n") << QByteArray("[A]\nx=1\n\n[B]\ny=2\n");
+    QTest::newRow("last section without final line end") << QByteArray("[A]\nx=1\n[keystate]\nNum_Lock=0") << QByteArray("[A]\nx=1\n");
+    QTest::newRow("every duplicate") << QByteArray("[KeyState]\na=1\n[A]\n[KEYSTATE]\nb=1\n[KeyState]\n") << QByteArray("[A]\n");
+    QTest::newRow("first section behind a byte order mark") << QByteArray("\xEF\xBB\xBF[KeyState]\na=1\n[A]\n") << QByteArray("\xEF\xBB\xBF[A]\n");
+    QTest::newRow("CR LF file") << QByteArray("; top\r\n[KeyState]\r\na=1\r\n[A]\r\n") << QByteArray("; top\r\n[A]\r\n");
+    QTest::newRow("absent section leaves the file alone") << QByteArray("[A]\nKeyState=1\n[KeyStates]\n") << QByteArray("[A]\nKeyState=1\n[KeyStates]\n");
+    // clang-format on
 }
 
 void IniFileTest::erasingSections()
@@ -400,8 +350,10 @@ void IniFileTest::firstWriteCreatesTheFile()
 void IniFileTest::shutdownWritesKeepForeignLines_data()
 {
     QTest::addColumn<QByteArray>("lineEnd");
+    // clang-format off
     QTest::newRow("LF") << QByteArray("\n");
     QTest::newRow("CR LF") << QByteArray("\r\n");
+    // clang-format on
 }
 
 void IniFileTest::shutdownWritesKeepForeignLines()
@@ -538,25 +490,14 @@ void IniFileTest::encodings_data()
     QTest::addColumn<QString>("newText");
     QTest::addColumn<QByteArray>("after");
 
-    QTest::newRow("UTF-8") << QByteArray("[V]\nOld=Caf\xC3\xA9 \xE2\x82\xAC\n") << QStringLiteral("Café €")
-                           << QStringLiteral("Thé")
-                           << QByteArray("[V]\nOld=Caf\xC3\xA9 \xE2\x82\xAC\nNew=Th\xC3\xA9\n");
-    QTest::newRow("Windows-1252 stays Windows-1252")
-        << QByteArray("[V]\nOld=Caf\xE9 \x80\n") << QStringLiteral("Café €") << QStringLiteral("Thé €")
-        << QByteArray("[V]\nOld=Caf\xE9 \x80\nNew=Th\xE9 \x80\n");
-    QTest::newRow("undefined Windows-1252 bytes survive")
-        << QByteArray("[V]\nOld=\x81\x8D\x8F\x90\x9D\n") << QStringLiteral("\u0081\u008D\u008F\u0090\u009D")
-        << QStringLiteral("x") << QByteArray("[V]\nOld=\x81\x8D\x8F\x90\x9D\nNew=x\n");
-    QTest::newRow("a value Windows-1252 lacks goes in UTF-8, the other lines stay")
-        << QByteArray("[V]\nOld=Caf\xE9 \x80\n") << QStringLiteral("Café €") << QStringLiteral("\u0142\u00F3d\u017A")
-        << QByteArray(
-               "[V]\nOld=Caf\xE9 \x80\nNew=\xC5\x82\xC3\xB3"
-               "d\xC5\xBA\n");
-    QTest::newRow("byte order mark kept")
-        << QByteArray("\xEF\xBB\xBF[V]\nOld=\xC3\xA9\n") << QStringLiteral("é") << QStringLiteral("é")
-        << QByteArray("\xEF\xBB\xBF[V]\nOld=\xC3\xA9\nNew=\xC3\xA9\n");
-    QTest::newRow("overlong UTF-8 is no UTF-8") << QByteArray("[V]\nOld=\xC0\xAF\n") << QStringLiteral("\u00C0\u00AF")
-                                                << QStringLiteral("x") << QByteArray("[V]\nOld=\xC0\xAF\nNew=x\n");
+    // clang-format off
+    QTest::newRow("UTF-8") << QByteArray("[V]\nOld=Caf\xC3\xA9 \xE2\x82\xAC\n") << QStringLiteral("Café €") << QStringLiteral("Thé") << QByteArray("[V]\nOld=Caf\xC3\xA9 \xE2\x82\xAC\nNew=Th\xC3\xA9\n");
+    QTest::newRow("Windows-1252 stays Windows-1252") << QByteArray("[V]\nOld=Caf\xE9 \x80\n") << QStringLiteral("Café €") << QStringLiteral("Thé €") << QByteArray("[V]\nOld=Caf\xE9 \x80\nNew=Th\xE9 \x80\n");
+    QTest::newRow("undefined Windows-1252 bytes survive") << QByteArray("[V]\nOld=\x81\x8D\x8F\x90\x9D\n") << QStringLiteral("\u0081\u008D\u008F\u0090\u009D") << QStringLiteral("x") << QByteArray("[V]\nOld=\x81\x8D\x8F\x90\x9D\nNew=x\n");
+    QTest::newRow("a value Windows-1252 lacks goes in UTF-8, the other lines stay") << QByteArray("[V]\nOld=Caf\xE9 \x80\n") << QStringLiteral("Café €") << QStringLiteral("\u0142\u00F3d\u017A") << QByteArray("[V]\nOld=Caf\xE9 \x80\nNew=\xC5\x82\xC3\xB3" "d\xC5\xBA\n");
+    QTest::newRow("byte order mark kept") << QByteArray("\xEF\xBB\xBF[V]\nOld=\xC3\xA9\n") << QStringLiteral("é") << QStringLiteral("é") << QByteArray("\xEF\xBB\xBF[V]\nOld=\xC3\xA9\nNew=\xC3\xA9\n");
+    QTest::newRow("overlong UTF-8 is no UTF-8") << QByteArray("[V]\nOld=\xC0\xAF\n") << QStringLiteral("\u00C0\u00AF") << QStringLiteral("x") << QByteArray("[V]\nOld=\xC0\xAF\nNew=x\n");
+    // clang-format on
 }
 
 void IniFileTest::encodings()
@@ -590,42 +531,17 @@ void IniFileTest::linesDecodeOnTheirOwn_data()
         return [=](IniFile& ini) { ini.eraseSection(QString::fromUtf8(section)); };
     };
 
-    QTest::newRow("fixing the one Windows-1252 line leaves the UTF-8 line alone")
-        << QByteArray("[S]\nA=\xC3\xA9\nK=\xE9\n") << write("S", "K", "x") << QByteArray("[S]\nA=\xC3\xA9\nK=x\n")
-        << QStringList{"S|A|é|é", "S|K|é|x"};
-    QTest::newRow("erasing the only Windows-1252 section")
-        << QByteArray("[S]\nA=\xC3\xA9\n[X]\nB=\xE9\n") << erase("X") << QByteArray("[S]\nA=\xC3\xA9\n")
-        << QStringList{"S|A|é|é", "X|B|é|<default>"};
-    QTest::newRow("erasing a section between mixed ones")
-        << QByteArray("[A]\nx=\xE9\n[B]\ny=\xC3\xA9\n[C]\nz=\xE9\r\nw=\xC3\xA9\n") << erase("B")
-        << QByteArray("[A]\nx=\xE9\n[C]\nz=\xE9\r\nw=\xC3\xA9\n")
-        << QStringList{"A|x|é|é", "C|z|é|é", "C|w|é|é", "B|y|é|<default>"};
-    QTest::newRow("a new value in a mixed file takes Windows-1252")
-        << QByteArray("[S]\nU=\xE2\x82\xAC\nW=\x80\n") << write("S", "N", "é €")
-        << QByteArray("[S]\nU=\xE2\x82\xAC\nW=\x80\nN=\xE9 \x80\n")
-        << QStringList{"S|U|€|€", "S|W|€|€", "S|N|<default>|é €"};
-    QTest::newRow("a value whose Windows-1252 bytes would read as UTF-8 goes in UTF-8")
-        << QByteArray("[S]\nW=\xE9\n") << write("S", "N", "Ã©") << QByteArray("[S]\nW=\xE9\nN=\xC3\x83\xC2\xA9\n")
-        << QStringList{"S|W|é|é", "S|N|<default>|Ã©"};
-    QTest::newRow("a Windows-1252 name with a value Windows-1252 lacks: that line goes UTF-8")
-        << QByteArray(
-               "[S]\nGr\xF6\xDF"
-               "e=1\nW=\xE9\n")
-        << write("S", "Größe", "\u0142")
-        << QByteArray(
-               "[S]\nGr\xC3\xB6\xC3\x9F"
-               "e=\xC5\x82\nW=\xE9\n")
-        << QStringList{"S|Größe|1|\u0142", "S|W|é|é"};
-    QTest::newRow("a line keeps how its name reads when its value changes")
-        << QByteArray("[S]\nGr\xC3\xB6=\xE9\nA=\xC3\xA9\n") << write("S", "GrÃ¶", "x")
-        << QByteArray("[S]\nGr\xC3\x83\xC2\xB6=x\nA=\xC3\xA9\n")
-        << QStringList{"S|GrÃ¶|é|x", "S|Grö|<default>|<default>", "S|A|é|é"};
-    QTest::newRow("a new section in a Windows-1252 file")
-        << QByteArray("[S]\nW=\xE9\n") << write("Café", "k", "v") << QByteArray("[S]\nW=\xE9\n[Caf\xE9]\nk=v\n")
-        << QStringList{"S|W|é|é", "Café|k|<default>|v"};
-    QTest::newRow("a new value in a UTF-8 section of a mixed file follows the file")
-        << QByteArray("[Caf\xE9]\nk=\xC3\xA9\n[Th\xC3\xA9]\nk=\xC3\xA9\n") << write("Thé", "k", "ü")
-        << QByteArray("[Caf\xE9]\nk=\xC3\xA9\n[Th\xC3\xA9]\nk=\xFC\n") << QStringList{"Café|k|é|é", "Thé|k|é|ü"};
+    // clang-format off
+    QTest::newRow("fixing the one Windows-1252 line leaves the UTF-8 line alone") << QByteArray("[S]\nA=\xC3\xA9\nK=\xE9\n") << write("S", "K", "x") << QByteArray("[S]\nA=\xC3\xA9\nK=x\n") << QStringList{"S|A|é|é", "S|K|é|x"};
+    QTest::newRow("erasing the only Windows-1252 section") << QByteArray("[S]\nA=\xC3\xA9\n[X]\nB=\xE9\n") << erase("X") << QByteArray("[S]\nA=\xC3\xA9\n") << QStringList{"S|A|é|é", "X|B|é|<default>"};
+    QTest::newRow("erasing a section between mixed ones") << QByteArray("[A]\nx=\xE9\n[B]\ny=\xC3\xA9\n[C]\nz=\xE9\r\nw=\xC3\xA9\n") << erase("B") << QByteArray("[A]\nx=\xE9\n[C]\nz=\xE9\r\nw=\xC3\xA9\n") << QStringList{"A|x|é|é", "C|z|é|é", "C|w|é|é", "B|y|é|<default>"};
+    QTest::newRow("a new value in a mixed file takes Windows-1252") << QByteArray("[S]\nU=\xE2\x82\xAC\nW=\x80\n") << write("S", "N", "é €") << QByteArray("[S]\nU=\xE2\x82\xAC\nW=\x80\nN=\xE9 \x80\n") << QStringList{"S|U|€|€", "S|W|€|€", "S|N|<default>|é €"};
+    QTest::newRow("a value whose Windows-1252 bytes would read as UTF-8 goes in UTF-8") << QByteArray("[S]\nW=\xE9\n") << write("S", "N", "Ã©") << QByteArray("[S]\nW=\xE9\nN=\xC3\x83\xC2\xA9\n") << QStringList{"S|W|é|é", "S|N|<default>|Ã©"};
+    QTest::newRow("a Windows-1252 name with a value Windows-1252 lacks: that line goes UTF-8") << QByteArray("[S]\nGr\xF6\xDF" "e=1\nW=\xE9\n") << write("S", "Größe", "\u0142") << QByteArray("[S]\nGr\xC3\xB6\xC3\x9F" "e=\xC5\x82\nW=\xE9\n") << QStringList{"S|Größe|1|\u0142", "S|W|é|é"};
+    QTest::newRow("a line keeps how its name reads when its value changes") << QByteArray("[S]\nGr\xC3\xB6=\xE9\nA=\xC3\xA9\n") << write("S", "GrÃ¶", "x") << QByteArray("[S]\nGr\xC3\x83\xC2\xB6=x\nA=\xC3\xA9\n") << QStringList{"S|GrÃ¶|é|x", "S|Grö|<default>|<default>", "S|A|é|é"};
+    QTest::newRow("a new section in a Windows-1252 file") << QByteArray("[S]\nW=\xE9\n") << write("Café", "k", "v") << QByteArray("[S]\nW=\xE9\n[Caf\xE9]\nk=v\n") << QStringList{"S|W|é|é", "Café|k|<default>|v"};
+    QTest::newRow("a new value in a UTF-8 section of a mixed file follows the file") << QByteArray("[Caf\xE9]\nk=\xC3\xA9\n[Th\xC3\xA9]\nk=\xC3\xA9\n") << write("Thé", "k", "ü") << QByteArray("[Caf\xE9]\nk=\xC3\xA9\n[Th\xC3\xA9]\nk=\xFC\n") << QStringList{"Café|k|é|é", "Thé|k|é|ü"};
+    // clang-format on
 }
 
 void IniFileTest::linesDecodeOnTheirOwn()
@@ -660,17 +576,15 @@ void IniFileTest::badInput_data()
     QTest::addColumn<int>("x");
     QTest::addColumn<QByteArray>("after");  // once A/y=2 is written
 
-    QTest::newRow("garbage lines") << QByteArray("]]]\n[\n[A\n=5\n===\n[]\n\t\n[A]\n = 3\nx=1\n[]]\n") << 1
-                                   << QByteArray("]]]\n[\n[A\n=5\n===\n[]\n\t\n[A]\n = 3\nx=1\ny=2\n[]]\n");
-    QTest::newRow("binary bytes") << raw("\x00\x01\xFF\xFE\n[A]\nx=4\n\x00=\x00\x02\n\x7F\x80") << 4
-                                  << raw("\x00\x01\xFF\xFE\n[A]\nx=4\n\x00=\x00\x02\ny=2\n\x7F\x80");
+    // clang-format off
+    QTest::newRow("garbage lines") << QByteArray("]]]\n[\n[A\n=5\n===\n[]\n\t\n[A]\n = 3\nx=1\n[]]\n") << 1 << QByteArray("]]]\n[\n[A\n=5\n===\n[]\n\t\n[A]\n = 3\nx=1\ny=2\n[]]\n");
+    QTest::newRow("binary bytes") << raw("\x00\x01\xFF\xFE\n[A]\nx=4\n\x00=\x00\x02\n\x7F\x80") << 4 << raw("\x00\x01\xFF\xFE\n[A]\nx=4\n\x00=\x00\x02\ny=2\n\x7F\x80");
     QTest::newRow("NUL inside a value") << raw("[A]\nx=1\x00\n") << -1 << raw("[A]\nx=1\x00\ny=2\n");
     QTest::newRow("missing final line end") << QByteArray("[A]\nx=5") << 5 << QByteArray("[A]\nx=5\ny=2\n");
-    QTest::newRow("duplicated sections and keys")
-        << QByteArray("[A]\nx=6\nx=7\n[A]\nx=8\ny=9\n") << 6 << QByteArray("[A]\nx=6\nx=7\ny=2\n[A]\nx=8\ny=9\n");
+    QTest::newRow("duplicated sections and keys") << QByteArray("[A]\nx=6\nx=7\n[A]\nx=8\ny=9\n") << 6 << QByteArray("[A]\nx=6\nx=7\ny=2\n[A]\nx=8\ny=9\n");
     QTest::newRow("stray CRs") << QByteArray("[A]\r\r\nx=3\r\r\n") << 3 << QByteArray("[A]\r\r\nx=3\r\r\ny=2\r\n");
-    QTest::newRow("UTF-8 cut short at the end")
-        << QByteArray("[A]\nx=2\nz=\xE2\x82") << 2 << QByteArray("[A]\nx=2\nz=\xE2\x82\ny=2\n");
+    QTest::newRow("UTF-8 cut short at the end") << QByteArray("[A]\nx=2\nz=\xE2\x82") << 2 << QByteArray("[A]\nx=2\nz=\xE2\x82\ny=2\n");
+    // clang-format on
 }
 
 void IniFileTest::badInput()
@@ -801,9 +715,11 @@ void IniFileTest::refusedWrites_data()
     const Op writeString = [](IniFile& ini) { ini.writeString("Viewer", "Text", ".TXT"); };
     const Op writeInteger = [](IniFile& ini) { ini.writeInteger("FormSize", "Top", 1); };
     const Op writeBool = [](IniFile& ini) { ini.writeBool("Appearance", "Hints", true); };
+    // clang-format off
     QTest::newRow("folder is a file, text") << "plain/tessaly.ini" << writeString;
     QTest::newRow("folder is a file, integer") << "plain/tessaly.ini" << writeInteger;
     QTest::newRow("folder is a file, flag") << "plain/tessaly.ini" << writeBool;
+    // clang-format on
 }
 
 void IniFileTest::refusedWrites()

@@ -117,6 +117,7 @@ void HexConversionTest::widerOffsetsShiftTheColumns_data()
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<int>("charactersAt");  // 1-based column of the first character
     QTest::addColumn<int>("length");
+    // clang-format off
     QTest::newRow("largest 5-digit") << qint64(0xFFFF0) << 16 << ";FFFF0  " << 63 << 80;
     QTest::newRow("6 digits") << qint64(0x100000) << 16 << ";100000  " << 63 << 80;
     QTest::newRow("7 digits") << qint64(0x1000000) << 16 << ";1000000  " << 63 << 80;
@@ -124,6 +125,7 @@ void HexConversionTest::widerOffsetsShiftTheColumns_data()
     QTest::newRow("9 digits") << qint64(0x100000000) << 16 << ";100000000  " << 65 << 82;
     QTest::newRow("7 digits, short line") << qint64(0xABCDEF0) << 3 << ";ABCDEF0  " << 63 << 67;
     QTest::newRow("8 digits, short line") << qint64(0xFEDCBA90) << 1 << ";FEDCBA90  " << 63 << 65;
+    // clang-format on
 }
 
 void HexConversionTest::widerOffsetsShiftTheColumns()
@@ -187,11 +189,13 @@ void HexConversionTest::fileSizesGiveLinesAndProgress_data()
     QTest::addColumn<int>("lines");
     QTest::addColumn<int>("lastLength");
     QTest::addColumn<QList<qint64>>("progress");
+    // clang-format off
     QTest::newRow("empty") << 0 << 0 << 0 << QList<qint64>{};
     QTest::newRow("16 bytes") << 16 << 1 << 80 << QList<qint64>{};
     QTest::newRow("4095 bytes") << 4095 << 256 << 79 << QList<qint64>{};
     QTest::newRow("4096 bytes") << 4096 << 256 << 80 << QList<qint64>{0x1000};
     QTest::newRow("8193 bytes") << 8193 << 513 << 65 << QList<qint64>{0x1000, 0x2000};
+    // clang-format on
 }
 
 void HexConversionTest::fileSizesGiveLinesAndProgress()
@@ -214,11 +218,13 @@ void HexConversionTest::progressTextHasAtLeastFiveUpperCaseDigits_data()
 {
     QTest::addColumn<qint64>("position");
     QTest::addColumn<QString>("text");
+    // clang-format off
     QTest::newRow("first step") << qint64(0x1000) << "Reading...  $01000";
     QTest::newRow("8192") << qint64(8192) << "Reading...  $02000";
     QTest::newRow("letters") << qint64(0xFF000) << "Reading...  $FF000";
     QTest::newRow("six digits") << qint64(0xABC000) << "Reading...  $ABC000";
     QTest::newRow("beyond 4 GB") << qint64(0x100000000) << "Reading...  $100000000";
+    // clang-format on
 }
 
 void HexConversionTest::progressTextHasAtLeastFiveUpperCaseDigits()

@@ -110,18 +110,14 @@ void ConversionTest::extensionIsTakenFromTheFileNameOnly_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("extension");
-    QTest::newRow("plain") << "/a/b/tool.exe"
-                           << "exe";
-    QTest::newRow("upper case") << "/a/b/TOOL.EXE"
-                                << "exe";
-    QTest::newRow("two dots") << "/a/archive.tar.gz"
-                              << "gz";
-    QTest::newRow("dotted folder") << "/a.d/readme"
-                                   << "";
-    QTest::newRow("trailing dot") << "/a/name."
-                                  << "";
-    QTest::newRow("bare name") << "notes.TXT"
-                               << "txt";
+    // clang-format off
+    QTest::newRow("plain") << "/a/b/tool.exe" << "exe";
+    QTest::newRow("upper case") << "/a/b/TOOL.EXE" << "exe";
+    QTest::newRow("two dots") << "/a/archive.tar.gz" << "gz";
+    QTest::newRow("dotted folder") << "/a.d/readme" << "";
+    QTest::newRow("trailing dot") << "/a/name." << "";
+    QTest::newRow("bare name") << "notes.TXT" << "txt";
+    // clang-format on
 }
 
 void ConversionTest::extensionIsTakenFromTheFileNameOnly()
@@ -166,9 +162,11 @@ void ConversionTest::readingStopsAtZeroAndRejectsFailures_data()
 {
     QTest::addColumn<int>("finalResult");
     QTest::addColumn<bool>("fails");
+    // clang-format off
     QTest::newRow("end") << 0 << false;
     QTest::newRow("read failure") << -1 << true;
     QTest::newRow("more than the buffer") << int(Scripted::Oversized) << true;
+    // clang-format on
 }
 
 void ConversionTest::readingStopsAtZeroAndRejectsFailures()
@@ -237,27 +235,22 @@ void ConversionTest::plainTextDecodes_data()
     const int utf8 = int(TextEncoding::Utf8), cp1252 = int(TextEncoding::Windows1252);
     const int lf = int(LineEnd::Lf), crlf = int(LineEnd::CrLf);
 
+    // clang-format off
     QTest::newRow("empty") << QByteArray() << QString() << utf8 << false << lf;
     QTest::newRow("ascii without break") << QByteArray("abc") << "abc" << utf8 << false << lf;
-    QTest::newRow("utf-8 lf") << QByteArray("caf\xC3\xA9\nna\xC3\xAFve\n") << QString::fromUtf8("café\nnaïve\n") << utf8
-                              << false << lf;
-    QTest::newRow("utf-8 crlf") << QByteArray("a\r\n\xE2\x82\xAC") << QString::fromUtf8("a\r\n€") << utf8 << false
-                                << crlf;
+    QTest::newRow("utf-8 lf") << QByteArray("caf\xC3\xA9\nna\xC3\xAFve\n") << QString::fromUtf8("café\nnaïve\n") << utf8 << false << lf;
+    QTest::newRow("utf-8 crlf") << QByteArray("a\r\n\xE2\x82\xAC") << QString::fromUtf8("a\r\n€") << utf8 << false << crlf;
     QTest::newRow("utf-8 bom") << QByteArray("\xEF\xBB\xBFhi\r\n") << "hi\r\n" << utf8 << true << crlf;
-    QTest::newRow("second bom is text") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx") << QString(QChar(0xFEFF)) + "x"
-                                        << utf8 << true << lf;
+    QTest::newRow("second bom is text") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx") << QString(QChar(0xFEFF)) + "x" << utf8 << true << lf;
     QTest::newRow("astral") << QByteArray("\xF0\x9F\x98\x80") << QString::fromUtf8("😀") << utf8 << false << lf;
-    QTest::newRow("1252 lf") << QByteArray("caf\xE9\n\x80 5\n") << QString::fromUtf8("café\n€ 5\n") << cp1252 << false
-                             << lf;
-    QTest::newRow("1252 crlf") << QByteArray("\x93quoted\x94\r\nx") << QString::fromUtf8("“quoted”\r\nx") << cp1252
-                               << false << crlf;
-    QTest::newRow("bom then invalid") << QByteArray("\xEF\xBB\xBF\xFF") << QString::fromUtf8("ï»¿ÿ") << cp1252 << false
-                                      << lf;
+    QTest::newRow("1252 lf") << QByteArray("caf\xE9\n\x80 5\n") << QString::fromUtf8("café\n€ 5\n") << cp1252 << false << lf;
+    QTest::newRow("1252 crlf") << QByteArray("\x93quoted\x94\r\nx") << QString::fromUtf8("“quoted”\r\nx") << cp1252 << false << crlf;
+    QTest::newRow("bom then invalid") << QByteArray("\xEF\xBB\xBF\xFF") << QString::fromUtf8("ï»¿ÿ") << cp1252 << false << lf;
     QTest::newRow("overlong utf-8") << QByteArray("\xC0\xAF") << QString::fromUtf8("À¯") << cp1252 << false << lf;
-    QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80") << QString::fromUtf8("í\u00A0€") << cp1252 << false
-                                       << lf;
+    QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80") << QString::fromUtf8("í\u00A0€") << cp1252 << false << lf;
     QTest::newRow("cut sequence") << QByteArray("ab\xC3") << QString::fromUtf8("abÃ") << cp1252 << false << lf;
     QTest::newRow("lone cr first") << QByteArray("a\rb\r\n") << "a\rb\r\n" << utf8 << false << lf;
+    // clang-format on
 }
 
 void ConversionTest::plainTextDecodes()
@@ -277,6 +270,7 @@ void ConversionTest::plainTextDecodes()
 void ConversionTest::unchangedTextEncodesToTheSameBytes_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    // clang-format off
     QTest::newRow("utf-8 lf") << QByteArray("caf\xC3\xA9\nline two\n\nend");
     QTest::newRow("utf-8 crlf") << QByteArray("caf\xC3\xA9\r\nline two\r\n\r\n");
     QTest::newRow("utf-8 bom lf") << QByteArray("\xEF\xBB\xBF\xE2\x82\xAC\nx\n");
@@ -284,6 +278,7 @@ void ConversionTest::unchangedTextEncodesToTheSameBytes_data()
     QTest::newRow("1252 lf") << QByteArray("caf\xE9\n\x80\x81\x8D\x9F\xFF\n");
     QTest::newRow("1252 crlf") << QByteArray("\x93q\x94\r\n\xA0\xE9\r\n");
     QTest::newRow("empty") << QByteArray();
+    // clang-format on
 }
 
 void ConversionTest::unchangedTextEncodesToTheSameBytes()
@@ -340,17 +335,15 @@ void ConversionTest::breaksOfEitherFormAreWrittenAsTheLineEnd_data()
     const int lf = int(LineEnd::Lf), crlf = int(LineEnd::CrLf);
     const QString raw = QString::fromUtf8("é") + QChar(0x2029) + "b" + QChar(0x2028) + "c\r\nd";
 
+    // clang-format off
     QTest::newRow("raw separators, utf-8 lf") << raw << utf8 << false << lf << QByteArray("\xC3\xA9\nb\nc\nd");
-    QTest::newRow("raw separators, utf-8 crlf")
-        << raw << utf8 << false << crlf << QByteArray("\xC3\xA9\r\nb\r\nc\r\nd");
+    QTest::newRow("raw separators, utf-8 crlf") << raw << utf8 << false << crlf << QByteArray("\xC3\xA9\r\nb\r\nc\r\nd");
     QTest::newRow("raw separators, 1252 lf") << raw << cp1252 << false << lf << QByteArray("\xE9\nb\nc\nd");
-    QTest::newRow("raw separators, bom crlf")
-        << raw << utf8 << true << crlf << QByteArray("\xEF\xBB\xBF\xC3\xA9\r\nb\r\nc\r\nd");
+    QTest::newRow("raw separators, bom crlf") << raw << utf8 << true << crlf << QByteArray("\xEF\xBB\xBF\xC3\xA9\r\nb\r\nc\r\nd");
     QTest::newRow("lone cr and lf kept") << "a\rb\nc" << utf8 << false << crlf << QByteArray("a\rb\nc");
-    QTest::newRow("every utf-8 length") << QString::fromUtf8("$¢€😀") << utf8 << false << lf
-                                        << QByteArray("$\xC2\xA2\xE2\x82\xAC\xF0\x9F\x98\x80");
-    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + "x" << utf8 << false << lf
-                                    << QByteArray("\xEF\xBF\xBDx");
+    QTest::newRow("every utf-8 length") << QString::fromUtf8("$¢€😀") << utf8 << false << lf << QByteArray("$\xC2\xA2\xE2\x82\xAC\xF0\x9F\x98\x80");
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + "x" << utf8 << false << lf << QByteArray("\xEF\xBF\xBDx");
+    // clang-format on
 }
 
 void ConversionTest::breaksOfEitherFormAreWrittenAsTheLineEnd()

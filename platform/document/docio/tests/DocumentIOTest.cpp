@@ -211,8 +211,8 @@ void DocumentIOTest::plainFilesAreSavedBackByteForByte_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("editorText");
 
-    QTest::newRow("utf-8 lf") << QByteArray("caf\xC3\xA9\nsecond line\n\nend\n")
-                              << QString::fromUtf8("café\r\nsecond line\r\n\r\nend\r\n");
+    // clang-format off
+    QTest::newRow("utf-8 lf") << QByteArray("caf\xC3\xA9\nsecond line\n\nend\n") << QString::fromUtf8("café\r\nsecond line\r\n\r\nend\r\n");
     QTest::newRow("utf-8 crlf") << QByteArray("caf\xC3\xA9\r\nsecond\r\n") << QString::fromUtf8("café\r\nsecond\r\n");
     QTest::newRow("utf-8 bom") << QByteArray("\xEF\xBB\xBF\xE2\x82\xAC 5\nx") << QString::fromUtf8("€ 5\r\nx");
     QTest::newRow("utf-8 bom crlf") << QByteArray("\xEF\xBB\xBFone\r\ntwo") << "one\r\ntwo";
@@ -221,6 +221,7 @@ void DocumentIOTest::plainFilesAreSavedBackByteForByte_data()
     QTest::newRow("no final break") << QByteArray("a\nb") << "a\r\nb";
     QTest::newRow("empty") << QByteArray() << QString();
     QTest::newRow("1252 crlf, final break") << QByteArray("caf\xE9\r\nx\r\n") << QString::fromUtf8("café\r\nx\r\n");
+    // clang-format on
 }
 
 void DocumentIOTest::plainFilesAreSavedBackByteForByte()
@@ -272,6 +273,7 @@ void DocumentIOTest::nameDecidesHowAFileIsWritten_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("rtf");
+    // clang-format off
     QTest::newRow("notes.rtf") << "notes.rtf" << true;
     QTest::newRow("NOTES.RTF") << "NOTES.RTF" << true;
     QTest::newRow("notes.Rtf") << "notes.Rtf" << true;
@@ -280,6 +282,7 @@ void DocumentIOTest::nameDecidesHowAFileIsWritten_data()
     QTest::newRow("rtf, no dot") << "notesrtf" << false;
     QTest::newRow("notes.rtf.bak") << "notes.rtf.bak" << false;
     QTest::newRow("folder named .rtf") << "dir.rtf/notes" << false;
+    // clang-format on
 }
 
 void DocumentIOTest::nameDecidesHowAFileIsWritten()
@@ -359,13 +362,12 @@ void DocumentIOTest::eachLoadDecidesTheWrapAfresh_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("anywhere");
     const QByteArray longRun(DocumentControl::LongRunLength, 'x');
+    // clang-format off
     QTest::newRow("text of words") << "words.txt" << QByteArray("some words\n").repeated(50) << false;
-    QTest::newRow("text with a long run") << "run.txt"
-                                          << "a " + longRun << true;
-    QTest::newRow("RTF of words") << "words.rtf"
-                                  << "{\\rtf1 " + QByteArray("some words ").repeated(50) + "}" << false;
-    QTest::newRow("RTF with a long run") << "run.rtf"
-                                         << "{\\rtf1 a " + longRun + "}" << true;
+    QTest::newRow("text with a long run") << "run.txt" << "a " + longRun << true;
+    QTest::newRow("RTF of words") << "words.rtf" << "{\\rtf1 " + QByteArray("some words ").repeated(50) + "}" << false;
+    QTest::newRow("RTF with a long run") << "run.rtf" << "{\\rtf1 a " + longRun + "}" << true;
+    // clang-format on
 }
 
 // A document holding a run too long to wrap at words wraps anywhere; the file
@@ -429,14 +431,13 @@ void DocumentIOTest::loadsUpToTheTextLimit_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("fits");
     // The limit is 10 editor positions; each break counts two.
+    // clang-format off
     QTest::newRow("exactly at the limit") << QByteArray("12345678\n") << true;
     QTest::newRow("crlf at the limit") << QByteArray("1234\r\n5678") << true;
     QTest::newRow("one beyond") << QByteArray("123456789\n") << false;
     QTest::newRow("break tips it over") << QByteArray("123456789\r\n") << false;
-    QTest::newRow("bom counts nothing") << QByteArray(
-                                               "\xEF\xBB\xBF"
-                                               "1234567890")
-                                        << true;
+    QTest::newRow("bom counts nothing") << QByteArray("\xEF\xBB\xBF" "1234567890") << true;
+    // clang-format on
 }
 
 void DocumentIOTest::loadsUpToTheTextLimit()
@@ -564,13 +565,12 @@ void DocumentIOTest::failedLoadLeavesEverythingAsItWas_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");  // %1: the full path
-    QTest::newRow("missing file") << "missing.txt"
-                                  << "Cannot open file %1";
-    QTest::newRow("folder that is a file") << "file.txt/inner.txt"
-                                           << "Cannot open file %1";
-    QTest::newRow("a folder") << "folder"
-                              << "Cannot open file %1";
+    // clang-format off
+    QTest::newRow("missing file") << "missing.txt" << "Cannot open file %1";
+    QTest::newRow("folder that is a file") << "file.txt/inner.txt" << "Cannot open file %1";
+    QTest::newRow("a folder") << "folder" << "Cannot open file %1";
     QTest::newRow("conversion fails") << QStringLiteral("data.") + kBroken << "Failed to Load Stream";
+    // clang-format on
 }
 
 void DocumentIOTest::failedLoadLeavesEverythingAsItWas()
@@ -619,13 +619,12 @@ void DocumentIOTest::failedSaveLeavesTheOldFileAndTheState_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
-    QTest::newRow("folder that is a file") << "file.txt/new.txt"
-                                           << "Cannot create file %1";
-    QTest::newRow("missing folder") << "nowhere/new.txt"
-                                    << "Cannot create file %1";
-    QTest::newRow("a folder") << "folder"
-                              << "Cannot create file %1";
+    // clang-format off
+    QTest::newRow("folder that is a file") << "file.txt/new.txt" << "Cannot create file %1";
+    QTest::newRow("missing folder") << "nowhere/new.txt" << "Cannot create file %1";
+    QTest::newRow("a folder") << "folder" << "Cannot create file %1";
     QTest::newRow("conversion writes short") << QStringLiteral("old.") + kBroken << "Failed to Save Stream";
+    // clang-format on
 }
 
 void DocumentIOTest::failedSaveLeavesTheOldFileAndTheState()
@@ -655,11 +654,13 @@ void DocumentIOTest::failedSaveLeavesTheOldFileAndTheState()
 void DocumentIOTest::nonRegularFilesAreRefusedAtOnce_data()
 {
     QTest::addColumn<QString>("target");  // a name in the test folder, or an absolute path
+    // clang-format off
     QTest::newRow("fifo") << "pipe";
     QTest::newRow("fifo named .rtf") << "pipe.rtf";
     QTest::newRow("/dev/null") << "/dev/null";
     QTest::newRow("/dev/full") << "/dev/full";
     QTest::newRow("/dev/zero") << "/dev/zero";
+    // clang-format on
 }
 
 void DocumentIOTest::nonRegularFilesAreRefusedAtOnce()

@@ -738,7 +738,9 @@ void RtfLibreOfficeTest::readsTheTextLibreOfficeShows_data()
     QTest::addColumn<QString>("name");
     for (const WildCase& c : kWildCases)
         QTest::newRow(c.name) << QString::fromLatin1(c.name);
+    // clang-format off
     QTest::newRow("peer-notes-box") << QStringLiteral("peer-notes-box");
+    // clang-format on
 }
 
 void RtfLibreOfficeTest::readsTheTextLibreOfficeShows()

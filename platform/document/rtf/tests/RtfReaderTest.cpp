@@ -64,6 +64,7 @@ void RtfReaderTest::recognisesRtf_data()
 {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<bool>("isRtf");
+    // clang-format off
     QTest::newRow("rtf1") << QByteArray("{\\rtf1\\ansi hello}") << true;
     QTest::newRow("bare header") << QByteArray("{\\rtf") << true;
     QTest::newRow("leading blank") << QByteArray(" {\\rtf1 x}") << false;
@@ -72,6 +73,7 @@ void RtfReaderTest::recognisesRtf_data()
     QTest::newRow("plain text") << QByteArray("hello") << false;
     QTest::newRow("empty") << QByteArray() << false;
     QTest::newRow("cut header") << QByteArray("{\\rt") << false;
+    // clang-format on
 }
 
 void RtfReaderTest::recognisesRtf()
@@ -87,226 +89,93 @@ void RtfReaderTest::reads_data()
     QTest::addColumn<QString>("expected");
 
     // --- text, breaks and special characters ----------------------------
+    // clang-format off
     QTest::newRow("plain text") << QByteArray("{\\rtf1 Hello}") << "L|[- 12]Hello";
-    QTest::newRow("final paragraph mark adds no empty paragraph")
-        << QByteArray("{\\rtf1 a\\par b\\par }") << "L|[- 12]a\nL|[- 12]b";
+    QTest::newRow("final paragraph mark adds no empty paragraph") << QByteArray("{\\rtf1 a\\par b\\par }") << "L|[- 12]a\nL|[- 12]b";
     QTest::newRow("empty paragraphs") << QByteArray("{\\rtf1 a\\par\\par b}") << "L|[- 12]a\nL|\nL|[- 12]b";
-    QTest::newRow("line break becomes a paragraph with the same properties")
-        << QByteArray("{\\rtf1\\qc a\\line b}") << "C|[- 12]a\nC|[- 12]b";
-    QTest::newRow("backslash before a line end is a paragraph mark")
-        << QByteArray("{\\rtf1 a\\\nb\\\r\nc}") << "L|[- 12]a\nL|[- 12]b\nL|[- 12]c";
+    QTest::newRow("line break becomes a paragraph with the same properties") << QByteArray("{\\rtf1\\qc a\\line b}") << "C|[- 12]a\nC|[- 12]b";
+    QTest::newRow("backslash before a line end is a paragraph mark") << QByteArray("{\\rtf1 a\\\nb\\\r\nc}") << "L|[- 12]a\nL|[- 12]b\nL|[- 12]c";
     QTest::newRow("line ends in text are ignored") << QByteArray("{\\rtf1 a\r\nb\nc\rd}") << "L|[- 12]abcd";
     QTest::newRow("tabs") << QByteArray("{\\rtf1 a\\tab b\tc}") << "L|[- 12]a\tb\tc";
-    QTest::newRow("one space ends a control word, the next is text")
-        << QByteArray("{\\rtf1 a\\b  b}") << "L|[- 12]a[- 12 b] b";
+    QTest::newRow("one space ends a control word, the next is text") << QByteArray("{\\rtf1 a\\b  b}") << "L|[- 12]a[- 12 b] b";
     QTest::newRow("escaped characters") << QByteArray("{\\rtf1 \\\\ \\{ \\}}") << "L|[- 12]\\ { }";
-    QTest::newRow("control symbols") << QByteArray("{\\rtf1 a\\~b\\-c\\_d}")
-                                     << QString::fromUtf8("L|[- 12]a\u00A0b\u00ADc\u2011d");
-    QTest::newRow("named characters")
-        << QByteArray("{\\rtf1 \\emdash\\endash\\lquote\\rquote\\ldblquote\\rdblquote\\bullet\\emspace\\enspace}")
-        << QString::fromUtf8("L|[- 12]\u2014\u2013\u2018\u2019\u201C\u201D\u2022\u2003\u2002");
-    QTest::newRow("page break ends a paragraph that has text")
-        << QByteArray("{\\rtf1 a\\page b\\par\\page c}") << "L|[- 12]a\nL|[- 12]b\nL|[- 12]c";
-    QTest::newRow("unicode paragraph and line separators are breaks")
-        << QByteArray("{\\rtf1 a\\u8232?b\\u8233?c}") << "L|[- 12]a\nL|[- 12]b\nL|[- 12]c";
-    QTest::newRow("control characters are dropped") << QByteArray(
-                                                           "{\\rtf1 a\x01\x1f\x7f"
-                                                           "b\\'00\\'07c}")
-                                                    << "L|[- 12]abc";
-    QTest::newRow("table cells become tabs, rows paragraphs")
-        << QByteArray("{\\rtf1 \\trowd\\cellx1000\\cellx2000 a\\cell b\\cell\\row c}") << "L|[- 12]a\tb\nL|[- 12]c";
+    QTest::newRow("control symbols") << QByteArray("{\\rtf1 a\\~b\\-c\\_d}") << QString::fromUtf8("L|[- 12]a\u00A0b\u00ADc\u2011d");
+    QTest::newRow("named characters") << QByteArray("{\\rtf1 \\emdash\\endash\\lquote\\rquote\\ldblquote\\rdblquote\\bullet\\emspace\\enspace}") << QString::fromUtf8("L|[- 12]\u2014\u2013\u2018\u2019\u201C\u201D\u2022\u2003\u2002");
+    QTest::newRow("page break ends a paragraph that has text") << QByteArray("{\\rtf1 a\\page b\\par\\page c}") << "L|[- 12]a\nL|[- 12]b\nL|[- 12]c";
+    QTest::newRow("unicode paragraph and line separators are breaks") << QByteArray("{\\rtf1 a\\u8232?b\\u8233?c}") << "L|[- 12]a\nL|[- 12]b\nL|[- 12]c";
+    QTest::newRow("control characters are dropped") << QByteArray("{\\rtf1 a\x01\x1f\x7f" "b\\'00\\'07c}") << "L|[- 12]abc";
+    QTest::newRow("table cells become tabs, rows paragraphs") << QByteArray("{\\rtf1 \\trowd\\cellx1000\\cellx2000 a\\cell b\\cell\\row c}") << "L|[- 12]a\tb\nL|[- 12]c";
 
     // --- code pages and Unicode -----------------------------------------
-    QTest::newRow("default code page is Windows-1252")
-        << QByteArray("{\\rtf1 \\'80\\'e9\\'9f\\'85}") << QString::fromUtf8("L|[- 12]€éŸ…");
-    QTest::newRow("raw 8-bit bytes") << QByteArray("{\\rtf1 caf\xe9 \x93q\x94}")
-                                     << QString::fromUtf8("L|[- 12]café “q”");
-    QTest::newRow("document code page") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}")
-                                        << QString::fromUtf8("L|[- 12]Привет");
-    QTest::newRow("unknown code page falls back to Windows-1252")
-        << QByteArray("{\\rtf1\\ansi\\ansicpg99999 \\'e9}") << QString::fromUtf8("L|[- 12]é");
-    QTest::newRow("font charsets choose the code page")
-        << QByteArray(
-               "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial Cyr;}{\\f2\\fcharset161 Arial Greek;}"
-               "{\\f3\\fcharset238 Arial CE;}}\\f1\\'c0\\f2\\'e1\\f3\\'b9\\f0\\'e1}")
-        << QString::fromUtf8("L|[Arial Cyr 12]А[Arial Greek 12]α[Arial CE 12]ą[Arial 12]á");
-    QTest::newRow("double-byte code page with ASCII trail bytes")
-        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset128 Mincho;}}\\f0\\'93\\'fa\\'96\\'7b \\'83e\\'83X\\'83g}")
-        << QString::fromUtf8("L|[Mincho 12]日本 テスト");
-    QTest::newRow("font names in their own code page")
-        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset204 \\'d2\\'e5\\'f1\\'f2;}}\\f0 x}")
-        << QString::fromUtf8("L|[Тест 12]x");
-    QTest::newRow("symbol font")
-        << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f1 ab\\'b7\\u-3913?}")
-        << QString::fromUtf8("L|[Symbol 12]αβ••");
-    QTest::newRow("unicode with fall-back skipping")
-        << QByteArray("{\\rtf1 \\u8364?\\uc2\\u1046\\'c6\\'c7x\\uc0\\u1047 y}") << QString::fromUtf8("L|[- 12]€ЖxЗy");
-    QTest::newRow("skip count is scoped to its group")
-        << QByteArray("{\\rtf1 {\\uc2\\u1046??}\\u1047?x}") << QString::fromUtf8("L|[- 12]ЖЗx");
-    QTest::newRow("a group ends the skipping")
-        << QByteArray("{\\rtf1 \\uc3\\u1046{\\b b}}") << QString::fromUtf8("L|[- 12]Ж[- 12 b]b");
-    QTest::newRow("a control word ends the skipping")
-        << QByteArray("{\\rtf1 \\u8226\\tab x}") << QString::fromUtf8("L|[- 12]•\tx");
-    QTest::newRow("charset 0 is Windows-1252 under any document code page")
-        << QByteArray(
-               "{\\rtf1\\ansi\\ansicpg950{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1 Ming;}}\\f0\\'a9\\'e9\\f1\\'a4\\'a4}")
-        << QString::fromUtf8("L|[Arial 12]©é[Ming 12]中");
-    QTest::newRow("charset 1 is the document's code page")
-        << QByteArray("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset1 Arial;}}\\f0\\'c0}")
-        << QString::fromUtf8("L|[Arial 12]А");
-    QTest::newRow("Mac Japanese document through Shift-JIS, with its own single bytes")
-        << QByteArray(
-               "{\\rtf1\\mac\\ansicpg10001{\\fonttbl{\\f0\\fcharset78 "
-               "Osaka;}}\\f0\\'93\\'fa\\'96\\'7b\\'8c\\'ea\\'fd\\'fe\\'80\\'83\\'80}")
-        << QString::fromUtf8("L|[Osaka 12]日本語©™\\ム");
-    QTest::newRow("Mac Japanese font in a Windows document")
-        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset78 Osaka;}{\\f1 Arial;}}\\f0\\'93\\'fa\\f1\\'e9}")
-        << QString::fromUtf8("L|[Osaka 12]日[Arial 12]é");
+    QTest::newRow("default code page is Windows-1252") << QByteArray("{\\rtf1 \\'80\\'e9\\'9f\\'85}") << QString::fromUtf8("L|[- 12]€éŸ…");
+    QTest::newRow("raw 8-bit bytes") << QByteArray("{\\rtf1 caf\xe9 \x93q\x94}") << QString::fromUtf8("L|[- 12]café “q”");
+    QTest::newRow("document code page") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}") << QString::fromUtf8("L|[- 12]Привет");
+    QTest::newRow("unknown code page falls back to Windows-1252") << QByteArray("{\\rtf1\\ansi\\ansicpg99999 \\'e9}") << QString::fromUtf8("L|[- 12]é");
+    QTest::newRow("font charsets choose the code page") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial Cyr;}{\\f2\\fcharset161 Arial Greek;}" "{\\f3\\fcharset238 Arial CE;}}\\f1\\'c0\\f2\\'e1\\f3\\'b9\\f0\\'e1}") << QString::fromUtf8("L|[Arial Cyr 12]А[Arial Greek 12]α[Arial CE 12]ą[Arial 12]á");
+    QTest::newRow("double-byte code page with ASCII trail bytes") << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset128 Mincho;}}\\f0\\'93\\'fa\\'96\\'7b \\'83e\\'83X\\'83g}") << QString::fromUtf8("L|[Mincho 12]日本 テスト");
+    QTest::newRow("font names in their own code page") << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset204 \\'d2\\'e5\\'f1\\'f2;}}\\f0 x}") << QString::fromUtf8("L|[Тест 12]x");
+    QTest::newRow("symbol font") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f1 ab\\'b7\\u-3913?}") << QString::fromUtf8("L|[Symbol 12]αβ••");
+    QTest::newRow("unicode with fall-back skipping") << QByteArray("{\\rtf1 \\u8364?\\uc2\\u1046\\'c6\\'c7x\\uc0\\u1047 y}") << QString::fromUtf8("L|[- 12]€ЖxЗy");
+    QTest::newRow("skip count is scoped to its group") << QByteArray("{\\rtf1 {\\uc2\\u1046??}\\u1047?x}") << QString::fromUtf8("L|[- 12]ЖЗx");
+    QTest::newRow("a group ends the skipping") << QByteArray("{\\rtf1 \\uc3\\u1046{\\b b}}") << QString::fromUtf8("L|[- 12]Ж[- 12 b]b");
+    QTest::newRow("a control word ends the skipping") << QByteArray("{\\rtf1 \\u8226\\tab x}") << QString::fromUtf8("L|[- 12]•\tx");
+    QTest::newRow("charset 0 is Windows-1252 under any document code page") << QByteArray("{\\rtf1\\ansi\\ansicpg950{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1 Ming;}}\\f0\\'a9\\'e9\\f1\\'a4\\'a4}") << QString::fromUtf8("L|[Arial 12]©é[Ming 12]中");
+    QTest::newRow("charset 1 is the document's code page") << QByteArray("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset1 Arial;}}\\f0\\'c0}") << QString::fromUtf8("L|[Arial 12]А");
+    QTest::newRow("Mac Japanese document through Shift-JIS, with its own single bytes") << QByteArray("{\\rtf1\\mac\\ansicpg10001{\\fonttbl{\\f0\\fcharset78 " "Osaka;}}\\f0\\'93\\'fa\\'96\\'7b\\'8c\\'ea\\'fd\\'fe\\'80\\'83\\'80}") << QString::fromUtf8("L|[Osaka 12]日本語©™\\ム");
+    QTest::newRow("Mac Japanese font in a Windows document") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset78 Osaka;}{\\f1 Arial;}}\\f0\\'93\\'fa\\f1\\'e9}") << QString::fromUtf8("L|[Osaka 12]日[Arial 12]é");
     QTest::newRow("Mac Roman document") << QByteArray("{\\rtf1\\mac \\'8e\\'a5}") << QString::fromUtf8("L|[- 12]é•");
-    QTest::newRow("Mac Cyrillic document")
-        << QByteArray("{\\rtf1\\mac\\ansicpg10007 \\'8f\\'f0\\'e8}") << QString::fromUtf8("L|[- 12]При");
-    QTest::newRow("Mac Korean document through EUC-KR")
-        << QByteArray("{\\rtf1\\mac\\ansicpg10003 \\'c7\\'d1}") << QString::fromUtf8("L|[- 12]한");
-    QTest::newRow("Mac charsets of fonts")
-        << QByteArray(
-               "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset89 Cyr;}{\\f1\\fcharset85 Greek;}{\\f2\\fcharset79 Kor;}"
-               "{\\f3\\fcharset81 Trad;}{\\f4\\fcharset80 Simp;}{\\f5\\fcharset77 Roman;}{\\f6\\fcharset88 CE;}}"
-               "\\f0\\'8f\\'f0\\f1\\'e1\\f2\\'c7\\'d1\\f3\\'a4\\'e5\\f4\\'d6\\'d0\\f5\\'8e\\f6\\'88}")
-        << QString::fromUtf8("L|[Cyr 12]Пр[Greek 12]α[Kor 12]한[Trad 12]文[Simp 12]中[Roman 12]é[CE 12]ą");
-    QTest::newRow("Shift-JIS document") << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'93\\'fa\\'83e}")
-                                        << QString::fromUtf8("L|[- 12]日テ");
-    QTest::newRow("GBK document") << QByteArray("{\\rtf1\\ansi\\ansicpg936 \\'d6\\'d0\\'ce\\'c4}")
-                                  << QString::fromUtf8("L|[- 12]中文");
-    QTest::newRow("EUC-KR document") << QByteArray("{\\rtf1\\ansi\\ansicpg949 \\'c7\\'d1\\'b1\\'b9}")
-                                     << QString::fromUtf8("L|[- 12]한국");
-    QTest::newRow("Big5 document") << QByteArray("{\\rtf1\\ansi\\ansicpg950 \\'a4\\'a4\\'a4\\'e5}")
-                                   << QString::fromUtf8("L|[- 12]中文");
+    QTest::newRow("Mac Cyrillic document") << QByteArray("{\\rtf1\\mac\\ansicpg10007 \\'8f\\'f0\\'e8}") << QString::fromUtf8("L|[- 12]При");
+    QTest::newRow("Mac Korean document through EUC-KR") << QByteArray("{\\rtf1\\mac\\ansicpg10003 \\'c7\\'d1}") << QString::fromUtf8("L|[- 12]한");
+    QTest::newRow("Mac charsets of fonts") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset89 Cyr;}{\\f1\\fcharset85 Greek;}{\\f2\\fcharset79 Kor;}" "{\\f3\\fcharset81 Trad;}{\\f4\\fcharset80 Simp;}{\\f5\\fcharset77 Roman;}{\\f6\\fcharset88 CE;}}" "\\f0\\'8f\\'f0\\f1\\'e1\\f2\\'c7\\'d1\\f3\\'a4\\'e5\\f4\\'d6\\'d0\\f5\\'8e\\f6\\'88}") << QString::fromUtf8("L|[Cyr 12]Пр[Greek 12]α[Kor 12]한[Trad 12]文[Simp 12]中[Roman 12]é[CE 12]ą");
+    QTest::newRow("Shift-JIS document") << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'93\\'fa\\'83e}") << QString::fromUtf8("L|[- 12]日テ");
+    QTest::newRow("GBK document") << QByteArray("{\\rtf1\\ansi\\ansicpg936 \\'d6\\'d0\\'ce\\'c4}") << QString::fromUtf8("L|[- 12]中文");
+    QTest::newRow("EUC-KR document") << QByteArray("{\\rtf1\\ansi\\ansicpg949 \\'c7\\'d1\\'b1\\'b9}") << QString::fromUtf8("L|[- 12]한국");
+    QTest::newRow("Big5 document") << QByteArray("{\\rtf1\\ansi\\ansicpg950 \\'a4\\'a4\\'a4\\'e5}") << QString::fromUtf8("L|[- 12]中文");
     QTest::newRow("surrogate pairs") << QByteArray("{\\rtf1 \\u-10179?\\u-8704?}") << QString::fromUtf8("L|[- 12]😀");
-    QTest::newRow("lone surrogates become replacement characters")
-        << QByteArray("{\\rtf1 a\\u-10179?b\\u-8704?c}") << QString::fromUtf8("L|[- 12]a\uFFFDb\uFFFDc");
-    QTest::newRow("upr reads its unicode half")
-        << QByteArray("{\\rtf1 {\\upr{ansi text}{\\*\\ud{uni\\u1046?}}}}") << QString::fromUtf8("L|[- 12]uniЖ");
+    QTest::newRow("lone surrogates become replacement characters") << QByteArray("{\\rtf1 a\\u-10179?b\\u-8704?c}") << QString::fromUtf8("L|[- 12]a\uFFFDb\uFFFDc");
+    QTest::newRow("upr reads its unicode half") << QByteArray("{\\rtf1 {\\upr{ansi text}{\\*\\ud{uni\\u1046?}}}}") << QString::fromUtf8("L|[- 12]uniЖ");
 
     // --- character attributes -------------------------------------------
-    QTest::newRow("attributes on and off")
-        << QByteArray(
-               "{\\rtf1{\\fonttbl{\\f0\\froman Times;}{\\f1\\fswiss\\fprq2 Arial{\\*\\panose 020b0604020202020204}"
-               "{\\*\\falt Helvetica};}}\\f1\\fs28\\b\\i\\ul\\strike all\\b0\\i0\\ulnone\\strike0  none\\fs21 half}")
-        << "L|[Arial 14 bius]all[Arial 14] none[Arial 10.5]half";
-    QTest::newRow("underline kinds") << QByteArray("{\\rtf1 \\uldb a\\ul0 b\\ulw c\\ulnone d\\ulwave e\\ulc5\\ul0 f}")
-                                     << "L|[- 12 u]a[- 12]b[- 12 u]c[- 12]d[- 12 u]e[- 12]f";
-    QTest::newRow("colour table with auto entries")
-        << QByteArray(
-               "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;;\\red0\\green0\\blue255;}"
-               "\\cf1 r\\cf2 a\\cf3 b\\cf9 z\\cf0 n}")
-        << "L|[- 12 #ff0000]r[- 12]a[- 12 #0000ff]b[- 12]zn";
-    QTest::newRow("colour table whose first entry is a colour")
-        << QByteArray("{\\rtf1{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue0;}a\\cf1 b}")
-        << "L|[- 12 #000000]a[- 12 #ff0000]b";
-    QTest::newRow("default font and plain")
-        << QByteArray("{\\rtf1\\deff1{\\fonttbl{\\f0 Alpha;}{\\f1 Beta;}}\\f0\\fs40\\b x\\plain y}")
-        << "L|[Alpha 20 b]x[Beta 12]y";
-    QTest::newRow("old font table without groups")
-        << QByteArray("{\\rtf1{\\fonttbl\\f0\\fswiss Arial;\\f1\\froman Times;}\\f1 t\\f0 a}")
-        << "L|[Times 12]t[Arial 12]a";
-    QTest::newRow("groups scope character attributes")
-        << QByteArray("{\\rtf1 a{\\b b{\\i c}d}e}") << "L|[- 12]a[- 12 b]b[- 12 bi]c[- 12 b]d[- 12]e";
-    QTest::newRow("pard keeps character attributes")
-        << QByteArray("{\\rtf1\\qc\\b a\\par\\pard b}") << "C|[- 12 b]a\nL|[- 12 b]b";
+    QTest::newRow("attributes on and off") << QByteArray("{\\rtf1{\\fonttbl{\\f0\\froman Times;}{\\f1\\fswiss\\fprq2 Arial{\\*\\panose 020b0604020202020204}" "{\\*\\falt Helvetica};}}\\f1\\fs28\\b\\i\\ul\\strike all\\b0\\i0\\ulnone\\strike0  none\\fs21 half}") << "L|[Arial 14 bius]all[Arial 14] none[Arial 10.5]half";
+    QTest::newRow("underline kinds") << QByteArray("{\\rtf1 \\uldb a\\ul0 b\\ulw c\\ulnone d\\ulwave e\\ulc5\\ul0 f}") << "L|[- 12 u]a[- 12]b[- 12 u]c[- 12]d[- 12 u]e[- 12]f";
+    QTest::newRow("colour table with auto entries") << QByteArray("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;;\\red0\\green0\\blue255;}" "\\cf1 r\\cf2 a\\cf3 b\\cf9 z\\cf0 n}") << "L|[- 12 #ff0000]r[- 12]a[- 12 #0000ff]b[- 12]zn";
+    QTest::newRow("colour table whose first entry is a colour") << QByteArray("{\\rtf1{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue0;}a\\cf1 b}") << "L|[- 12 #000000]a[- 12 #ff0000]b";
+    QTest::newRow("default font and plain") << QByteArray("{\\rtf1\\deff1{\\fonttbl{\\f0 Alpha;}{\\f1 Beta;}}\\f0\\fs40\\b x\\plain y}") << "L|[Alpha 20 b]x[Beta 12]y";
+    QTest::newRow("old font table without groups") << QByteArray("{\\rtf1{\\fonttbl\\f0\\fswiss Arial;\\f1\\froman Times;}\\f1 t\\f0 a}") << "L|[Times 12]t[Arial 12]a";
+    QTest::newRow("groups scope character attributes") << QByteArray("{\\rtf1 a{\\b b{\\i c}d}e}") << "L|[- 12]a[- 12 b]b[- 12 bi]c[- 12 b]d[- 12]e";
+    QTest::newRow("pard keeps character attributes") << QByteArray("{\\rtf1\\qc\\b a\\par\\pard b}") << "C|[- 12 b]a\nL|[- 12 b]b";
     QTest::newRow("hidden text is not shown") << QByteArray("{\\rtf1 a{\\v hidden}b}") << "L|[- 12]ab";
 
     // --- paragraphs -------------------------------------------------------
-    QTest::newRow("alignment") << QByteArray("{\\rtf1 \\ql l\\par\\qc c\\par\\qr r\\par\\qj j\\par}")
-                               << "L|[- 12]l\nC|[- 12]c\nR|[- 12]r\nL|[- 12]j";
-    QTest::newRow("groups scope paragraph properties")
-        << QByteArray("{\\rtf1{\\qr a\\par}b}") << "R|[- 12]a\nL|[- 12]b";
-    QTest::newRow("properties in force at the paragraph end apply")
-        << QByteArray("{\\rtf1 a\\qc\\par\\pard b}") << "C|[- 12]a\nL|[- 12]b";
+    QTest::newRow("alignment") << QByteArray("{\\rtf1 \\ql l\\par\\qc c\\par\\qr r\\par\\qj j\\par}") << "L|[- 12]l\nC|[- 12]c\nR|[- 12]r\nL|[- 12]j";
+    QTest::newRow("groups scope paragraph properties") << QByteArray("{\\rtf1{\\qr a\\par}b}") << "R|[- 12]a\nL|[- 12]b";
+    QTest::newRow("properties in force at the paragraph end apply") << QByteArray("{\\rtf1 a\\qc\\par\\pard b}") << "C|[- 12]a\nL|[- 12]b";
 
     // --- destinations -----------------------------------------------------
-    QTest::newRow("skipped destinations")
-        << QByteArray(
-               "{\\rtf1{\\info{\\title T}{\\author A}}{\\stylesheet{\\s0 Normal;}}{\\*\\unknown x{y}}"
-               "{\\*\\generator G;}{\\pict\\pngblip 89504e}{\\object{\\objdata 0102}{\\result shown}}"
-               "{\\header H}{\\footnote F}{\\*\\bkmkstart b}a}")
-        << "L|[- 12]a";
-    QTest::newRow("field result is kept, instruction skipped")
-        << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt {\\ul link}}} after}")
-        << "L|[- 12 u]link[- 12] after";
-    QTest::newRow("footnote and endnote marks are kept, their notes skipped")
-        << QByteArray(
-               "{\\rtf1 Text{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} note one}, more{\\super\\chftn"
-               "{\\*\\footnote\\ftnalt\\chftn\\pard end note}}, last{\\super\\chftn}{\\footnote two}.}")
-        << "L|[- 12]Text1, morei, last2.";
-    QTest::newRow("note numbering styles and starts")
-        << QByteArray(
-               "{\\rtf1\\ftnnalc\\aftnnruc\\ftnstart26\\aftnstart4 a\\chftn{\\footnote x}b\\chftn{\\footnote x}"
-               "c\\chftn{\\footnote\\ftnalt x}}")
-        << QString::fromUtf8("L|[- 12]azbaacIV");
-    QTest::newRow("symbol note marks") << QByteArray("{\\rtf1\\ftnnchi " +
-                                                     QByteArray("x\\chftn{\\footnote n}").repeated(6) + "}")
-                                       << QString::fromUtf8("L|[- 12]x*x†x‡x§x**x††");
-    QTest::newRow("custom note marks are text")
-        << QByteArray("{\\rtf1 word{\\super a1}{\\footnote{\\super a1} the note} after}") << "L|[- 12]worda1 after";
-    QTest::newRow("page number symbol shows the first page, a page field its result")
-        << QByteArray("{\\rtf1 Page {\\chpgn} of {\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 3}}}")
-        << "L|[- 12]Page 1 of 3";
-    QTest::newRow("shape text becomes paragraphs where the shape is")
-        << QByteArray(
-               "{\\rtf1 Before {\\shp{\\*\\shpinst\\shpleft0\\shptop0{\\sp{\\sn shapeType}{\\sv 202}}"
-               "{\\shptxt\\pard\\qc In the box\\par second\\par}}{\\shprslt{\\*\\do\\dobxcolumn{\\dptxbx"
-               "{\\dptxbxtext\\pard In the box\\par}}}}}after\\par next}")
-        << "L|[- 12]Before \nC|[- 12]In the box\nC|[- 12]second\nL|[- 12]after\nL|[- 12]next";
-    QTest::newRow("shape text at a paragraph's end adds no empty paragraph")
-        << QByteArray("{\\rtf1 a{\\shp{\\*\\shpinst{\\shptxt\\b b}}}\\par c{\\shp{\\*\\shpinst{\\shptxt d\\par}}}}")
-        << "L|[- 12]a\nL|[- 12 b]b\nL|[- 12]c\nL|[- 12]d";
-    QTest::newRow("shape without text keeps its paragraph whole")
-        << QByteArray(
-               "{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv {\\pict\\pngblip 00}}}}{\\shprslt{\\pict 00}}}b"
-               "{\\*\\shppict{\\pict 00}}{\\nonshppict{\\pict 00}}c}")
-        << "L|[- 12]abc";
-    QTest::newRow("shape text inside a skipped destination stays skipped")
-        << QByteArray("{\\rtf1 a{\\header{\\shp{\\*\\shpinst{\\shptxt h}}}}b}") << "L|[- 12]ab";
+    QTest::newRow("skipped destinations") << QByteArray("{\\rtf1{\\info{\\title T}{\\author A}}{\\stylesheet{\\s0 Normal;}}{\\*\\unknown x{y}}" "{\\*\\generator G;}{\\pict\\pngblip 89504e}{\\object{\\objdata 0102}{\\result shown}}" "{\\header H}{\\footnote F}{\\*\\bkmkstart b}a}") << "L|[- 12]a";
+    QTest::newRow("field result is kept, instruction skipped") << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt {\\ul link}}} after}") << "L|[- 12 u]link[- 12] after";
+    QTest::newRow("footnote and endnote marks are kept, their notes skipped") << QByteArray("{\\rtf1 Text{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} note one}, more{\\super\\chftn" "{\\*\\footnote\\ftnalt\\chftn\\pard end note}}, last{\\super\\chftn}{\\footnote two}.}") << "L|[- 12]Text1, morei, last2.";
+    QTest::newRow("note numbering styles and starts") << QByteArray("{\\rtf1\\ftnnalc\\aftnnruc\\ftnstart26\\aftnstart4 a\\chftn{\\footnote x}b\\chftn{\\footnote x}" "c\\chftn{\\footnote\\ftnalt x}}") << QString::fromUtf8("L|[- 12]azbaacIV");
+    QTest::newRow("symbol note marks") << QByteArray("{\\rtf1\\ftnnchi " + QByteArray("x\\chftn{\\footnote n}").repeated(6) + "}") << QString::fromUtf8("L|[- 12]x*x†x‡x§x**x††");
+    QTest::newRow("custom note marks are text") << QByteArray("{\\rtf1 word{\\super a1}{\\footnote{\\super a1} the note} after}") << "L|[- 12]worda1 after";
+    QTest::newRow("page number symbol shows the first page, a page field its result") << QByteArray("{\\rtf1 Page {\\chpgn} of {\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 3}}}") << "L|[- 12]Page 1 of 3";
+    QTest::newRow("shape text becomes paragraphs where the shape is") << QByteArray("{\\rtf1 Before {\\shp{\\*\\shpinst\\shpleft0\\shptop0{\\sp{\\sn shapeType}{\\sv 202}}" "{\\shptxt\\pard\\qc In the box\\par second\\par}}{\\shprslt{\\*\\do\\dobxcolumn{\\dptxbx" "{\\dptxbxtext\\pard In the box\\par}}}}}after\\par next}") << "L|[- 12]Before \nC|[- 12]In the box\nC|[- 12]second\nL|[- 12]after\nL|[- 12]next";
+    QTest::newRow("shape text at a paragraph's end adds no empty paragraph") << QByteArray("{\\rtf1 a{\\shp{\\*\\shpinst{\\shptxt\\b b}}}\\par c{\\shp{\\*\\shpinst{\\shptxt d\\par}}}}") << "L|[- 12]a\nL|[- 12 b]b\nL|[- 12]c\nL|[- 12]d";
+    QTest::newRow("shape without text keeps its paragraph whole") << QByteArray("{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv {\\pict\\pngblip 00}}}}{\\shprslt{\\pict 00}}}b" "{\\*\\shppict{\\pict 00}}{\\nonshppict{\\pict 00}}c}") << "L|[- 12]abc";
+    QTest::newRow("shape text inside a skipped destination stays skipped") << QByteArray("{\\rtf1 a{\\header{\\shp{\\*\\shpinst{\\shptxt h}}}}b}") << "L|[- 12]ab";
     QTest::newRow("unknown group without star shows its text") << QByteArray("{\\rtf1 {\\foo bar}}") << "L|[- 12]bar";
     QTest::newRow("binary data in the body") << QByteArray("{\\rtf1 a\\bin3 {}}b}") << "L|[- 12]ab";
     QTest::newRow("binary data in a skipped group") << QByteArray("{\\rtf1 {\\*\\blob \\bin4 }}{x}a}") << "L|[- 12]a";
-    QTest::newRow("negative binary count in a skipped group")
-        << QByteArray("{\\rtf1 {\\*\\blob \\bin-2 }ab}") << "L|[- 12]ab";
+    QTest::newRow("negative binary count in a skipped group") << QByteArray("{\\rtf1 {\\*\\blob \\bin-2 }ab}") << "L|[- 12]ab";
 
     // --- bullets ----------------------------------------------------------
-    QTest::newRow("old-style bullets")
-        << QByteArray(
-               "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\pard{\\pntext\\f1\\'b7\\tab}"
-               "{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}\\fi-200\\li200 one\\par"
-               "{\\pntext\\f1\\'b7\\tab}two\\par\\pard three\\par}")
-        << "L•10|[Arial 12]one\nL•10|[Arial 12]two\nL|[Arial 12]three";
-    QTest::newRow("old-style numbering keeps its shown number")
-        << QByteArray(
-               "{\\rtf1 \\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}\\fi-360\\li360 "
-               "one\\par}")
-        << "L|[- 12]1.\tone";
-    QTest::newRow("list table bullets with hanging indent")
-        << QByteArray(
-               "{\\rtf1{\\*\\listtable{\\list\\listtemplateid7{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}"
-               "{\\levelnumbers;}\\fi-360\\li720}{\\listlevel\\levelnfc0{\\leveltext\\'02\\'01.;}{\\levelnumbers\\'01;}"
-               "}"
-               "\\listid99}}{\\*\\listoverridetable{\\listoverride\\listid99\\listoverridecount0\\ls3}}"
-               "\\pard{\\listtext \\u8226 ?\\tab}\\ls3\\ilvl0\\fi-370\\li720\\qc one\\par"
-               "\\pard{\\listtext 1.\\tab}\\ls3\\ilvl1 sub\\par\\pard after}")
-        << "C•18.5|[- 12]one\nL|[- 12]1.\tsub\nL|[- 12]after";
-    QTest::newRow("list level without number is no bullet")
-        << QByteArray(
-               "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc255{\\leveltext\\'00;}}\\listid2}}"
-               "{\\*\\listoverridetable{\\listoverride\\listid2\\ls2}}{\\listtext\\tab}\\ls2 x}")
-        << "L|[- 12]x";
-    QTest::newRow("list paragraph without list table is a bullet with the default indent")
-        << QByteArray("{\\rtf1 {\\listtext \\'95\\tab}\\ls1 x\\par}") << "L•10|[- 12]x";
-    QTest::newRow("list table wins over old-style numbering")
-        << QByteArray(
-               "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc23}\\listid5}}"
-               "{\\*\\listoverridetable{\\listoverride\\listid5\\ls1}}"
-               "{\\*\\pn\\pnlvlbody\\pndec}\\ls1\\fi-100 x}")
-        << "L•5|[- 12]x";
+    QTest::newRow("old-style bullets") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\pard{\\pntext\\f1\\'b7\\tab}" "{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}\\fi-200\\li200 one\\par" "{\\pntext\\f1\\'b7\\tab}two\\par\\pard three\\par}") << "L•10|[Arial 12]one\nL•10|[Arial 12]two\nL|[Arial 12]three";
+    QTest::newRow("old-style numbering keeps its shown number") << QByteArray("{\\rtf1 \\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}\\fi-360\\li360 " "one\\par}") << "L|[- 12]1.\tone";
+    QTest::newRow("list table bullets with hanging indent") << QByteArray("{\\rtf1{\\*\\listtable{\\list\\listtemplateid7{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}" "{\\levelnumbers;}\\fi-360\\li720}{\\listlevel\\levelnfc0{\\leveltext\\'02\\'01.;}{\\levelnumbers\\'01;}" "}" "\\listid99}}{\\*\\listoverridetable{\\listoverride\\listid99\\listoverridecount0\\ls3}}" "\\pard{\\listtext \\u8226 ?\\tab}\\ls3\\ilvl0\\fi-370\\li720\\qc one\\par" "\\pard{\\listtext 1.\\tab}\\ls3\\ilvl1 sub\\par\\pard after}") << "C•18.5|[- 12]one\nL|[- 12]1.\tsub\nL|[- 12]after";
+    QTest::newRow("list level without number is no bullet") << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc255{\\leveltext\\'00;}}\\listid2}}" "{\\*\\listoverridetable{\\listoverride\\listid2\\ls2}}{\\listtext\\tab}\\ls2 x}") << "L|[- 12]x";
+    QTest::newRow("list paragraph without list table is a bullet with the default indent") << QByteArray("{\\rtf1 {\\listtext \\'95\\tab}\\ls1 x\\par}") << "L•10|[- 12]x";
+    QTest::newRow("list table wins over old-style numbering") << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc23}\\listid5}}" "{\\*\\listoverridetable{\\listoverride\\listid5\\ls1}}" "{\\*\\pn\\pnlvlbody\\pndec}\\ls1\\fi-100 x}") << "L•5|[- 12]x";
+    // clang-format on
 }
 
 void RtfReaderTest::reads()
@@ -351,6 +220,7 @@ void RtfReaderTest::loadsWhatCanBeReadOfBadInput_data()
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("text");
 
+    // clang-format off
     QTest::newRow("groups never closed") << QByteArray("{\\rtf1 {\\b bold {\\i more") << "bold more";
     QTest::newRow("too many closing braces") << QByteArray("{\\rtf1 a}}}} b") << "a";
     QTest::newRow("closing braces before the start") << QByteArray("}}{\\rtf1 a}") << "a";
@@ -364,23 +234,16 @@ void RtfReaderTest::loadsWhatCanBeReadOfBadInput_data()
     QTest::newRow("huge binary count") << QByteArray("{\\rtf1 a\\bin99999999999999999999999 xyz}") << "a";
     QTest::newRow("negative binary count") << QByteArray("{\\rtf1 a\\bin-5 xyz}") << "axyz";
     QTest::newRow("bad hex digits") << QByteArray("{\\rtf1 a\\'zz\\'4g}") << "azzg";
-    QTest::newRow("huge numbers")
-        << QByteArray(
-               "{\\rtf1{\\fonttbl{\\f99999999999999999999 A;}}\\f99999999999999999999\\fs99999999999999999 big"
-               "\\cf-99999999999 \\ls99999999999\\ilvl-999999\\fi-99999999999999999999 c"
-               "\\u99999999999999?\\uc999999999\\u65 bcdefghijklmnopqrstuvwxyz end}")
-        << QString::fromUtf8("bigc\uFFFDArstuvwxyz end");
+    QTest::newRow("huge numbers") << QByteArray("{\\rtf1{\\fonttbl{\\f99999999999999999999 A;}}\\f99999999999999999999\\fs99999999999999999 big" "\\cf-99999999999 \\ls99999999999\\ilvl-999999\\fi-99999999999999999999 c" "\\u99999999999999?\\uc999999999\\u65 bcdefghijklmnopqrstuvwxyz end}") << QString::fromUtf8("bigc\uFFFDArstuvwxyz end");
     QTest::newRow("very long control word") << QByteArray("{\\rtf1 a\\" + QByteArray(100000, 'x') + " b}") << "ab";
     QTest::newRow("very long number") << QByteArray("{\\rtf1 a\\fs" + QByteArray(100000, '9') + " b}") << "ab";
-    QTest::newRow("deep nesting, balanced")
-        << QByteArray("{\\rtf1 " + QByteArray(100000, '{') + "deep" + QByteArray(100000, '}') + " after}")
-        << "deep after";
-    QTest::newRow("deep nesting, never closed")
-        << QByteArray("{\\rtf1 " + QByteArray("{\\b ").repeated(200000) + "x") << "x";
+    QTest::newRow("deep nesting, balanced") << QByteArray("{\\rtf1 " + QByteArray(100000, '{') + "deep" + QByteArray(100000, '}') + " after}") << "deep after";
+    QTest::newRow("deep nesting, never closed") << QByteArray("{\\rtf1 " + QByteArray("{\\b ").repeated(200000) + "x") << "x";
     QTest::newRow("nul bytes") << QByteArray("{\\rtf1 a\0b\\'00c}", 16) << "abc";
     QTest::newRow("only a header") << QByteArray("{\\rtf1") << "";
     QTest::newRow("no header at all") << QByteArray("just text") << "just text";
     QTest::newRow("star before text") << QByteArray("{\\rtf1 {\\*text}}") << "text";
+    // clang-format on
 }
 
 void RtfReaderTest::loadsWhatCanBeReadOfBadInput()

@@ -63,19 +63,19 @@ void RtfWriterTest::escapesText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("written");
+    // clang-format off
     QTest::newRow("braces and backslash") << QStringLiteral("a\\b{c}") << QByteArray("a\\\\b\\{c\\}");
     QTest::newRow("tab") << QStringLiteral("a\tb") << QByteArray("a\\tab b");
-    QTest::newRow("special spaces and hyphens")
-        << QStringLiteral("a\u00A0b\u00ADc\u2011d") << QByteArray("a\\~b\\-c\\_d");
+    QTest::newRow("special spaces and hyphens") << QStringLiteral("a\u00A0b\u00ADc\u2011d") << QByteArray("a\\~b\\-c\\_d");
     QTest::newRow("Latin-1 with its own byte") << QStringLiteral("é") << QByteArray("\\u233\\'e9");
     QTest::newRow("Windows-1252 extras") << QStringLiteral("€—") << QByteArray("\\u8364\\'80\\u8212\\'97");
     QTest::newRow("beyond the code page") << QStringLiteral("Ж") << QByteArray("\\u1046?");
     QTest::newRow("above U+7FFF is negative") << QStringLiteral("\uFB01") << QByteArray("\\u-1279?");
     QTest::newRow("surrogate pair") << QString::fromUtf8("😀") << QByteArray("\\u-10179?\\u-8704?");
     QTest::newRow("semicolon in text") << QStringLiteral("a;b") << QByteArray("a;b");
-    QTest::newRow("control characters and objects are not text")
-        << QStringLiteral("a\u0001b\u007Fc\uFFFCd") << QByteArray("abcd");
+    QTest::newRow("control characters and objects are not text") << QStringLiteral("a\u0001b\u007Fc\uFFFCd") << QByteArray("abcd");
     QTest::newRow("line separator") << QStringLiteral("a\u2028b") << QByteArray("a\\line b");
+    // clang-format on
 }
 
 void RtfWriterTest::escapesText()
@@ -204,16 +204,11 @@ void RtfWriterTest::breaksLinesWhereTheyFill_data()
     QTest::addColumn<QList<RtfTest::RunDescription>>("runs");
     QTest::addColumn<QByteArrayList>("lines");
     const QByteArray start = "\\pard\\plain\\f1\\fs24 ";  // 20 bytes
-    QTest::newRow("long plain text") << QList<RtfTest::RunDescription>{{QString(450, u'a'), "Arial", 12, QColor(), ""}}
-                                     << QByteArrayList{start + QByteArray(180, 'a'), QByteArray(200, 'a'),
-                                                       QByteArray(70, 'a') + "\\par", "}"};
-    QTest::newRow("escape across the end of a line")
-        << QList<RtfTest::RunDescription>{{QString(179, u'a') + QStringLiteral("\u00E9bbb"), "Arial", 12, QColor(), ""}}
-        << QByteArrayList{start + QByteArray(179, 'a') + "\\u233\\'e9", "bbb\\par", "}"};
-    QTest::newRow("control words that do not fit")
-        << QList<RtfTest::RunDescription>{{QString(175, u'a'), "Arial", 12, QColor(), ""},
-                                          {QStringLiteral("b"), "Arial", 12, QColor(), "b"}}
-        << QByteArrayList{start + QByteArray(175, 'a'), "\\plain\\f1\\fs24\\b b\\par", "}"};
+    // clang-format off
+    QTest::newRow("long plain text") << QList<RtfTest::RunDescription>{{QString(450, u'a'), "Arial", 12, QColor(), ""}} << QByteArrayList{start + QByteArray(180, 'a'), QByteArray(200, 'a'), QByteArray(70, 'a') + "\\par", "}"};
+    QTest::newRow("escape across the end of a line") << QList<RtfTest::RunDescription>{{QString(179, u'a') + QStringLiteral("\u00E9bbb"), "Arial", 12, QColor(), ""}} << QByteArrayList{start + QByteArray(179, 'a') + "\\u233\\'e9", "bbb\\par", "}"};
+    QTest::newRow("control words that do not fit") << QList<RtfTest::RunDescription>{{QString(175, u'a'), "Arial", 12, QColor(), ""}, {QStringLiteral("b"), "Arial", 12, QColor(), "b"}} << QByteArrayList{start + QByteArray(175, 'a'), "\\plain\\f1\\fs24\\b b\\par", "}"};
+    // clang-format on
 }
 
 void RtfWriterTest::breaksLinesWhereTheyFill()

@@ -27,16 +27,12 @@ void TextTest::caseFold_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("lower");
     QTest::addColumn<QString>("upper");
-    QTest::newRow("letters") << "Hello World"
-                             << "hello world"
-                             << "HELLO WORLD";
-    QTest::newRow("edges of the ranges") << "AZaz@[`{"
-                                         << "azaz@[`{"
-                                         << "AZAZ@[`{";
-    QTest::newRow("accented letters stay")
-        << QString::fromUtf8("Ärger é É") << QString::fromUtf8("Ärger é É") << QString::fromUtf8("ÄRGER é É");
-    QTest::newRow("Turkish and Greek letters stay")
-        << QString::fromUtf8("İı Ωω") << QString::fromUtf8("İı Ωω") << QString::fromUtf8("İı Ωω");
+    // clang-format off
+    QTest::newRow("letters") << "Hello World" << "hello world" << "HELLO WORLD";
+    QTest::newRow("edges of the ranges") << "AZaz@[`{" << "azaz@[`{" << "AZAZ@[`{";
+    QTest::newRow("accented letters stay") << QString::fromUtf8("Ärger é É") << QString::fromUtf8("Ärger é É") << QString::fromUtf8("ÄRGER é É");
+    QTest::newRow("Turkish and Greek letters stay") << QString::fromUtf8("İı Ωω") << QString::fromUtf8("İı Ωω") << QString::fromUtf8("İı Ωω");
+    // clang-format on
 }
 
 void TextTest::caseFold()
@@ -73,6 +69,7 @@ void TextTest::hexDigit_data()
 {
     QTest::addColumn<int>("character");
     QTest::addColumn<int>("value");
+    // clang-format off
     QTest::newRow("0") << int('0') << 0;
     QTest::newRow("9") << int('9') << 9;
     QTest::newRow("a") << int('a') << 10;
@@ -88,6 +85,7 @@ void TextTest::hexDigit_data()
     QTest::newRow("fullwidth A") << 0xFF21 << -1;
     QTest::newRow("Arabic-Indic 3") << 0x0663 << -1;
     QTest::newRow("a plus 0x100") << 0x161 << -1;
+    // clang-format on
 }
 
 void TextTest::hexDigit()
@@ -103,6 +101,7 @@ void TextTest::windows1252_data()
 {
     QTest::addColumn<int>("byte");
     QTest::addColumn<int>("character");
+    // clang-format off
     QTest::newRow("ASCII") << 0x41 << 0x41;
     QTest::newRow("euro") << 0x80 << 0x20AC;
     QTest::newRow("undefined 0x81") << 0x81 << 0x81;
@@ -118,6 +117,7 @@ void TextTest::windows1252_data()
     QTest::newRow("no-break space") << 0xA0 << 0xA0;
     QTest::newRow("e acute") << 0xE9 << 0xE9;
     QTest::newRow("y diaeresis") << 0xFF << 0xFF;
+    // clang-format on
 }
 
 void TextTest::windows1252()
@@ -162,6 +162,7 @@ void TextTest::editorLength_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<qint64>("length");
+    // clang-format off
     QTest::newRow("empty") << QString() << qint64(0);
     QTest::newRow("no break") << "abc" << qint64(3);
     QTest::newRow("CR LF") << "a\r\nb" << qint64(4);
@@ -177,6 +178,7 @@ void TextTest::editorLength_data()
     QTest::newRow("line separator") << QString::fromUtf16(u"a\u2028b") << qint64(4);
     QTest::newRow("both separators") << QString::fromUtf16(u"a\u2028b\u2029") << qint64(6);
     QTest::newRow("surrogate pair counts two units") << QString::fromUtf8("\xf0\x9f\x98\x80") << qint64(2);
+    // clang-format on
 }
 
 void TextTest::editorLength()
@@ -190,22 +192,16 @@ void TextTest::extension_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("extension");
-    QTest::newRow("plain") << "notes.txt"
-                           << ".txt";
-    QTest::newRow("case kept") << "/home/a/NOTES.Rtf"
-                               << ".Rtf";
-    QTest::newRow("last dot") << "archive.tar.gz"
-                              << ".gz";
-    QTest::newRow("none") << "/home/a/README"
-                          << "";
-    QTest::newRow("dot in a folder only") << "/home/a.b/README"
-                                          << "";
-    QTest::newRow("trailing dot") << "name."
-                                  << ".";
-    QTest::newRow("hidden file") << "/home/a/.profile"
-                                 << ".profile";
-    QTest::newRow("empty") << ""
-                           << "";
+    // clang-format off
+    QTest::newRow("plain") << "notes.txt" << ".txt";
+    QTest::newRow("case kept") << "/home/a/NOTES.Rtf" << ".Rtf";
+    QTest::newRow("last dot") << "archive.tar.gz" << ".gz";
+    QTest::newRow("none") << "/home/a/README" << "";
+    QTest::newRow("dot in a folder only") << "/home/a.b/README" << "";
+    QTest::newRow("trailing dot") << "name." << ".";
+    QTest::newRow("hidden file") << "/home/a/.profile" << ".profile";
+    QTest::newRow("empty") << "" << "";
+    // clang-format on
 }
 
 void TextTest::extension()
