@@ -24,31 +24,45 @@ function(tessaly_add_library name)
   tessaly_warnings(${name})
 endfunction()
 
-# tessaly_add_test(NAME SOURCES a.cpp b.cpp LIBS x y [XVFB|OPENBOX] [ENVIRONMENT K=V ...] [TIMEOUT s] [LABELS l])
+# The memcheck run of a test: any memory error fails it. The suppressions
+# cover only libraries below Qt. Qt's regular expressions run interpreted
+# there (memcheck cannot follow their generated machine code).
+set(TESSALY_MEMCHECK_SUPPRESSIONS ${PROJECT_SOURCE_DIR}/tests/valgrind/qt.supp)
+set(TESSALY_MEMCHECK valgrind --tool=memcheck --error-exitcode=1 --num-callers=40
+  --suppressions=${TESSALY_MEMCHECK_SUPPRESSIONS})
+
+# tessaly_add_test(NAME SOURCES a.cpp b.cpp LIBS x y [XVFB|OPENBOX] [MEMCHECK] [ENVIRONMENT K=V ...] [TIMEOUT s] [LABELS l])
 # One test program is one CTest entry. Each run gets a fresh private XDG_RUNTIME_DIR,
 # TZ=UTC, and the offscreen platform unless XVFB asks for a real X server, or
 # OPENBOX for a real X server with openbox managing its windows.
+# MEMCHECK adds memcheck_NAME, the same program under valgrind's memcheck
+# (label memcheck), for the widget tests: memory errors inside Qt's frames are
+# invisible to the sanitizers.
 # A test links the library it tests, which brings those below it, and nothing above.
 function(tessaly_add_test name)
-  cmake_parse_arguments(T "XVFB;OPENBOX" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT;LABELS" ${ARGN})
+  cmake_parse_arguments(T "XVFB;OPENBOX;MEMCHECK" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS})
   tessaly_warnings(${name})
   set(runner ${PROJECT_SOURCE_DIR}/tests/run-test.sh)
   if(T_OPENBOX)
-    add_test(NAME ${name} COMMAND ${runner} --openbox $<TARGET_FILE:${name}>)
+    list(APPEND runner --openbox)
   elseif(T_XVFB)
-    add_test(NAME ${name} COMMAND ${runner} --xvfb $<TARGET_FILE:${name}>)
-  else()
-    add_test(NAME ${name} COMMAND ${runner} $<TARGET_FILE:${name}>)
+    list(APPEND runner --xvfb)
   endif()
+  add_test(NAME ${name} COMMAND ${runner} $<TARGET_FILE:${name}>)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "TESSALY_SOURCE_DIR=${PROJECT_SOURCE_DIR};TESSALY_BINARY_DIR=${PROJECT_BINARY_DIR};${T_ENVIRONMENT}")
+  set(environment "TESSALY_SOURCE_DIR=${PROJECT_SOURCE_DIR};TESSALY_BINARY_DIR=${PROJECT_BINARY_DIR};${T_ENVIRONMENT}")
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${environment}")
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+  if(T_MEMCHECK)
+    add_test(NAME memcheck_${name} COMMAND ${runner} ${TESSALY_MEMCHECK} --gen-suppressions=all $<TARGET_FILE:${name}>)
+    set_tests_properties(memcheck_${name} PROPERTIES TIMEOUT 900 LABELS memcheck
+      ENVIRONMENT "${environment};QT_ENABLE_REGEXP_JIT=0")
   endif()
 endfunction()
 
@@ -94,3 +108,4 @@ function(tessaly_forbid_links target)
     endif()
   endwhile()
 endfunction()
+
