@@ -5,18 +5,6 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-bool writeFile(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool Office::start(QString* problem)
 {
     m_soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));

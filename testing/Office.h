@@ -2,15 +2,15 @@
 // LibreOffice as the peer of the RTF code: headless conversions with a fresh
 // profile of their own, and the small file helpers around them.
 
-#include <QByteArray>
+#include "testing/TestFiles.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
-// Writes the whole of data; false when it could not.
-bool writeFile(const QString& path, const QByteArray& data);
-// The file's bytes, or nothing when it cannot be read.
-QByteArray readFile(const QString& path);
+// The file helpers of every test, by the names the peer's users know them by.
+using TestSupport::writeFile;
+inline constexpr auto readFile = &TestSupport::readAll;
 
 // soffice on PATH with a temporary folder for the files it converts and its
 // profile (package libreoffice-writer-nogui).

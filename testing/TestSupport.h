@@ -1,27 +1,14 @@
 #pragma once
 // Small helpers shared by the widget tests.
 
+#include "testing/TestFiles.h"
+
 #include <QApplication>
-#include <QByteArray>
-#include <QFile>
-#include <QString>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 namespace TestSupport {
-
-inline QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Closes whatever modal window is open once the time is up, so that a box
 // nobody answers ends the test's wait instead of hanging it.

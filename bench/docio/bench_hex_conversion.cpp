@@ -3,6 +3,7 @@
 
 #include "shell/hex/HexConversion.h"
 #include "testing/BenchSupport.h"
+#include "testing/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -16,8 +17,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString path = dir.filePath("sample.bin");
     {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bench::binaryBytes(kSize)) != kSize) {
+        if (!TestSupport::writeFile(path, bench::binaryBytes(kSize))) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
         }

@@ -5,6 +5,7 @@
 #include "platform/document/docio/DocumentIO.h"
 #include "shell/hex/HexConversion.h"
 #include "testing/BenchSupport.h"
+#include "testing/TestFiles.h"
 
 #include <QApplication>
 #include <QFile>
@@ -42,11 +43,8 @@ int main(int argc, char** argv)
     constexpr qsizetype kSize = 1536 * 1024;
     QTemporaryDir dir;
     const QString path = dir.filePath("program.exe");
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bench::binaryBytes(kSize)) != kSize)
-            return 1;
-    }
+    if (!TestSupport::writeFile(path, bench::binaryBytes(kSize)))
+        return 1;
 
     std::unique_ptr<DocumentControl> control;
     double readPart = 0;

@@ -4,6 +4,7 @@
 #include "platform/document/DocumentControl.h"
 #include "platform/document/docio/DocumentIO.h"
 #include "testing/BenchSupport.h"
+#include "testing/TestFiles.h"
 
 #include <QApplication>
 #include <QFile>
@@ -49,11 +50,8 @@ int main(int argc, char** argv)
     const QString out = dir.filePath("saved.txt");
     const QString outPlain = dir.filePath("plain.txt");
     const QByteArray bytes = sampleText();
-    {
-        QFile f(in);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            return 1;
-    }
+    if (!TestSupport::writeFile(in, bytes))
+        return 1;
 
     std::unique_ptr<DocumentControl> control;
     double load = 0, shown = 0, save = 0;

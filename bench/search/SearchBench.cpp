@@ -16,12 +16,12 @@
 #include "platform/dialogs/FileDialogs.h"
 #include "platform/document/DocumentControl.h"
 #include "testing/BenchSupport.h"
+#include "testing/TestFiles.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
@@ -148,11 +148,8 @@ double sedMilliseconds(const QString& text, const QString& sedPath, const QStrin
 {
     QTemporaryDir dir;
     const QString in = dir.filePath(QStringLiteral("in.txt"));
-    QFile file(in);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!TestSupport::writeFile(in, text.toUtf8()))
         return -1;
-    file.write(text.toUtf8());
-    file.close();
     double best = 1e300;
     for (int i = 0; i < 5; ++i) {
         QProcess sed;
@@ -188,10 +185,8 @@ struct RunningProgram {
 
     bool open(const QString& text)
     {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
+        if (!TestSupport::writeFile(path, text.toUtf8()))
             return false;
-        file.close();
         window->menuItem(QStringLiteral("Open1"))->trigger();
         QApplication::processEvents();
         (void)window->RichEdit1->document()->documentLayout()->documentSize();

@@ -7,6 +7,7 @@
 #include "platform/dialogs/FileDialogs.h"
 #include "platform/document/DocumentControl.h"
 #include "testing/BenchSupport.h"
+#include "testing/TestFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,11 +23,8 @@ int main(int argc, char** argv)
 
     constexpr qsizetype kSize = 1536 * 1024;
     const QString path = folder.filePath("program.exe");
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bench::binaryBytes(kSize)) != kSize)
-            return 1;
-    }
+    if (!TestSupport::writeFile(path, bench::binaryBytes(kSize)))
+        return 1;
     FileDialogs::setResponder([&path](const FileDialogs::Request&) { return FileDialogs::Result{true, path, false}; });
 
     const std::unique_ptr<TForm1> shown = shownMainWindow(folder);
