@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-sanitize bench fuzz fuzz-rtf deps-run deps-test deps-bench clean
+.PHONY: run test test-sanitize bench bench-build fuzz fuzz-rtf fuzz-replay deps-run deps-test deps-bench clean
 
 run: deps-run
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DTESSALY_TESTS=OFF
@@ -33,13 +33,27 @@ bench: deps-bench
 	cmake --build $(BUILD) -j $(JOBS)
 	cmake --build $(BUILD) --target run-benchmarks
 
-# Every reader's fuzz target (the fuzz/ folders) under AddressSanitizer and UBSan,
-# side by side for FUZZ_SECONDS each; FUZZ_TARGETS="ini rtf" runs only those.
+# The benchmarks built but not run, so that CI keeps them compiling.
+bench-build: deps-test
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DTESSALY_TESTS=ON -DTESSALY_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS)
+
+# Every reader's fuzz target (the fuzz/ folders) in the fuzz build of
+# $(FUZZ_BUILD), run FUZZ_SECONDS each, their corpora in the repository grown;
+# FUZZ_TARGETS="ini rtf" runs only those (scripts/fuzz.sh).
+FUZZ_BUILD ?= build-fuzz
 fuzz: deps-test
-	bash scripts/fuzz.sh $(or $(FUZZ_SECONDS),600) $(FUZZ_TARGETS)
+	FUZZ_BUILD=$(CURDIR)/$(FUZZ_BUILD) bash scripts/fuzz.sh $(or $(FUZZ_SECONDS),600) $(FUZZ_TARGETS)
 
 fuzz-rtf: deps-test
-	bash scripts/fuzz.sh $(or $(FUZZ_SECONDS),600) rtf
+	FUZZ_BUILD=$(CURDIR)/$(FUZZ_BUILD) bash scripts/fuzz.sh $(or $(FUZZ_SECONDS),600) rtf
+
+# Each fuzz target once over every input of its corpus: a regression run, no fuzzing.
+fuzz-replay: deps-test
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DTESSALY_FUZZ=ON -DTESSALY_TESTS=OFF -DTESSALY_BENCH=OFF $(FUZZ_FLAGS)
+	cmake --build $(FUZZ_BUILD) --target fuzz-targets -j $(JOBS)
+	cd $(FUZZ_BUILD) && ctest -L fuzz --output-on-failure -j $(JOBS)
 
 deps-run:
 	bash scripts/setup-deps.sh run

@@ -109,3 +109,62 @@ function(tessaly_forbid_links target)
   endwhile()
 endfunction()
 
+# tessaly_add_fuzz_target(NAME SOURCES a.cpp LIBS x y [CORPUS folder] [DICT file] [MAX_LEN n]
+#                         [OPTIONS -flag=v ...] [FIXTURE_SEEDS viewer/a.db ...] [SEED_SCRIPT script]
+#                         [UBSAN_SUPPRESSIONS file] [LSAN_SUPPRESSIONS file] [ENVIRONMENT K=V ...])
+# A libFuzzer target of the fuzz build (TESSALY_FUZZ): the harness linked
+# against the program's own libraries, built with the same instrumentation.
+# CORPUS (default "corpus", beside the harness) is kept in the repository:
+# the fuzz_NAME test runs every input in it once, and scripts/fuzz.sh grows
+# it. The other arguments are what scripts/fuzz.sh hands the timed runs: the
+# dictionary, the largest input, further libFuzzer options, seeds among the
+# suite's fixtures, and a script that makes more seeds from those fixtures
+# (called with the fixtures' folder and a folder for its seeds). The
+# suppression files (beside the harness) name what the sanitizers let pass
+# inside the instrumented libraries; every other report stops the run.
+function(tessaly_add_fuzz_target name)
+  cmake_parse_arguments(F "" "CORPUS;DICT;MAX_LEN;SEED_SCRIPT;UBSAN_SUPPRESSIONS;LSAN_SUPPRESSIONS"
+    "SOURCES;LIBS;OPTIONS;FIXTURE_SEEDS;ENVIRONMENT" ${ARGN})
+  set(target ${name}_fuzz)
+  add_executable(${target} ${F_SOURCES})
+  target_link_libraries(${target} PRIVATE ${F_LIBS})
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  tessaly_warnings(${target})
+  set_property(GLOBAL APPEND PROPERTY TESSALY_FUZZ_TARGETS ${target})
+  if(NOT F_CORPUS)
+    set(F_CORPUS corpus)
+  endif()
+  set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/${F_CORPUS})
+  set(options ${F_OPTIONS})
+  if(F_MAX_LEN)
+    list(APPEND options -max_len=${F_MAX_LEN})
+  endif()
+  if(F_DICT)
+    list(APPEND options -dict=${CMAKE_CURRENT_SOURCE_DIR}/${F_DICT})
+  endif()
+  set(seeds "")
+  foreach(seed ${F_FIXTURE_SEEDS})
+    # Unquoted after the folder, so that a pattern names every file it matches.
+    string(APPEND seeds " \"\$fixtures\"/${seed}")
+  endforeach()
+  set(seed_script "")
+  if(F_SEED_SCRIPT)
+    set(seed_script ${CMAKE_CURRENT_SOURCE_DIR}/${F_SEED_SCRIPT})
+  endif()
+  set(ubsan UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1)
+  if(F_UBSAN_SUPPRESSIONS)
+    string(APPEND ubsan :suppressions=${CMAKE_CURRENT_SOURCE_DIR}/${F_UBSAN_SUPPRESSIONS})
+  endif()
+  list(APPEND F_ENVIRONMENT ${ubsan})
+  if(F_LSAN_SUPPRESSIONS)
+    list(APPEND F_ENVIRONMENT LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/${F_LSAN_SUPPRESSIONS})
+  endif()
+  list(JOIN options " " options_text)
+  list(JOIN F_ENVIRONMENT " " environment_text)
+  # Read by scripts/fuzz.sh: one file per target, in bash.
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/fuzz-targets/${name}
+    CONTENT "binary=$<TARGET_FILE:${target}>\ncorpus=${corpus}\noptions=(${options_text})\nseeds=(${seeds})\nseed_script=${seed_script}\nenvironment=(${environment_text})\n")
+  add_test(NAME fuzz_${name}
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/run-test.sh ${PROJECT_SOURCE_DIR}/scripts/fuzz-replay.sh $<TARGET_FILE:${target}> ${corpus})
+  set_tests_properties(fuzz_${name} PROPERTIES TIMEOUT 600 LABELS fuzz ENVIRONMENT "${F_ENVIRONMENT}")
+endfunction()

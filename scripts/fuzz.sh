@@ -1,44 +1,52 @@
 #!/usr/bin/env bash
-# Builds every fuzz target of the tree with clang (libFuzzer, AddressSanitizer,
-# UndefinedBehaviorSanitizer) and runs them side by side for a time limit:
+# Builds the readers' fuzz targets through CMake (TESSALY_FUZZ: clang,
+# libFuzzer, AddressSanitizer, UBSan; the tree and the C libraries the readers
+# hand their input to built with that instrumentation) and runs each for a
+# time, at most FUZZ_JOBS (4) at once, under nice:
 #
 #   scripts/fuzz.sh [seconds] [target ...]     (default 600 s, all targets)
 #   make fuzz FUZZ_SECONDS=600 [FUZZ_TARGETS="ini rtf"]
 #
-# A target is a <name>.target file in a fuzz/ folder beside its reader, sourced
-# here with $root (the tree), $here (its folder) and $fixtures set; it fills
-#   sources  the .cpp files (from the top of the tree), harness first
-#   moc      headers with Q_OBJECT classes
-#   pkgs     pkg-config modules;  libs  further linker flags
-#   options  libFuzzer options (-max_len, -dict ...)
-#   seeds    files and folders to start from
-# Seeds are hand-made files in the fuzz folders and the fixtures the test
-# suite's own scripts make (written to $FUZZ_WORK/fixtures, again whenever
-# those scripts change).
-# Work files go to $FUZZ_WORK (default /tmp/tessaly-fuzz)/<name>/: the binary,
-# the corpus grown, log.txt, and any crash-/leak-/timeout-/oom- input, which
-# becomes a regression case in the reader's test. Targets run under nice; the
-# builds use at most 4 jobs. Exit status 1 when any target found something or
-# did not run to its end.
+# A target is a tessaly_add_fuzz_target in a fuzz/ folder beside its reader
+# (cmake/Tessaly.cmake). Its corpus is kept in the repository, in that folder:
+# a run starts from it, from the suite's fixtures the target names (made by
+# the suite's own scripts into $FUZZ_WORK/fixtures, again whenever those
+# scripts change) and from the seeds its seed script makes, and afterwards
+# merges back into it what reached code no input of it reached (libFuzzer's
+# -merge=1), so the next run, and the replay of every corpus input in CI
+# (ctest -L fuzz in the fuzz build), start from there. Commit the corpora.
+#
+# Work files go to $FUZZ_WORK (default /tmp/tessaly-fuzz)/<name>/: the corpus
+# grown, log.txt, coverage.txt, and any crash-/leak-/timeout-/oom- input: a
+# finding, to be kept in the corpus and as a case in the reader's test. The
+# build is $FUZZ_BUILD (default build-fuzz in the tree), at most 4 jobs.
+# Prints per target the executions, the edges reached (all, and those inside
+# the instrumented libraries) and the findings; exit status 1 when any target
+# found something or did not run to its end.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-600}
 shift || true
 work=${FUZZ_WORK:-/tmp/tessaly-fuzz}
+build=${FUZZ_BUILD:-$root/build-fuzz}
+jobs=${FUZZ_JOBS:-4}
 fixtures="$work/fixtures"
 mkdir -p "$work"
 
-mapfile -t all < <(cd "$root" && find . -path ./build -prune -o -path '*/build*' -prune -o \
-                     -path '*/fuzz/*.target' -print | sed 's|^\./||' | sort)
-declare -A file_of=()
-for f in "${all[@]}"; do
-  file_of[$(basename "$f" .target)]="$f"
-done
-if (($# > 0)); then names=("$@"); else names=(); for f in "${all[@]}"; do names+=("$(basename "$f" .target)"); done; fi
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DTESSALY_FUZZ=ON -DTESSALY_TESTS=OFF -DTESSALY_BENCH=OFF >"$work/configure.txt" 2>&1 ||
+  { cat "$work/configure.txt" >&2; echo "configuring the fuzz build failed" >&2; exit 1; }
+mapfile -t all < <(find "$build/fuzz-targets" -maxdepth 1 -type f -printf '%f\n' | sort)
+if (($# > 0)); then names=("$@"); else names=("${all[@]}"); fi
 for n in "${names[@]}"; do
-  [[ -n "${file_of[$n]:-}" ]] || { echo "no fuzz target named $n (known: ${!file_of[*]})" >&2; exit 2; }
+  [[ -f "$build/fuzz-targets/$n" ]] || { echo "no fuzz target named $n (known: ${all[*]})" >&2; exit 2; }
 done
+targets=()
+for n in "${names[@]}"; do targets+=("${n}_fuzz"); done
+echo "building: ${names[*]}"
+nice cmake --build "$build" --target "${targets[@]}" -j 4 >"$work/build.txt" 2>&1 ||
+  { tail -40 "$work/build.txt" >&2; echo "building the fuzz targets failed" >&2; exit 1; }
 
 # The fixtures of the suite's own scripts, made again when a script changes.
 fixture_scripts=(platform/fileformats/tests/ParadoxFixtureWriter.cpp platform/fileformats/tests/make-table-fixtures.sh
@@ -58,84 +66,71 @@ if [[ "$(cat "$fixtures/made" 2>/dev/null)" != "$stamp" ]]; then
   echo "$stamp" >"$fixtures/made"
 fi
 
-flags=(-std=c++20 -g -O1 -fPIC -fno-omit-frame-pointer
-       -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
-
-define() {  # name -> sets sources pkgs libs options seeds
-  sources=() moc=() pkgs=() libs=() options=() seeds=()
-  here="$root/$(dirname "${file_of[$1]}")"
+define() {  # name -> binary corpus options seeds seed_script environment
+  binary='' corpus='' options=() seeds=() seed_script='' environment=()
   # shellcheck disable=SC1090
-  source "$root/${file_of[$1]}"
+  source "$build/fuzz-targets/$1"
 }
 
-build() {
-  local name=$1 out="$work/$1"
-  define "$name"
-  mkdir -p "$out/corpus"
-  local srcs=() cflags=() lflags=()
-  for s in "${sources[@]}"; do srcs+=("$root/$s"); done
-  for h in "${moc[@]}"; do
-    /usr/lib/qt6/libexec/moc -I"$root" "$root/$h" -o "$out/moc_$(basename "$h" .h).cpp"
-    srcs+=("$out/moc_$(basename "$h" .h).cpp")
-  done
-  if ((${#pkgs[@]})); then
-    read -ra cflags <<<"$(pkg-config --cflags "${pkgs[@]}")"
-    read -ra lflags <<<"$(pkg-config --libs "${pkgs[@]}")"
-  fi
-  clang++ "${flags[@]}" -I"$root" "${cflags[@]}" "${srcs[@]}" "${lflags[@]}" "${libs[@]}" -o "$out/$name.new" \
-    >"$out/build.txt" 2>&1 || { cat "$out/build.txt" >&2; echo "building $name failed" >&2; return 1; }
-  mv "$out/$name.new" "$out/$name"
+# Edges reached by the corpus, all and inside the instrumented libraries
+# (their sources are under the build's fuzz-deps folder).
+coverage() {
+  local out=$1
+  "$binary" -runs=0 -print_coverage=1 -rss_limit_mb=3072 -timeout=60 "${options[@]}" "$corpus" \
+    >"$out/coverage.txt" 2>&1 || true
+  awk -v libs="$build/fuzz-deps/src/" '
+    /^COVERED_FUNC:/ { split($5, e, "/"); all += e[1]; if (index($0, libs)) inside += e[1] }
+    END { printf "%d %d\n", all, inside }' "$out/coverage.txt"
 }
 
-echo "building: ${names[*]}"
-pids=()
-for n in "${names[@]}"; do
-  while (($(jobs -rp | wc -l) >= 4)); do wait -n || true; done
-  build "$n" &
-  pids+=($!)
-done
-failed=0
-for p in "${pids[@]}"; do wait "$p" || failed=1; done
-((failed == 0)) || exit 1
+run() {
+  local n=$1 out="$work/$1"
+  define "$n"
+  rm -rf "$out/seeds" "$out/artifacts"
+  mkdir -p "$out/corpus" "$out/artifacts" "$out/runtime" "$corpus"
+  chmod 700 "$out/runtime"
+  local dirs=("$corpus")
+  # libFuzzer takes folders: single seed files are gathered into one.
+  for s in "${seeds[@]}"; do mkdir -p "$out/seeds"; cp "$s" "$out/seeds/"; done
+  [[ -z "$seed_script" ]] || bash "$seed_script" "$fixtures" "$out/seeds"
+  [[ ! -d "$out/seeds" ]] || dirs+=("$out/seeds")
+  cd "$out"
+  export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$out/runtime"
+  ((${#environment[@]} == 0)) || export "${environment[@]}"
+  nice -n 10 "$binary" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 -print_final_stats=1 \
+    -artifact_prefix="$out/artifacts/" "${options[@]}" "$out/corpus" "${dirs[@]}" >"$out/log.txt" 2>&1 || true
+  # What reached new code goes back into the repository's corpus; the
+  # findings stay out of it until they are mended.
+  nice -n 10 "$binary" -merge=1 -timeout=20 -rss_limit_mb=3072 "${options[@]}" "$corpus" "$out/corpus" \
+    "${dirs[@]:1}" >"$out/merge.txt" 2>&1 || echo "$n: the merge stopped early, see $out/merge.txt" >&2
+  coverage "$out" >"$out/edges.txt"
+}
 
-echo "running each for $seconds s"
+echo "running each for $seconds s, $jobs at once"
 for n in "${names[@]}"; do
-  (
-    define "$n"
-    out="$work/$n"
-    rm -f "$out/log.txt"
-    mkdir -p "$out/artifacts" "$out/runtime"
-    chmod 700 "$out/runtime"
-    # libFuzzer takes folders: single seed files are gathered into one.
-    dirs=()
-    rm -rf "$out/seeds"
-    for s in "${seeds[@]}"; do
-      if [[ -d "$s" ]]; then dirs+=("$s"); else mkdir -p "$out/seeds"; cp "$s" "$out/seeds/"; fi
-    done
-    [[ ! -d "$out/seeds" ]] || dirs+=("$out/seeds")
-    cd "$out"
-    export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$out/runtime"
-    exec nice -n 10 "./$n" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 -print_final_stats=1 \
-      -artifact_prefix="$out/artifacts/" "${options[@]}" "$out/corpus" "${dirs[@]}" >"$out/log.txt" 2>&1
-  ) &
+  while (($(jobs -rp | wc -l) >= jobs)); do wait -n || true; done
+  run "$n" &
 done
 wait || true
 
 status=0
-printf '%-10s %14s %8s %8s  %s\n' target executions seconds corpus findings
+printf '%-10s %14s %8s %8s %8s %10s  %s\n' target executions seconds corpus edges "in libs" findings
 for n in "${names[@]}"; do
   out="$work/$n"
+  define "$n"
   runs=$(grep -so 'stat::number_of_executed_units: [0-9]*' "$out/log.txt" | tail -1 | grep -o '[0-9]*$' || true)
   secs=$(grep -so 'Done [0-9]* runs in [0-9]* second' "$out/log.txt" | tail -1 | awk '{print $5}' || true)
-  units=$(find "$out/corpus" -type f | wc -l)
+  units=$(find "$corpus" -type f | wc -l)
+  read -r edges inside <"$out/edges.txt" || true
   # slow-unit- inputs only took long (over 10 s, under the timeout): listed, not failures.
-  mapfile -t found < <(find "$out/artifacts" -type f -newer "$out/$n" ! -name 'slow-unit-*' | sort)
-  mapfile -t slow < <(find "$out/artifacts" -type f -newer "$out/$n" -name 'slow-unit-*' | sort)
+  mapfile -t found < <(find "$out/artifacts" -type f ! -name 'slow-unit-*' | sort)
+  mapfile -t slow < <(find "$out/artifacts" -type f -name 'slow-unit-*' | sort)
   ((${#slow[@]} == 0)) || echo "$n: slow inputs: ${slow[*]}"
   ((${#found[@]} == 0)) || status=1
   # A run that ended before its time (its seeds not found, or libFuzzer
   # stopping) prints no final statistics.
   [[ -n "$runs" ]] || { status=1; found=("did not run to its end: $out/log.txt"); }
-  printf '%-10s %14s %8s %8s  %s\n' "$n" "${runs:-?}" "${secs:-?}" "$units" "${found[*]:-none}"
+  printf '%-10s %14s %8s %8s %8s %10s  %s\n' "$n" "${runs:-?}" "${secs:-?}" "$units" "${edges:-?}" "${inside:-?}" \
+    "${found[*]:-none}"
 done
 exit $status

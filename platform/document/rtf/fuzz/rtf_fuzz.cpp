@@ -1,4 +1,4 @@
-// libFuzzer target for the RTF reader; built and run by run-fuzz.sh, not by
+// libFuzzer target for the RTF reader; built in the fuzz build, not by
 // the normal build. Beyond "no crash, no sanitizer report", every input must
 // give a document that holds no character the control keeps for itself, whose
 // text survives our own write and read, and whose written form is a fixed

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The RTF reader's fuzz target alone (see rtf.target and scripts/fuzz.sh):
+# The RTF reader's fuzz target alone (see CMakeLists.txt here and scripts/fuzz.sh):
 #
 #   platform/document/rtf/fuzz/run-fuzz.sh [seconds]        (default 600)
 #
