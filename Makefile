@@ -15,10 +15,18 @@ test: deps-test
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
-# The suite once more, built with AddressSanitizer and UBSan, leak detection on,
-# in a build folder of its own. The memcheck entries stay with `make test`:
-# valgrind cannot run sanitized programs. Suppressions (system libraries only)
-# are in tests/sanitizers/lsan.supp.
+# The suite once more, built with AddressSanitizer and UBSan (float-to-integer
+# casts out of range included), leak detection on, in a build folder of its
+# own. The memcheck entries stay with `make test`: valgrind cannot run
+# sanitized programs. Suppressions (system libraries only, by function) are in
+# tests/sanitizers/lsan.supp; they need the full unwinding of every allocation
+# (fast_unwind_on_malloc=0), as the system libraries have no frame pointers.
+# That unwinding deadlocks a sanitized program playing a clip on a real
+# display (it takes the dynamic loader's lock inside malloc while GStreamer's
+# threads load plugins), so in this suite clips play only offscreen, to a fake
+# audio sink (the file viewer's test); by hand, a sanitized program that plays
+# clips on a display runs with fast_unwind_on_malloc=1, and its libraries'
+# leaks are then reported unsuppressed.
 SANITIZE_BUILD ?= build-sanitize
 SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:fast_unwind_on_malloc=0 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \

@@ -28,7 +28,7 @@ endfunction()
 # cover only libraries below Qt. Qt's regular expressions run interpreted
 # there (memcheck cannot follow their generated machine code).
 set(TESSALY_MEMCHECK_SUPPRESSIONS ${PROJECT_SOURCE_DIR}/tests/valgrind/qt.supp)
-set(TESSALY_MEMCHECK valgrind --tool=memcheck --error-exitcode=1 --num-callers=40
+set(TESSALY_MEMCHECK valgrind --tool=memcheck --error-exitcode=1 --num-callers=40 --leak-check=full
   --suppressions=${TESSALY_MEMCHECK_SUPPRESSIONS})
 
 # tessaly_add_test(NAME SOURCES a.cpp b.cpp LIBS x y [XVFB|OPENBOX] [MEMCHECK] [ENVIRONMENT K=V ...] [TIMEOUT s] [LABELS l])
