@@ -119,7 +119,7 @@ endfunction()
 # it. The other arguments are what scripts/fuzz.sh hands the timed runs: the
 # dictionary, the largest input, further libFuzzer options, seeds among the
 # suite's fixtures, and a script that makes more seeds from those fixtures
-# (called with the fixtures' folder and a folder for its seeds). The
+# (called with the fixtures' folder, a folder for its seeds and the target). The
 # suppression files (beside the harness) name what the sanitizers let pass
 # inside the instrumented libraries; every other report stops the run.
 function(tessaly_add_fuzz_target name)

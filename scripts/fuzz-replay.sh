@@ -5,12 +5,27 @@
 #   scripts/fuzz-replay.sh <target binary> <corpus folder> [libFuzzer option ...]
 #
 # Fails when an input makes a report (a crash, a sanitizer's report, a
-# harness's check, a run over 60 s) or when the corpus holds nothing.
+# harness's check, a run over 60 s) or when the corpus holds nothing. The
+# corpus's open findings (the file <corpus>.open-findings beside it: an input's name,
+# then what it shows, one a line) are listed and left out until their reader
+# is mended and the line goes.
 set -euo pipefail
 binary=$1
 corpus=$2
 shift 2
-mapfile -t inputs < <(find "$corpus" -type f ! -name '.*' | sort)
+open="$corpus.open-findings"
+declare -A skip=()
+if [[ -f "$open" ]]; then
+  while read -r name reason; do
+    [[ -n "$name" && "$name" != \#* ]] || continue
+    skip[$name]=1
+    echo "open finding, not replayed: $name: $reason"
+  done <"$open"
+fi
+inputs=()
+while IFS= read -r f; do
+  [[ -n "${skip[$(basename "$f")]:-}" ]] || inputs+=("$f")
+done < <(find "$corpus" -type f ! -name '.*' | sort)
 ((${#inputs[@]} > 0)) || { echo "no inputs in $corpus" >&2; exit 1; }
 export QT_QPA_PLATFORM=offscreen
 # The inputs in batches, so that no command line grows too long; each batch

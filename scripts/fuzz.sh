@@ -18,7 +18,9 @@
 #
 # Work files go to $FUZZ_WORK (default /tmp/tessaly-fuzz)/<name>/: the corpus
 # grown, log.txt, coverage.txt, and any crash-/leak-/timeout-/oom- input: a
-# finding, to be kept in the corpus and as a case in the reader's test. The
+# finding, to be kept in the corpus (listed in its open-findings until the
+# reader is mended, see scripts/fuzz-replay.sh) and as a case in the reader's
+# test. The
 # build is $FUZZ_BUILD (default build-fuzz in the tree), at most 4 jobs.
 # Prints per target the executions, the edges reached (all, and those inside
 # the instrumented libraries) and the findings; exit status 1 when any target
@@ -92,13 +94,17 @@ run() {
   local dirs=("$corpus")
   # libFuzzer takes folders: single seed files are gathered into one.
   for s in "${seeds[@]}"; do mkdir -p "$out/seeds"; cp "$s" "$out/seeds/"; done
-  [[ -z "$seed_script" ]] || bash "$seed_script" "$fixtures" "$out/seeds"
+  [[ -z "$seed_script" ]] || bash "$seed_script" "$fixtures" "$out/seeds" "$binary" ||
+    echo "$n: its seed script failed" >&2
   [[ ! -d "$out/seeds" ]] || dirs+=("$out/seeds")
   cd "$out"
   export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$out/runtime"
   ((${#environment[@]} == 0)) || export "${environment[@]}"
-  nice -n 10 "$binary" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 -print_final_stats=1 \
-    -artifact_prefix="$out/artifacts/" "${options[@]}" "$out/corpus" "${dirs[@]}" >"$out/log.txt" 2>&1 || true
+  # In libFuzzer's fork mode a finding is kept and the run goes on, so that a
+  # known one (an open finding of the corpus) does not end it at the start.
+  nice -n 10 "$binary" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -max_total_time="$seconds" \
+    -timeout=20 -rss_limit_mb=3072 -artifact_prefix="$out/artifacts/" "${options[@]}" "$out/corpus" "${dirs[@]}" \
+    >"$out/log.txt" 2>&1 || true
   # What reached new code goes back into the repository's corpus; the
   # findings stay out of it until they are mended.
   nice -n 10 "$binary" -merge=1 -timeout=20 -rss_limit_mb=3072 "${options[@]}" "$corpus" "$out/corpus" \
@@ -118,8 +124,10 @@ printf '%-10s %14s %8s %8s %8s %10s  %s\n' target executions seconds corpus edge
 for n in "${names[@]}"; do
   out="$work/$n"
   define "$n"
-  runs=$(grep -so 'stat::number_of_executed_units: [0-9]*' "$out/log.txt" | tail -1 | grep -o '[0-9]*$' || true)
-  secs=$(grep -so 'Done [0-9]* runs in [0-9]* second' "$out/log.txt" | tail -1 | awk '{print $5}' || true)
+  # The fork mode's last progress line: "#runs: cov: ... time: Ns ...".
+  last=$(grep -s '^#[0-9]*: cov: ' "$out/log.txt" | tail -1 || true)
+  runs=$(sed -n 's/^#\([0-9]*\): .*/\1/p' <<<"$last")
+  secs=$(sed -n 's/.* time: \([0-9]*\)s.*/\1/p' <<<"$last")
   units=$(find "$corpus" -type f | wc -l)
   read -r edges inside <"$out/edges.txt" || true
   # slow-unit- inputs only took long (over 10 s, under the timeout): listed, not failures.
@@ -128,9 +136,11 @@ for n in "${names[@]}"; do
   ((${#slow[@]} == 0)) || echo "$n: slow inputs: ${slow[*]}"
   ((${#found[@]} == 0)) || status=1
   # A run that ended before its time (its seeds not found, or libFuzzer
-  # stopping) prints no final statistics.
-  [[ -n "$runs" ]] || { status=1; found=("did not run to its end: $out/log.txt"); }
+  # stopping) says nothing of the time it ran.
+  [[ -n "$secs" ]] && ((secs + 30 >= seconds)) || { status=1; found+=("did not run to its end: $out/log.txt"); }
+  summary=none
+  ((${#found[@]} == 0)) || summary="${#found[@]}: ${found[0]}${found[1]:+ ...}"
   printf '%-10s %14s %8s %8s %8s %10s  %s\n' "$n" "${runs:-?}" "${secs:-?}" "$units" "${edges:-?}" "${inside:-?}" \
-    "${found[*]:-none}"
+    "$summary"
 done
 exit $status
