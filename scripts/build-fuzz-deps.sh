@@ -2,7 +2,10 @@
 # Builds the C libraries whose parsing the readers hand their input to
 # (libcdio, libwmf, pxlib) from Debian's source packages of the
 # versions installed, with the fuzz build's instrumentation (libFuzzer's
-# coverage, AddressSanitizer, UBSan), as static libraries into PREFIX:
+# coverage, AddressSanitizer, UBSan), as static libraries into PREFIX, and
+# Qt's own image readers (those built into Qt Gui and its image plugins) from
+# the installed Qt's source package as one instrumented image plugin
+# (accessories/fuzz/image-plugin) in PREFIX/qt-plugins/imageformats:
 #
 #   scripts/build-fuzz-deps.sh PREFIX
 #
@@ -15,6 +18,7 @@
 set -euo pipefail
 
 prefix=$(realpath -m "${1:?usage: $0 PREFIX}")
+here=$(cd "$(dirname "$0")" && pwd)
 
 src="$prefix/src"
 mkdir -p "$src" "$prefix/lib" "$prefix/include"
@@ -118,3 +122,39 @@ for entry in "${libraries[@]}"; do
   ) >>"$src/$source_package.log" 2>&1 || { tail -40 "$src/$source_package.log" >&2; echo "building $source_package failed" >&2; exit 1; }
   echo "$stamp" >"$src/$source_package.made"
 done
+
+# Qt's image readers, from the source of the Qt installed: only the readers'
+# files are taken from it, with the plugin of the fuzz folder around them.
+plugin_src="$here/../accessories/fuzz/image-plugin"
+qt_version=$(dpkg-query -W -f='${source:Version}' libqt6gui6)
+stamp="qt6-base $qt_version $script_stamp $(cat "$plugin_src"/* | sha1sum | cut -d' ' -f1)"
+if [[ "$(cat "$src/qt-image-plugin.made" 2>/dev/null)" != "$stamp" ]]; then
+  echo "building Qt's image readers $qt_version with the fuzz build's instrumentation"
+  prepare_apt
+  qt="$src/qt6-base"
+  rm -rf "$qt"
+  mkdir -p "$qt"
+  (cd "$qt" && apt-get "${apt_opts[@]}" source -q --download-only "qt6-base=$qt_version") >"$src/qt6-base.log" 2>&1 ||
+    { cat "$src/qt6-base.log" >&2; exit 1; }
+  orig=$(find "$qt" -maxdepth 1 -name 'qt6-base_*.orig.tar.*' | head -1)
+  top=$( (tar tf "$orig" || true) | head -1 | cut -d/ -f1)
+  tar xf "$orig" -C "$qt" "$top/src/gui/image" "$top/src/plugins/imageformats"
+  image="$qt/$top/src/gui/image"
+  formats="$qt/$top/src/plugins/imageformats"
+  mkdir -p "$qt/include/private" "$prefix/qt-plugins/imageformats"
+  cp "$image"/q{bmp,ppm,xbm}handler_p.h "$qt/include/private/"
+  qt_include=$(pkg-config --variable=includedir Qt6Gui)
+  qt_private=(-I"$qt_include/QtGui/${qt_version%%+*}" -I"$qt_include/QtGui/${qt_version%%+*}/QtGui"
+              -I"$qt_include/QtCore/${qt_version%%+*}" -I"$qt_include/QtCore/${qt_version%%+*}/QtCore")
+  /usr/lib/qt6/libexec/moc -I"$plugin_src" "$plugin_src/FuzzImagePlugin.cpp" -o "$qt/FuzzImagePlugin.moc"
+  # Hidden symbols, so that the plugin's readers are its own and not the
+  # ones Qt Gui exports under the same names.
+  (cd "$qt" && clang++ -std=c++17 $flags -fPIC -shared -fvisibility=hidden -fvisibility-inlines-hidden \
+      -DQT_PLUGIN -DQT_SHARED -I"$qt" -I"$qt/include" "${qt_private[@]}" \
+      -I"$formats/gif" -I"$formats/ico" -I"$formats/jpeg" $(pkg-config --cflags Qt6Gui libjpeg) \
+      "$plugin_src/FuzzImagePlugin.cpp" "$image"/q{bmp,ppm,xbm}handler.cpp "$formats/gif/qgifhandler.cpp" \
+      "$formats/ico/qicohandler.cpp" "$formats/jpeg/qjpeghandler.cpp" \
+      $(pkg-config --libs Qt6Gui libjpeg) -o "$prefix/qt-plugins/imageformats/libtessalyfuzzimages.so") \
+    >>"$src/qt6-base.log" 2>&1 || { tail -40 "$src/qt6-base.log" >&2; echo "building Qt's image readers failed" >&2; exit 1; }
+  echo "$stamp" >"$src/qt-image-plugin.made"
+fi

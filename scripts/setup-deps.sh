@@ -24,7 +24,7 @@ test_pkgs=(
   xvfb xauth xdotool openbox x11-utils valgrind poppler-utils desktop-file-utils
   clang libclang-rt-14-dev clang-format
   # the fuzz build's own copies of the readers' libraries, from Debian's sources
-  dpkg-dev intltool autoconf automake libtool
+  dpkg-dev intltool autoconf automake libtool qt6-base-private-dev
   # peers that make and check the fixtures
   libreoffice-writer-nogui libreoffice-draw-nogui libreoffice-calc-nogui libreoffice-base-drivers
   imagemagick icoutils sox ffmpeg python3-dbf

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
 
     const QString path = FuzzFiles::put(QStringLiteral("t.dbf"), QByteArray::fromStdString(table));
-    for (const QString name : {QStringLiteral("t.dbt"), QStringLiteral("t.fpt")}) {
+    for (const QString& name : {QStringLiteral("t.dbt"), QStringLiteral("t.fpt")}) {
         if (memos.empty())
             FuzzFiles::remove(name);
         else
