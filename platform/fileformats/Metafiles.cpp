@@ -37,9 +37,23 @@
 #include <libwmf/gd.h>
 #include <libwmf/ipa.h>
 
+// Whether this build runs under AddressSanitizer (g++ and clang say it differently).
+#if defined(__SANITIZE_ADDRESS__)
+#define TESSALY_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESSALY_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef TESSALY_ADDRESS_SANITIZER
+#define TESSALY_ADDRESS_SANITIZER 0
+#endif
+
 namespace Metafiles {
 
 namespace {
+
+constexpr bool kAddressSanitizer = TESSALY_ADDRESS_SANITIZER;
 
 // One renderer instance, destroyed on every way out.
 class Renderer {
@@ -1095,8 +1109,12 @@ void RenderWorker::start(const QString& path, QSize page, Finished finished)
     job->process->setStandardErrorFile(QProcess::nullDevice());
     job->process->setStandardInputFile(QProcess::nullDevice());
     job->process->setChildProcessModifier([] {
-        const rlimit memory{MemoryBound, MemoryBound};
-        setrlimit(RLIMIT_AS, &memory);
+        // AddressSanitizer reserves terabytes of address space for its shadow
+        // memory: a renderer built with it could not even start under the bound.
+        if (!kAddressSanitizer) {
+            const rlimit memory{MemoryBound, MemoryBound};
+            setrlimit(RLIMIT_AS, &memory);
+        }
     });
     const QString program = rendererProgram();
     job->timer->start(TimeBound);
