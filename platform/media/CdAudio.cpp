@@ -498,6 +498,41 @@ bool tracksNumberedFromOne(const QByteArrayList& lines)
     return true;
 }
 
+bool holdsATrack(const QByteArrayList& lines)
+{
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const QByteArray& line) { return line.simplified().toUpper().startsWith("TRACK "); });
+}
+
+// Whether every time of the sheet (INDEX, PREGAP, POSTGAP) is minutes,
+// seconds and frames of a disc: libcdio reads the numbers into an int
+// unchecked, and a time of many digits overflows it.
+bool timesWellFormed(const QByteArrayList& lines)
+{
+    for (const QByteArray& line : lines) {
+        const QByteArrayList words = line.simplified().split(' ');
+        const QByteArray keyword = words.value(0).toUpper();
+        QByteArray time;
+        if (keyword == "INDEX")
+            time = words.value(2);
+        else if (keyword == "PREGAP" || keyword == "POSTGAP")
+            time = words.value(1);
+        else
+            continue;
+        const QByteArrayList parts = time.split(':');
+        if (parts.size() != 3)
+            return false;
+        const int limits[] = {999, 59, 74};
+        for (int i = 0; i < 3; ++i) {
+            bool number = false;
+            const int value = parts[i].toInt(&number);
+            if (!number || parts[i].size() > 3 || value < 0 || value > limits[i])
+                return false;
+        }
+    }
+    return true;
+}
+
 // A sheet is a few lines of text; anything larger is no sheet.
 constexpr qint64 LargestSheet = 1 << 20;
 
@@ -588,8 +623,12 @@ std::unique_ptr<Device> openImage(const QString& cuePath, QObject* parent)
     if (sheet.startsWith("\xEF\xBB\xBF"))
         sheet.remove(0, 3);  // the UTF-8 mark some programs begin their sheets with
     QByteArrayList lines = sheet.split('\n');
-    if (!tracksNumberedFromOne(lines))
+    if (!tracksNumberedFromOne(lines) || !timesWellFormed(lines))
         throw TessalyError(QStringLiteral("Cannot read the disc image %1").arg(cuePath));
+    // libcdio takes a sheet without tracks for a disc of none, and writes
+    // before its table of tracks setting it up.
+    if (!holdsATrack(lines))
+        throw TessalyError(QStringLiteral("The disc image %1 holds no audio track").arg(cuePath));
 
     std::vector<DataFileLine> files;
     for (qsizetype i = 0; i < lines.size(); ++i) {

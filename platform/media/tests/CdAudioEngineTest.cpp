@@ -126,6 +126,36 @@ private slots:
             QCOMPARE(refusalOf(path), QStringLiteral("Cannot read the disc image %1").arg(path));
     }
 
+    // What libcdio reads unchecked is checked first: a sheet without tracks
+    // (libcdio writes before its table of tracks), times that are no disc's
+    // minutes, seconds and frames (a time of many digits overflows an int).
+    void sheetsLibcdioWouldMisreadAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("body");  // the sheet after its FILE line
+        QTest::addColumn<QString>("refusal");  // %1 the sheet; empty: it opens
+        // clang-format off
+        QTest::newRow("a track") << QByteArray("TRACK 01 AUDIO\nINDEX 01 00:00:00") << QString();
+        QTest::newRow("a pregap") << QByteArray("TRACK 01 AUDIO\nPREGAP 00:02:00\nINDEX 01 00:00:00") << QString();
+        QTest::newRow("no track") << QByteArray("REM nothing more") << QStringLiteral("The disc image %1 holds no audio track");
+        QTest::newRow("an index time of many digits") << QByteArray("TRACK 01 AUDIO\nINDEX 01 0000000000000000000000000000000000000000000000000000000000000000002:00:00") << QStringLiteral("Cannot read the disc image %1");
+        QTest::newRow("sixty seconds") << QByteArray("TRACK 01 AUDIO\nINDEX 01 00:60:00") << QStringLiteral("Cannot read the disc image %1");
+        QTest::newRow("seventy-five frames") << QByteArray("TRACK 01 AUDIO\nINDEX 01 00:00:75") << QStringLiteral("Cannot read the disc image %1");
+        QTest::newRow("a pregap of two parts") << QByteArray("TRACK 01 AUDIO\nPREGAP 02:00\nINDEX 01 00:00:00") << QStringLiteral("Cannot read the disc image %1");
+        QTest::newRow("an index without a time") << QByteArray("TRACK 01 AUDIO\nINDEX 01") << QStringLiteral("Cannot read the disc image %1");
+        // clang-format on
+    }
+
+    void sheetsLibcdioWouldMisreadAreRefused()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, refusal);
+        QTemporaryDir images;
+        QVERIFY(TestSupport::writeFile(images.filePath(QStringLiteral("disc.bin")), disc));
+        const QString path = images.filePath(QStringLiteral("disc.cue"));
+        QVERIFY(TestSupport::writeFile(path, "FILE \"disc.bin\" BINARY\n" + body + "\n"));
+        QCOMPARE(refusalOf(path), refusal.isEmpty() ? QString() : refusal.arg(path));
+    }
+
     // The sheet's FILE line names the data, relative to the sheet's folder.
     // Beside the sheet lies a shorter disc named like it (its track 3 lasts
     // one second), which only a reader ignoring the FILE line would take.
