@@ -34,6 +34,10 @@ test_pkgs=(
 )
 bench_pkgs=(
   xxd unrtf sed procps
+  # the key, open and start-up benchmarks: X's damage reports, the editors measured beside ours
+  libxdamage-dev featherpad kwrite
+  # the file viewer's table benchmark
+  dbview
 )
 
 pkgs=("${run_pkgs[@]}")
