@@ -1,5 +1,7 @@
 // The hex dump conversion on a 64 MB file, output discarded, against xxd on
-// the same file.
+// the same file (a whole process that reads the file and writes its dump to
+// /dev/null: the conversion in the editor has no process to start and should
+// be at least twice as fast). Target: at least 2x xxd's throughput.
 
 #include "shell/hex/HexConversion.h"
 #include "testing/BenchSupport.h"
@@ -40,8 +42,8 @@ int main(int argc, char** argv)
 
     const QString xxdPath = QStandardPaths::findExecutable("xxd");
     if (xxdPath.isEmpty()) {
-        std::printf("xxd: not installed, no ratio\n");
-        return 0;
+        std::printf("xxd: not installed (make bench installs it), no ratio MISSED\n");
+        return 1;
     }
     bool xxdFailed = false;
     const double xxd = bench::bestOf(3, [&] {
@@ -51,10 +53,10 @@ int main(int argc, char** argv)
         xxdFailed |= !p.waitForFinished(-1) || p.exitCode() != 0;
     });
     if (xxdFailed) {
-        std::printf("xxd: failed to run, no ratio\n");
-        return 0;
+        std::printf("xxd: failed to run, no ratio MISSED\n");
+        return 1;
     }
     std::printf("xxd:            %.0f MB in %.3f s = %.0f MB/s\n", mb, xxd, mb / xxd);
     bench::verdict("hex conversion throughput vs xxd", xxd / hex, 2.0, true);
-    return 0;
+    return xxd / hex >= 2.0 ? 0 : 1;
 }

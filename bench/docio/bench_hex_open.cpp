@@ -1,5 +1,10 @@
 // Opening a 1.5 MB binary as a dump into the document control until it shows
-// the text, against QPlainTextEdit::setPlainText of the same text.
+// the text, against QPlainTextEdit::setPlainText of the same text. The whole
+// dump must be in the control (7,864,320 positions, within the window's text
+// limit).
+//
+// No target of its own: today's ratio (1.14) is kept, and
+// a ratio more than 25% above it is a regression.
 
 #include "platform/document/DocumentControl.h"
 #include "platform/document/docio/DocumentIO.h"
@@ -14,6 +19,10 @@
 #include <memory>
 
 namespace {
+
+constexpr int DumpPositions = 7'864'320;
+constexpr double TodayRatio = 1.14;
+constexpr double Margin = 1.25;
 
 template <class Edit>
 std::unique_ptr<Edit> shownEditor()
@@ -72,6 +81,12 @@ int main(int argc, char** argv)
     std::printf("open 1.5 MB binary as a dump (%lld positions): %.3f s (last run: load %.3f s, then display)\n",
                 static_cast<long long>(control->textLength()), ours, readPart);
     std::printf("QPlainTextEdit::setPlainText of the dump:      %.3f s\n", reference);
-    bench::verdict("hex open vs QPlainTextEdit", ours / reference, 1.5, false);
-    return 0;
+    if (control->textLength() != DumpPositions) {
+        std::printf("the control holds %d positions, not the whole dump's %d MISSED\n", control->textLength(),
+                    DumpPositions);
+        return 1;
+    }
+    const double ratio = ours / reference;
+    bench::verdict("hex open vs QPlainTextEdit (today 1.14, +25%)", ratio, TodayRatio * Margin, false);
+    return ratio <= TodayRatio * Margin ? 0 : 1;
 }

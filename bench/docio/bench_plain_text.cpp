@@ -1,5 +1,8 @@
 // Loading and saving an 8,000,000-character plain text through the document
-// control, against QPlainTextEdit::setPlainText plus writing the text out.
+// control, against QPlainTextEdit::setPlainText plus writing the text out
+// (the stock widget that holds plain lines only: what reading, showing and
+// writing such a text costs at the least in Qt). The saved file must be the
+// file read. Target: at most 1.5x.
 
 #include "platform/document/DocumentControl.h"
 #include "platform/document/docio/DocumentIO.h"
@@ -104,5 +107,7 @@ int main(int argc, char** argv)
         identical ? "identical" : "DIFFERENT");
     std::printf("QPlainTextEdit::setPlainText + show + write:  %.3f s\n", reference);
     bench::verdict("plain text load and save vs QPlainTextEdit", ours / reference, 1.5, false);
-    return 0;
+    if (!identical)
+        std::printf("the saved file differs from the file read MISSED\n");
+    return identical && ours / reference <= 1.5 ? 0 : 1;
 }

@@ -1,14 +1,16 @@
-// Opening and saving a large RTF written by LibreOffice (30,000 formatted
-// paragraphs, about 7 MB) through the document loader and saver of a shown
-// document control.
+// Opening and saving a large RTF written by LibreOffice (7 MB of formatted
+// paragraphs; a small conversion first tells how many make that size)
+// through the document loader and saver of a shown document control.
 //
 // Open: from the call into the loader until the control answers again (the
 // first queued event after the load is handled), against a shown bare
 // QTextEdit given the same text by setPlainText, timed the same way in the
-// same run. Target: at most 4x.
+// same run: whatever reads a formatted file must at least hold its text. No
+// target of its own: today's ratio (kTodayOpenRatio) is kept, and a ratio more
+// than 25% above it is a regression.
 // Save: the document written as RTF to a file, against writing the same
 // bytes to a file with fdatasync. Reported.
-// Prints the medians and ratios; exits with 1 when the open misses its target.
+// Prints the medians and ratios; exits with 1 when the open regressed.
 // Needs soffice.
 
 #include "PeerDocument.h"
@@ -34,10 +36,12 @@
 
 namespace {
 
-constexpr int kParagraphs = 30000;
-constexpr int kRunsPerParagraph = 3;  // about 3.5 MB of text
+constexpr qsizetype kRtfBytes = 7 * 1000 * 1000;
+constexpr int kTrialParagraphs = 1000;
+constexpr int kRunsPerParagraph = 3;
 constexpr int kRounds = 5;
-constexpr double kOpenTarget = 4.0;
+constexpr double kTodayOpenRatio = 3.22;  // with the stock layout
+constexpr double kOpenTarget = kTodayOpenRatio * 1.25;
 
 // Milliseconds from the start of `work` until the event loop has handled an
 // event queued after it, with the widget shown.
@@ -76,7 +80,11 @@ int main(int argc, char** argv)
                      qPrintable(problem));
         return 2;
     }
-    const QByteArray rtf = peerRtf(office, kParagraphs, kRunsPerParagraph);
+    const QByteArray trial = peerRtf(office, kTrialParagraphs, kRunsPerParagraph);
+    if (trial.isEmpty())
+        return 2;
+    const QByteArray rtf =
+        peerRtf(office, int(double(kTrialParagraphs) * double(kRtfBytes) / double(trial.size())), kRunsPerParagraph);
     if (!Rtf::isRtf(rtf))
         return 2;
     const QString rtfPath = office.path(QStringLiteral("source.rtf"));
@@ -128,7 +136,7 @@ int main(int argc, char** argv)
                 kRounds);
     std::printf("bare QTextEdit::setPlainText until answering:      %.1f ms (median of %d)\n", bench::median(bare),
                 kRounds);
-    std::printf("open ratio: %.2f (target at most %.1f) %s\n", open, kOpenTarget,
+    std::printf("open ratio: %.2f (today %.2f, +25%%: at most %.2f) %s\n", open, kTodayOpenRatio, kOpenTarget,
                 open <= kOpenTarget ? "MET" : "MISSED");
     std::printf("save as RTF: %.1f ms; the same %lld bytes written with fdatasync: %.1f ms; ratio %.2f\n",
                 bench::median(write), static_cast<long long>(written), bench::median(synced), save);

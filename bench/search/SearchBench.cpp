@@ -1,13 +1,19 @@
 // How long "Replace Remaining" and "Find Next" take on a document at the text
-// limit, against what the document control itself costs and against sed.
+// limit, in the main window, until it answers again.
 //
 //   bench_search [rounds]
 //
-// Each time is the best of `rounds` runs (default 3) on a fresh document. The
-// widget's floor is the same replacements put straight into the control in
-// one edit block; on a laid-out document that includes the control's relayout
-// of every changed paragraph, which the control needs before it can show
-// the result.
+// Replace Remaining replaces 100,000 hits in 8,000,000 positions. Its floors
+// do the same replacements and nothing else: sed, a whole process that reads
+// the file and writes the result (what the job costs with a program to start
+// and two files to pass), and QString::replace on the text in memory (the
+// edit alone). Neither lays anything out: the cost of showing the result is
+// the window's to keep small. Target: at most 5x sed (medians of `rounds`
+// runs, default 3). The result must be the floor's text.
+//
+// Find Next from the start for a word near the end, against reading the text
+// once: no target of its own; today's ratio is kept, and a ratio more than
+// 25% above it is a regression.
 
 #include "../window/WindowBench.h"
 #include "editing/FindReplace.h"
@@ -97,22 +103,6 @@ std::size_t occurrencesIn(const QString& text, const QString& word)
     return count;
 }
 
-// The floor's edit: each hit replaced straight in the document at its Qt
-// position, from the last back, in one edit block with undo off.
-void replaceDirectly(QTextDocument* doc, const std::vector<int>& qtPositions)
-{
-    doc->setUndoRedoEnabled(false);
-    QTextCursor cursor(doc);
-    cursor.beginEditBlock();
-    for (auto p = qtPositions.rbegin(); p != qtPositions.rend(); ++p) {
-        cursor.setPosition(*p);
-        cursor.setPosition(*p + 3, QTextCursor::KeepAnchor);
-        cursor.insertText(New);
-    }
-    cursor.endEditBlock();
-    doc->setUndoRedoEnabled(true);
-}
-
 struct Panel {
     QWidget window;
     QLineEdit* Fedit = new QLineEdit(&window);
@@ -150,7 +140,7 @@ double sedMilliseconds(const QString& text, const QString& sedPath, const QStrin
     const QString in = dir.filePath(QStringLiteral("in.txt"));
     if (!TestSupport::writeFile(in, text.toUtf8()))
         return -1;
-    double best = 1e300;
+    std::vector<double> times;
     for (int i = 0; i < 5; ++i) {
         QProcess sed;
         sed.setStandardOutputFile(dir.filePath(QStringLiteral("out.txt")));
@@ -160,9 +150,9 @@ double sedMilliseconds(const QString& text, const QString& sedPath, const QStrin
         });
         if (sed.exitStatus() != QProcess::NormalExit || sed.exitCode() != 0)
             return -1;
-        best = std::min(best, ms);
+        times.push_back(ms);
     }
-    return best;
+    return bench::median(times);
 }
 
 // The running program: the main window shown, the document opened through
@@ -211,10 +201,9 @@ struct RunningProgram {
     }
 };
 
-const char* verdict(double ratio, double target)
-{
-    return ratio <= target ? "target met" : "TARGET MISSED";
-}
+constexpr double SedTarget = 5.0;
+constexpr double FindTodayRatio = 1.50;  // with the stock layout
+constexpr double Margin = 1.25;
 
 }  // namespace
 
@@ -226,50 +215,57 @@ int main(int argc, char** argv)
     Dialogs::setResponder([](const Dialogs::Request&) { return Dialogs::Answer::Ok; });
 
     const QString text = benchmarkText(DocumentLength, Occurrences, Old);
-    const std::u16string_view view(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size()));
-    std::vector<std::size_t> hits;
-    for (std::size_t p = 0; (p = Search::findForward(view, p, u"fox", true, false)) != Search::npos; p += 3)
-        hits.push_back(p);
+    const std::size_t hits = occurrencesIn(text, Old);
     std::printf("document: %lld positions in lines of %d, %zu occurrences of \"%s\" replaced by \"%s\"\n",
-                (long long)text.size(), LineLength, hits.size(), qPrintable(Old), qPrintable(New));
-    if (text.size() != DocumentLength || hits.size() != std::size_t(Occurrences)) {
+                (long long)text.size(), LineLength, hits, qPrintable(Old), qPrintable(New));
+    if (text.size() != DocumentLength || hits != std::size_t(Occurrences)) {
         std::fprintf(stderr, "the benchmark document came out wrong\n");
         return 1;
     }
 
-    Panel panel;
-
-    // The floor: the same replacements straight into the document, positions
-    // already converted, in one edit block.
-    std::vector<int> qtPositions;
-    for (std::size_t i = 0; i < hits.size(); ++i)
-        qtPositions.push_back(int(hits[i]) - int(hits[i] / (LineLength + 2)));
-    auto floorEdit = [&] { replaceDirectly(panel.RichEdit1->document(), qtPositions); };
-    double floorMs = 1e300;
-    QString floorText;
-    for (int r = 0; r < rounds; ++r) {
-        panel.load(text);
-        floorMs = std::min(floorMs, bench::millisecondsOf(floorEdit));
-        if (r == 0)
-            floorText = panel.RichEdit1->text();
+    // The floors: the replacements in memory, and sed on the file.
+    QString replaced;
+    std::vector<double> memory;
+    for (int r = 0; r < std::max(rounds, 5); ++r) {
+        QString copy = text;
+        memory.push_back(bench::millisecondsOf([&] { copy.replace(Old, New); }));
+        replaced = copy;
     }
-
-    double remainingMs = 1e300;
-    for (int r = 0; r < rounds; ++r) {
-        panel.load(text);
-        panel.Fedit->setText(Old);
-        panel.Redit->setText(New);
-        remainingMs = std::min(remainingMs, bench::millisecondsOf([&] { panel.panel.replaceRemaining(); }));
-        if (r == 0 && panel.RichEdit1->text() != floorText) {
-            std::fprintf(stderr, "Replace Remaining and the floor disagree on the document\n");
-            return 1;
-        }
-    }
-
+    const double memoryMs = bench::median(memory);
     const QString sedPath = QStandardPaths::findExecutable(QStringLiteral("sed"));
     const double sedMs = sedPath.isEmpty() ? -1 : sedMilliseconds(text, sedPath, Old, New);
 
+    // Replace Remaining through the main window's own button, until the
+    // window answers again, on the document opened through File > Open.
+    RunningProgram program;
+    if (!program.start())
+        return 1;
+    std::vector<double> remaining;
+    for (int r = 0; r < rounds; ++r) {
+        if (!program.open(text))
+            return 1;
+        program.window->RichEdit1->setSelection(0, 0);
+        remaining.push_back(program.replaceRemaining(Old, New));
+        if (r == 0 && program.window->RichEdit1->text() != replaced) {
+            std::fprintf(stderr, "the main window's Replace Remaining and QString::replace disagree\n");
+            return 1;
+        }
+    }
+    const double remainingMs = bench::median(remaining);
+    std::printf("QString::replace in memory:        %9.1f ms\n", memoryMs);
+    bool met = sedMs > 0;
+    if (sedMs > 0) {
+        std::printf("sed 's/%s/%s/g' file > file:       %9.1f ms\n", qPrintable(Old), qPrintable(New), sedMs);
+        std::printf("main window, Replace Remaining:    %9.1f ms  %.1fx in memory\n", remainingMs,
+                    remainingMs / memoryMs);
+        bench::verdict("Replace Remaining vs sed", remainingMs / sedMs, SedTarget, false);
+        met = remainingMs / sedMs <= SedTarget;
+    } else {
+        std::printf("sed: not available (make bench installs it) MISSED\n");
+    }
+
     // Find Next for a word near the end, from the start of the document.
+    Panel panel;
     QString needleText = text;
     const int needleAt = DocumentLength - 20;
     needleText.replace(needleAt, 5, QStringLiteral("fjord"));
@@ -280,92 +276,40 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Find Next did not find the word near the end\n");
         return 1;
     }
-    double readMs = 1e300;
-    double findMs = 1e300;
+    std::vector<double> read, find;
     for (int r = 0; r < std::max(rounds, 5); ++r) {
-        readMs = std::min(readMs, bench::millisecondsOf([&] { (void)panel.RichEdit1->text(); }));
+        read.push_back(bench::millisecondsOf([&] { (void)panel.RichEdit1->text(); }));
         panel.RichEdit1->setSelection(0, 0);
-        findMs = std::min(findMs, bench::millisecondsOf([&] { panel.panel.findNext(); }));
+        find.push_back(bench::millisecondsOf([&] { panel.panel.findNext(); }));
     }
-
-    // What the loop of steps would cost, from a few steps at the document's start.
-    panel.load(text);
-    panel.Fedit->setText(Old);
-    constexpr int SampleSteps = 10;
-    const double sampleMs = bench::millisecondsOf([&] {
-        for (int i = 0; i < SampleSteps; ++i)
-            panel.panel.find(New);
-    });
-
-    const double toFloor = remainingMs / floorMs;
-    std::printf("widget floor, one edit block:      %9.1f ms\n", floorMs);
-    std::printf("Replace Remaining:                 %9.1f ms  %.2fx the floor (at most 1.5x: %s)\n", remainingMs,
-                toFloor, verdict(toFloor, 1.5));
-    if (sedMs > 0)
-        std::printf("sed 's/%s/%s/g':                   %9.1f ms  Replace Remaining is %.1fx sed, the floor %.1fx\n",
-                    qPrintable(Old), qPrintable(New), sedMs, remainingMs / sedMs, floorMs / sedMs);
-    else
-        std::printf("sed: not available\n");
-    const double toRead = findMs / readMs;
+    const double readMs = bench::median(read);
+    const double findMs = bench::median(find);
     std::printf("reading the text once:             %9.1f ms\n", readMs);
-    std::printf("Find Next near the end:            %9.1f ms  %.2fx one read (at most 3x: %s)\n", findMs, toRead,
-                verdict(toRead, 3.0));
-    std::printf("loop of steps instead, estimated:  %9.1f s   (%d steps took %.1f ms)\n",
-                sampleMs / SampleSteps * (Occurrences + 1) / 1000.0, SampleSteps, sampleMs);
-
-    // The same through the main window's own button, against the same edit
-    // block in the same window, each until the window answers again.
-    RunningProgram program;
-    if (!program.start())
-        return 1;
-    double programFloorMs = 1e300;
-    double programMs = 1e300;
-    for (int r = 0; r < rounds; ++r) {
-        if (!program.open(text))
-            return 1;
-        programFloorMs = std::min(programFloorMs, program.untilAnswering([&] {
-            replaceDirectly(program.window->RichEdit1->document(), qtPositions);
-        }));
-        if (!program.open(text))
-            return 1;
-        program.window->RichEdit1->setSelection(0, 0);
-        programMs = std::min(programMs, program.replaceRemaining(Old, New));
-        if (r == 0 && program.window->RichEdit1->text() != floorText) {
-            std::fprintf(stderr, "the main window's Replace Remaining and the floor disagree\n");
-            return 1;
-        }
-    }
-    const double programToFloor = programMs / programFloorMs;
-    std::printf("main window, floor:                %9.1f ms\n", programFloorMs);
-    std::printf("main window, Replace Remaining:    %9.1f ms  %.2fx the floor (at most 1.5x: %s)\n", programMs,
-                programToFloor, verdict(programToFloor, 1.5));
+    std::printf("Find Next near the end:            %9.1f ms\n", findMs);
+    const double findTarget = FindTodayRatio * Margin;
+    bench::verdict("Find Next vs one read (today 1.50, +25%)", findMs / readMs, findTarget, false);
+    met = met && findMs / readMs <= findTarget;
 
     // Many replacements that grow the document up to the limit: the loop
-    // stops at the first that would not fit whole.
+    // stops at the first that would not fit whole. Reported, and checked.
     const QString grow = QStringLiteral("abcdefghijkl");
     const QString dense = benchmarkText(5'000'000, 390'000, QStringLiteral("foo"));
     const std::size_t denseHits = occurrencesIn(dense, QStringLiteral("foo"));
-    double denseMs = 1e300;
-    for (int r = 0; r < rounds; ++r) {
-        if (!program.open(dense))
-            return 1;
-        program.window->RichEdit1->setSelection(0, 0);
-        denseMs = std::min(denseMs, program.replaceRemaining(QStringLiteral("foo"), grow));
-    }
+    if (!program.open(dense))
+        return 1;
+    program.window->RichEdit1->setSelection(0, 0);
+    const double denseMs = program.replaceRemaining(QStringLiteral("foo"), grow);
     const int denseLength = program.window->RichEdit1->textLength();
     const std::size_t denseReplaced = occurrencesIn(program.window->RichEdit1->text(), grow);
     const double denseSedMs = sedPath.isEmpty() ? -1 : sedMilliseconds(dense, sedPath, QStringLiteral("foo"), grow);
     std::printf("5,000,000 positions, %zu x \"foo\" -> \"%s\": %zu replaced, %d positions after\n", denseHits,
                 qPrintable(grow), denseReplaced, denseLength);
-    std::printf("main window, Replace Remaining:    %9.1f ms", denseMs);
-    if (denseSedMs > 0)
-        std::printf("  sed (all of them): %.1f ms, %.1fx\n", denseSedMs, denseMs / denseSedMs);
-    else
-        std::printf("\n");
+    std::printf("main window, Replace Remaining:    %9.1f ms  sed (all of them): %.1f ms\n", denseMs, denseSedMs);
     if (denseLength > DocumentLength ||
         denseReplaced + occurrencesIn(program.window->RichEdit1->text(), QStringLiteral("foo")) != denseHits) {
         std::fprintf(stderr, "the dense replacement passed the limit or cut an occurrence\n");
         return 1;
     }
-    return programToFloor <= 1.5 ? 0 : 1;
+    program.window->RichEdit1->setModified(false);
+    return met ? 0 : 1;
 }
