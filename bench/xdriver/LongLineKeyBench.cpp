@@ -4,7 +4,7 @@
 // The program's main window against a bare QPlainTextEdit given the same
 // text, each in a fresh process, in turns; KWrite (told not to break long
 // lines) and FeatherPad for reference, keys only, as they open the file
-// while they start.
+// while they start, in the first round only.
 //
 // Targets: in the lines of 100,000 and 1,000,000 characters a key at most
 // 16 ms and at most 3x QPlainTextEdit's (as anywhere in a document); the line
@@ -125,6 +125,10 @@ int main(int argc, char** argv)
         for (int round = 0; round < rounds; ++round) {
             double ours = -1;
             for (const Editor editor : {Editor::Ours, Editor::PlainTextEdit, Editor::FeatherPad, Editor::KWrite}) {
+                // The editors from Debian, for reference, in the first round only: in the
+                // longest line each of their keys may take seconds.
+                if (round > 0 && (editor == Editor::FeatherPad || editor == Editor::KWrite))
+                    continue;
                 // A copy for each process, as an editor may leave a swap file beside what it edited.
                 const QString path = folder.filePath(QStringLiteral("line-%1-%2.txt").arg(round).arg(int(editor)));
                 if (!writeFile(path, text))
