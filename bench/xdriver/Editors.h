@@ -88,7 +88,9 @@ inline Session launch(Screen& screen, const std::string& subject, Editor editor,
     } else {
         argv = {"kwrite", "--line", std::to_string(place.line), "--column", std::to_string(place.column), file};
     }
-    if (!session.child->start(argv, childEnvironment())) {
+    // The editors from Debian report every missing spelling dictionary and
+    // session service on standard error: left out of the benchmark's output.
+    if (!session.child->start(argv, childEnvironment(), !own)) {
         session.problem = std::string("cannot start ") + nameOf(editor);
         return session;
     }

@@ -29,7 +29,7 @@ constexpr double RatioTarget = 1.5;
 double startOnce(Screen& screen, const std::vector<std::string>& argv)
 {
     Child child;
-    if (!child.start(argv, childEnvironment()))
+    if (!child.start(argv, childEnvironment(), argv.front() == "featherpad"))
         return -1;
     const Screen::StartUp up = screen.startUp(child, 60'000);
     child.stop();

@@ -54,7 +54,7 @@ Child::~Child()
     stop();
 }
 
-bool Child::start(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv)
+bool Child::start(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, bool quiet)
 {
     int out[2], in[2];
     if (::pipe2(out, O_CLOEXEC) != 0)
@@ -73,6 +73,10 @@ bool Child::start(const std::vector<std::string>& argv, const std::vector<std::s
     if (m_pid == 0) {
         ::dup2(out[1], STDOUT_FILENO);
         ::dup2(in[0], STDIN_FILENO);
+        if (quiet) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDERR_FILENO);
+        }
         for (const std::string& e : extraEnv)
             ::putenv(const_cast<char*>(e.c_str()));
         ::execvp(args[0], args.data());

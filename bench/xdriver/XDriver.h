@@ -34,7 +34,8 @@ struct Rect {
 double now();
 
 // A program started with its standard output on a pipe (read line by line)
-// and its standard input on another; standard error is the benchmark's own.
+// and its standard input on another; standard error is the benchmark's own,
+// or nowhere for a program that is known to fill it with chatter.
 class Child {
 public:
     Child() = default;
@@ -44,7 +45,7 @@ public:
 
     // argv[0] is looked up in PATH when it has no slash; extraEnv holds
     // "NAME=value" entries added to the benchmark's own environment.
-    bool start(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {});
+    bool start(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {}, bool quiet = false);
     pid_t pid() const { return m_pid; }
     // When start() forked, in now()'s milliseconds.
     double startedAt() const { return m_startedAt; }
