@@ -7,6 +7,8 @@
 
 #include "XDriver.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -104,10 +106,16 @@ inline Session launch(Screen& screen, const std::string& subject, Editor editor,
         session.window = screen.waitForClientWindow(*session.child, 10'000);
     } else {
         session.window = screen.waitForClientWindow(*session.child, timeoutMs);
-        if (session.window) {
+        // The window manager resizes the window when it gets to the request,
+        // and the editor may set a size of its own once shown: asked again
+        // until the size holds.
+        const double end = now() + 5000;
+        while (session.window && now() < end) {
             const Rect at = screen.geometry(session.window);
+            if (at.width == WindowWidth && at.height == WindowHeight)
+                break;
             screen.moveResize(session.window, Rect{at.x, at.y, WindowWidth, WindowHeight});
-            session.area = screen.geometry(session.window);
+            ::usleep(100'000);
         }
     }
     if (!session.window) {
@@ -116,8 +124,14 @@ inline Session launch(Screen& screen, const std::string& subject, Editor editor,
     }
     screen.focus(session.window);
     // A quiet of less than half a blink of the caret.
-    if (!screen.settle(session.window, session.area, 400, timeoutMs))
+    const Rect settleArea = own ? session.area : screen.geometry(session.window);
+    if (!screen.settle(session.window, settleArea, 400, timeoutMs))
         session.problem = std::string(nameOf(editor)) + " did not settle";
+    if (!own) {
+        session.area = screen.geometry(session.window);
+        if (session.area.width != WindowWidth || session.area.height != WindowHeight)
+            session.problem = std::string(nameOf(editor)) + " kept a window of another size";
+    }
     return session;
 }
 

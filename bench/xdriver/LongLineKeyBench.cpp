@@ -12,7 +12,7 @@
 // of a process) within 50 ms. Medians over the rounds. Runs under Xvfb with
 // openbox.
 //
-//   bench_long_lines [rounds [keys]]
+//   bench_long_lines [rounds [keys [characters]]]   (one line of that length alone)
 
 #include "Editors.h"
 #include "testing/LargeText.h"
@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 using namespace xbench;
 
@@ -107,6 +108,9 @@ int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const int keys = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    std::vector<long> lengths{100'000L, 1'000'000L, 7'900'000L};
+    if (argc > 3)
+        lengths = {std::max(1L, std::atol(argv[3]))};
     Screen screen;
     if (!screen.open())
         return 2;
@@ -116,7 +120,7 @@ int main(int argc, char** argv)
     std::printf("one line of words, keys in its middle; median of %d keys a process and of %d rounds\n", keys, rounds);
     std::fflush(stdout);
     bool met = true;
-    for (const long characters : {100'000L, 1'000'000L, 7'900'000L}) {
+    for (const long characters : lengths) {
         const QByteArray text = LargeText::line(characters);
         const bool huge = characters > 1'000'000;
         std::map<Editor, std::vector<double>> shown, key, slowest;
