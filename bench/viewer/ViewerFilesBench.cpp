@@ -3,18 +3,20 @@
 // time (median of `rounds`, default 5).
 //
 // A dBASE table of 100,000 records (python3-dbf's) against `dbview -b`, a
-// whole process that reads every record and prints it: the viewer, which also
-// reads the whole table before it shows the first rows, need not take longer
-// than reading and formatting all of it. A JPEG of 30 megapixels
+// whole process that reads every record and prints it: the viewer shows the
+// first rows at once and reads the rest in the background; until it has read
+// them all and painted, it need not take longer than reading and formatting
+// all of it (the first rows' time is reported). A JPEG of 30 megapixels
 // (ImageMagick's) against a bare QImageReader decoding the same file: the
 // viewer shows the picture whole, so decoding all of it is the floor. The
 // viewer shows JPEGs as pictures once its settings name the extension, as a
 // user sets it up ([Viewer] Pictures).
-// Targets: the table at most 1.0x dbview, the picture at most 1.2x the reader.
+// Targets: the whole table at most 1.0x dbview, the picture at most 1.2x the reader.
 //
 //   bench_viewer_files [rounds]
 
 #include "accessories/FileViewer.h"
+#include "accessories/TableGridModel.h"
 #include "accessories/ViewerSettings.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/IniFile.h"
@@ -22,6 +24,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
@@ -54,7 +57,9 @@ bool makeFixture(const QStringList& arguments)
 
 // Milliseconds from choosing `name` in a freshly shown viewer of `folder`
 // until the page has painted; -1 when the file is not in the list.
-double showInViewer(const QString& folder, const QString& name, QWidget* (*page)(TForm9&))
+// With `whole`, also the milliseconds until the table page has read the
+// whole table and painted again.
+double showInViewer(const QString& folder, const QString& name, QWidget* (*page)(TForm9&), double* whole = nullptr)
 {
     TForm9 viewer;
     viewer.show();
@@ -68,11 +73,22 @@ double showInViewer(const QString& folder, const QString& name, QWidget* (*page)
     if (items.size() != 1)
         return -1;
     QApplication::processEvents();
-    return bench::millisecondsOf([&] {
-        items.first()->setSelected(true);
+    QElapsedTimer clock;
+    clock.start();
+    items.first()->setSelected(true);
+    QApplication::processEvents();
+    page(viewer)->repaint();
+    const double shown = clock.nsecsElapsed() / 1e6;
+    if (whole) {
+        while (viewer.tableModel()->progress() == TableGridModel::Progress::Reading && clock.elapsed() < 120'000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
         QApplication::processEvents();
         page(viewer)->repaint();
-    });
+        const bool complete = viewer.tableModel()->progress() == TableGridModel::Progress::Complete &&
+                              viewer.tableModel()->rowCount() == Records;
+        *whole = complete ? clock.nsecsElapsed() / 1e6 : -1;
+    }
+    return shown;
 }
 
 }  // namespace
@@ -99,10 +115,14 @@ int main(int argc, char** argv)
     }
     bool met = true;
 
-    std::vector<double> ours, peer;
-    for (int round = 0; round < rounds; ++round)
-        ours.push_back(showInViewer(files, QStringLiteral("customers.dbf"),
-                                    [](TForm9& v) -> QWidget* { return v.DBGrid1->viewport(); }));
+    std::vector<double> first, ours, peer;
+    for (int round = 0; round < rounds; ++round) {
+        double whole = -1;
+        first.push_back(showInViewer(
+            files, QStringLiteral("customers.dbf"), [](TForm9& v) -> QWidget* { return v.DBGrid1->viewport(); },
+            &whole));
+        ours.push_back(whole);
+    }
     const QString dbview = QStandardPaths::findExecutable(QStringLiteral("dbview"));
     for (int round = 0; round < rounds && !dbview.isEmpty(); ++round) {
         QProcess process;
@@ -116,13 +136,15 @@ int main(int argc, char** argv)
     }
     const double tableMs = bench::median(ours);
     const double dbviewMs = peer.empty() ? -1 : bench::median(peer);
-    std::printf("dBASE table of %d records: viewer %.1f ms until painted, dbview -b %.1f ms (medians of %d)\n", Records,
-                tableMs, dbviewMs, rounds);
+    std::printf(
+        "dBASE table of %d records: viewer %.1f ms until its first rows are painted, %.1f ms until all are "
+        "read and painted; dbview -b %.1f ms (medians of %d)\n",
+        Records, bench::median(first), tableMs, dbviewMs, rounds);
     if (tableMs < 0 || dbviewMs <= 0) {
-        std::printf("the table was not shown or dbview did not run (make bench installs it) MISSED\n");
+        std::printf("the table was not read whole or dbview did not run (make bench installs it) MISSED\n");
         met = false;
     } else {
-        bench::verdict("table in the viewer vs dbview", tableMs / dbviewMs, TableTarget, false);
+        bench::verdict("whole table in the viewer vs dbview", tableMs / dbviewMs, TableTarget, false);
         met = met && tableMs / dbviewMs <= TableTarget;
     }
 
