@@ -232,3 +232,8 @@ void FindReplace::focusFindBox()
     m_controls.findText->setFocus(Qt::ShortcutFocusReason);
     m_controls.findText->selectAll();
 }
+
+void FindReplace::returnFocusToFindBox()
+{
+    m_controls.findText->setFocus(Qt::OtherFocusReason);
+}

@@ -46,6 +46,8 @@ public:
     void replaceRemainingStepByStep();
     // Puts the focus in the find box with its text selected, ready to be typed over.
     void focusFindBox();
+    // Gives the focus back to the find box, its text and caret as they were.
+    void returnFocusToFindBox();
 
     // True only while "Replace Remaining" runs: a failing step ends it.
     bool isReplacingRemaining() const { return KeepReplacing; }

@@ -123,6 +123,10 @@ void SpeedButton23Click(const T& t, QObject*) { t.findPanel->findNext(); }
 void SpeedButton25Click(const T& t, QObject*) { t.findPanel->replaceAndFindNext(); }
 void SpeedButton6Click(const T& t, QObject*) { t.findPanel->replaceRemaining(); }
 void FindUpwardsOnce(const T& t, QObject*) { findNextUpwards(*t.findPanel, *t.searchUp); }
+// From the find box the keys leave the focus there: Enter again finds the next
+// occurrence instead of typing a break over the one found.
+void FindFromFindBox(const T& t, QObject* s) { SpeedButton23Click(t, s); t.findPanel->returnFocusToFindBox(); }
+void FindUpwardsFromFindBox(const T& t, QObject* s) { FindUpwardsOnce(t, s); t.findPanel->returnFocusToFindBox(); }
 
 constexpr MenuEntry kMainMenu[] = {
     {0, "File1", "&File", "", nullptr, No},
@@ -408,13 +412,14 @@ constexpr FindPanelEntry kFindPanel[] = {
     {6, "Replace Remaining", 400, 43, 113, 17, SpeedButton6Click},
 };
 
-// Enter in the find box is Find Next; with Shift it looks upwards once. F3
-// and Shift+F3 do the same from anywhere in the window.
+// Enter in the find box is Find Next, the focus staying in the box; with
+// Shift it looks upwards once. F3 and Shift+F3 find from anywhere in the
+// window.
 constexpr KeyEntry kWindowKeys[] = {
-    {"Fedit", "Return", SpeedButton23Click},
-    {"Fedit", "Enter", SpeedButton23Click},
-    {"Fedit", "Shift+Return", FindUpwardsOnce},
-    {"Fedit", "Shift+Enter", FindUpwardsOnce},
+    {"Fedit", "Return", FindFromFindBox},
+    {"Fedit", "Enter", FindFromFindBox},
+    {"Fedit", "Shift+Return", FindUpwardsFromFindBox},
+    {"Fedit", "Shift+Enter", FindUpwardsFromFindBox},
     {nullptr, "F3", SpeedButton23Click},
     {nullptr, "Shift+F3", FindUpwardsOnce},
 };

@@ -51,6 +51,7 @@ private slots:
     void editingKeysActOnTheFocusedBox_data();
     void editingKeysActOnTheFocusedBox();
     void findKeysWorkFromTheKeyboard();
+    void enterAgainInTheFindBoxFindsAgain();
     void escapeFromAMenuGivesTheFocusBack();
     void deleteKeyInDocument();
 
@@ -359,6 +360,33 @@ void MainWindowTest::findKeysWorkFromTheKeyboard()
     document->setSelection(0, 0);
     press(part("SpeedButton23"), Qt::Key_Space);
     QCOMPARE(document->selectionStart(), 4);
+}
+
+void MainWindowTest::enterAgainInTheFindBoxFindsAgain()
+{
+    // Keys as the user presses them, each to whatever then has the focus.
+    DocumentControl* document = m_window->RichEdit1;
+    document->setText("foo bar foo baz foo");
+    document->setSelection(0, 0);
+    focusOn(findBox());
+    QTest::keyClicks(findBox(), "foo");
+    QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
+    QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
+    QCOMPARE(document->text(), QStringLiteral("foo bar foo baz foo"));
+    QCOMPARE(document->selectionStart(), 8);
+    QCOMPARE(document->selectionEnd(), 11);
+    QTest::keyClick(m_window->windowHandle(), Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(document->selectionStart(), 0);
+    QCOMPARE(QApplication::focusWidget(), findBox());
+    QVERIFY(m_dialogsShown.isEmpty());
+    // After the message that nothing more is found, the box still has the
+    // keys, with its text as it was.
+    QTest::keyClick(m_window->windowHandle(), Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(m_dialogsShown, QStringList{"\"foo\" cannot be found"});
+    QCOMPARE(QApplication::focusWidget(), findBox());
+    QTest::keyClick(m_window->windowHandle(), Qt::Key_X);
+    QCOMPARE(findBox()->text(), QStringLiteral("foox"));
+    QCOMPARE(document->text(), QStringLiteral("foo bar foo baz foo"));
 }
 
 void MainWindowTest::escapeFromAMenuGivesTheFocusBack()
