@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -14,6 +15,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <optional>
 
 using namespace CdPosition;
 
@@ -51,6 +54,31 @@ std::unique_ptr<CdAudio::Device> takeLingering()
 }
 
 const QString DiscImageFilter = QStringLiteral("Disc Images (*.cue)|*.cue");
+
+// The folder of the disc image opened last in this run, where the image
+// dialog starts: a disc's neighbours lie beside it.
+QString lastImageFolder;
+
+std::optional<QString> chooseDiscImage(QWidget* parent, const QString& caption)
+{
+    FileDialogs::Request request;
+    request.caption = caption;
+    request.filter = DiscImageFilter;
+    request.initialFolder = lastImageFolder;
+    // An image is only ever read.
+    request.offersReadOnly = false;
+    const FileDialogs::Result result = FileDialogs::execute(parent, request);
+    if (!result.accepted)
+        return std::nullopt;
+    return result.path;
+}
+
+std::unique_ptr<CdAudio::Device> openDiscImageFile(const QString& path)
+{
+    std::unique_ptr<CdAudio::Device> image = CdAudio::openImage(path);
+    lastImageFolder = QFileInfo(path).absolutePath();
+    return image;
+}
 
 QFrame* makeBevel(QWidget* parent, const char* name, QRect geometry, QFrame::Shape shape)
 {
@@ -331,17 +359,13 @@ void TForm4::CDNotify()
 
 void TForm4::mnuFileOpenImageClick()
 {
-    FileDialogs::Request request;
-    request.caption = QStringLiteral("Open Disc Image");
-    request.filter = DiscImageFilter;
-    const FileDialogs::Result result = FileDialogs::execute(this, request);
-    if (result.accepted)
-        openDiscImage(result.path);
+    if (const std::optional<QString> path = chooseDiscImage(this, QStringLiteral("Open Disc Image")))
+        openDiscImage(*path);
 }
 
 void TForm4::openDiscImage(const QString& path)
 {
-    std::unique_ptr<CdAudio::Device> image = CdAudio::openImage(path);
+    std::unique_ptr<CdAudio::Device> image = openDiscImageFile(path);
     if (m_device) {
         disconnect(m_device.get(), nullptr, this, nullptr);
         m_device->stop();
@@ -395,13 +419,11 @@ void runCdPlayer(QWidget* owner)
                 device = CdAudio::openDrive();
             } catch (const TessalyError&) {
                 // Most machines have no drive: a disc image stands in for the disc.
-                FileDialogs::Request request;
-                request.caption = QStringLiteral("No CD Drive: Open Disc Image");
-                request.filter = DiscImageFilter;
-                const FileDialogs::Result result = FileDialogs::execute(owner, request);
-                if (!result.accepted)
+                const std::optional<QString> path =
+                    chooseDiscImage(owner, QStringLiteral("No CD Drive: Open Disc Image"));
+                if (!path)
                     throw;
-                device = CdAudio::openImage(result.path);
+                device = openDiscImageFile(*path);
             }
         });
     }

@@ -68,6 +68,7 @@ void TForm10::SpeedButton1Click(QObject*)
     FileDialogs::Request request;
     request.filter = QStringLiteral("Icon (*.ico)|*.ICO");
     request.fileName = OpenDialog1FileName.isEmpty() ? QStringLiteral("*.ico") : OpenDialog1FileName;
+    request.offersReadOnly = false;  // the icon is only read
     const FileDialogs::Result result = FileDialogs::execute(this, request);
     if (!result.accepted)
         return;

@@ -127,7 +127,7 @@ QString DocumentFiles::dialogFolder() const
     return m_lastFolder.isEmpty() ? m_initialFolder : m_lastFolder;
 }
 
-std::optional<DocumentFiles::Chosen> DocumentFiles::chooseFileToRead(const QString& fileName)
+std::optional<DocumentFiles::Chosen> DocumentFiles::chooseFileToRead(const QString& fileName, bool offersReadOnly)
 {
     FileDialogs::Request request;
     request.mode = FileDialogs::Mode::Open;
@@ -140,6 +140,7 @@ std::optional<DocumentFiles::Chosen> DocumentFiles::chooseFileToRead(const QStri
         request.fileName = fileName;
     // The read-only box counts for the one open it is ticked for.
     request.readOnly = false;
+    request.offersReadOnly = offersReadOnly;
     const FileDialogs::Result chosen = FileDialogs::execute(c.dialogParent, request);
     if (!chosen.accepted)
         return std::nullopt;
@@ -151,7 +152,7 @@ void DocumentFiles::open()
 {
     if (!mayDiscardChanges())
         return;
-    if (const auto chosen = chooseFileToRead(m_openDialogFileName))
+    if (const auto chosen = chooseFileToRead(m_openDialogFileName, true))
         openChosenFile(chosen->path, chosen->readOnly);
 }
 
@@ -415,7 +416,8 @@ void DocumentFiles::insertFile()
 {
     if (c.document->isReadOnly())
         return;
-    const auto chosen = chooseFileToRead(m_insertDialogFileName);
+    // The file is only read into the document: no read-only box.
+    const auto chosen = chooseFileToRead(m_insertDialogFileName, false);
     if (!chosen)
         return;
     m_insertDialogFileName = chosen->path;

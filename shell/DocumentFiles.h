@@ -96,13 +96,14 @@ private:
     bool hasOwnFile() const;
     // The folder the dialogs start in.
     QString dialogFolder() const;
-    // The open dialog as Open and Insert show it, preselecting `fileName`;
-    // the chosen file and the read-only box, or nothing when cancelled.
+    // The open dialog as Open and Insert show it, preselecting `fileName`,
+    // with the read-only box when `offersReadOnly`; the chosen file and the
+    // box, or nothing when cancelled.
     struct Chosen {
         QString path;
         bool readOnly;
     };
-    std::optional<Chosen> chooseFileToRead(const QString& fileName);
+    std::optional<Chosen> chooseFileToRead(const QString& fileName, bool offersReadOnly);
     // Opens `path` as Open does once the dialog is answered; `readOnly`, when
     // given, is the state the document takes, else it keeps its own.
     void openChosenFile(const QString& path, std::optional<bool> readOnly);

@@ -8,11 +8,14 @@
 #include "testing/TestSupport.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPointer>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
@@ -351,16 +354,29 @@ private slots:
     }
 
     // The real dialog of File > Open Disc Image: its one filter reads
-    // "Disc Images (*.cue)", the pattern once.
-    void theDiscImageDialogNamesItsFilterOnce()
+    // "Disc Images (*.cue)", the pattern once; it offers no read-only box,
+    // which would mean nothing for an image, and starts in the folder of the
+    // image opened last.
+    void theDiscImageDialogNamesItsFilterOnceAndStartsBesideTheLastImage()
     {
+        QTemporaryDir images;
+        const QString script =
+            qEnvironmentVariable("TESSALY_SOURCE_DIR") + QStringLiteral("/scripts/make-test-disc.sh");
+        QCOMPARE(QProcess::execute(script, {images.filePath(QStringLiteral("album"))}), 0);
+        const QString cue = images.filePath(QStringLiteral("album/disc.cue"));
         open(Mode::Stopped, {packLength(3, 20)});
+        form->openDiscImage(cue);
+
         QStringList shown;
         QString title;
+        QString folder;
+        bool readOnlyBox = true;
         QTimer look;
         connect(&look, &QTimer::timeout, [&] {
             if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
                 title = dialog->windowTitle();
+                folder = dialog->directory().absolutePath();
+                readOnlyBox = dialog->findChild<QCheckBox*>() != nullptr;
                 if (auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
                     for (int i = 0; i < combo->count(); ++i)
                         shown << combo->itemText(i);
@@ -372,6 +388,8 @@ private slots:
         form->mnuFileOpenImage->trigger();
         QCOMPARE(title, QStringLiteral("Open Disc Image"));
         QCOMPARE(shown, QStringList{QStringLiteral("Disc Images (*.cue)")});
+        QVERIFY(!readOnlyBox);
+        QCOMPARE(folder, QFileInfo(cue).absolutePath());
     }
 
     void displayStatusAndButtonsFitTheirPlaces()

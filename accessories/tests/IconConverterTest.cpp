@@ -35,6 +35,7 @@ struct Answers {
     {
         FileDialogs::setResponder([this](const FileDialogs::Request& request) {
             filter = request.filter;
+            offersReadOnly = request.offersReadOnly;
             FileDialogs::Result result;
             result.accepted = !iconPath.isEmpty();
             result.path = iconPath;
@@ -51,6 +52,7 @@ struct Answers {
         Dialogs::setResponder(nullptr);
     }
     QString filter;
+    bool offersReadOnly = true;
 };
 
 void choose(TForm10& form, Answers& answers, const QString& path)
@@ -207,6 +209,7 @@ void IconConverterTest::convertsIcons()
         QTest::mouseClick(form.CheckBox1, Qt::LeftButton);
     choose(form, answers, iconPath);
     QCOMPARE(answers.filter, QStringLiteral("Icon (*.ico)|*.ICO"));
+    QVERIFY(!answers.offersReadOnly);  // an icon is only read
     QCOMPARE(form.Edit1->text(), iconPath.toUpper());
     QTest::mouseClick(form.Button1, Qt::LeftButton);
 

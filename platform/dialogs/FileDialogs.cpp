@@ -130,17 +130,20 @@ Result execute(QWidget* parent, const Request& request)
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
 
-    auto* readOnly = new QCheckBox(readOnlyBoxText(request.mode), &dialog);
-    readOnly->setObjectName(QStringLiteral("readOnlyBox"));
-    readOnly->setChecked(request.readOnly);
-    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
-        grid->addWidget(readOnly, grid->rowCount(), 0, 1, grid->columnCount());
+    QCheckBox* readOnly = nullptr;
+    if (request.offersReadOnly) {
+        readOnly = new QCheckBox(readOnlyBoxText(request.mode), &dialog);
+        readOnly->setObjectName(QStringLiteral("readOnlyBox"));
+        readOnly->setChecked(request.readOnly);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+            grid->addWidget(readOnly, grid->rowCount(), 0, 1, grid->columnCount());
+    }
 
     Result result;
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         result.accepted = true;
         result.path = dialog.selectedFiles().constFirst();
-        result.readOnly = readOnly->isChecked();
+        result.readOnly = readOnly && readOnly->isChecked();
         // The list shows the entries without their patterns, in their order.
         if (const auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
             result.filterIndex = types->currentIndex();

@@ -27,6 +27,9 @@ struct Request {
     QString initialFolder;
     QString fileName;       // preselected; a bare name or a full path
     bool readOnly = false;  // the read-only box as it starts
+    // Whether the dialog shows the read-only box; a dialog whose file is only
+    // ever read leaves it out.
+    bool offersReadOnly = true;
 };
 
 struct Result {

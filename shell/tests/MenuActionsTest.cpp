@@ -92,6 +92,7 @@ private:
     QStringList m_messages;
     Dialogs::Answer m_questionAnswer = Dialogs::Answer::Ok;
     std::deque<FileDialogs::Result> m_chosenFiles;
+    QList<FileDialogs::Request> m_fileDialogs;  // as asked, oldest first
     QByteArray m_path;
 };
 
@@ -100,6 +101,7 @@ void MenuActionsTest::init()
     makeProgramFolder();
     m_messages.clear();
     m_chosenFiles.clear();
+    m_fileDialogs.clear();
     m_questionAnswer = Dialogs::Answer::Ok;
     m_path = qgetenv("PATH");
     Dialogs::setResponder([this](const Dialogs::Request& request) {
@@ -110,7 +112,8 @@ void MenuActionsTest::init()
         default: return Dialogs::Answer::Ok;
         }
     });
-    FileDialogs::setResponder([this](const FileDialogs::Request&) {
+    FileDialogs::setResponder([this](const FileDialogs::Request& request) {
+        m_fileDialogs << request;
         if (m_chosenFiles.empty())
             return FileDialogs::Result{};
         const FileDialogs::Result chosen = m_chosenFiles.front();
@@ -336,6 +339,9 @@ void MenuActionsTest::insertPutsTheFileAtTheCaret()
     run(name.toLatin1().constData(), via, QKeySequence(QStringLiteral("Ctrl+I")));
 
     QCOMPARE(document()->text(), "ab" + inserted + "cd");
+    // The file is only read: the dialog offers no read-only box.
+    QCOMPARE(m_fileDialogs.size(), 1);
+    QVERIFY(!m_fileDialogs.constFirst().offersReadOnly);
     QVERIFY(document()->isModified());
     QCOMPARE(m_window->documentFiles().documentName(), QStringLiteral("/the/document.txt"));
     QTextCursor at(document()->document());
