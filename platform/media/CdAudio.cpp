@@ -11,6 +11,7 @@
 #include <QIODevice>
 #include <QMediaDevices>
 #include <QMetaObject>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cdio/cdio.h>
@@ -24,6 +25,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -591,6 +593,59 @@ Descriptor openRegularFile(const QString& path, QString& why)
     return fd;
 }
 
+// Whether a FILE line's name is an absolute name of Windows: one on a drive
+// (C:\rips\x.bin) or from the root of a drive or a share (\rips\x.bin).
+bool isWindowsAbsolute(const QString& name)
+{
+    if (name.startsWith(u'\\'))
+        return true;
+    return name.size() > 2 && name[0].isLetter() && name[1] == u':' && (name[2] == u'\\' || name[2] == u'/');
+}
+
+// The path of the data file a FILE line names, relative to the sheet's folder.
+// Sheets made on Windows part folders with backslashes, name files in any
+// case, and may give a path of the machine they were made on: where no file
+// has the name as written, each part of it is the one entry of its folder that
+// has the name in another case, and a Windows path stands for the file of its
+// name beside the sheet. Raises the program's error when a part matches more
+// than one entry; a part that matches none leaves the name as written, which
+// the open then reports.
+QString dataFilePath(const QString& cuePath, const QByteArray& named)
+{
+    QString name = QFile::decodeName(named);
+    const bool windowsAbsolute = isWindowsAbsolute(name);
+    name.replace(u'\\', u'/');
+    if (windowsAbsolute)
+        name = name.mid(name.lastIndexOf(u'/') + 1);
+    const QDir sheetFolder = QFileInfo(cuePath).absoluteDir();
+    const QString written = QDir::cleanPath(sheetFolder.absoluteFilePath(name));
+    struct stat status {};
+    if (::lstat(QFile::encodeName(written).constData(), &status) == 0)
+        return written;
+
+    QString at = name.startsWith(u'/') ? QStringLiteral("/") : sheetFolder.absolutePath();
+    for (const QString& part : name.split(u'/', Qt::SkipEmptyParts)) {
+        const QString exact = QDir(at).filePath(part);
+        if (part == u"." || part == u".." || ::lstat(QFile::encodeName(exact).constData(), &status) == 0) {
+            at = QDir::cleanPath(exact);
+            continue;
+        }
+        QStringList same;
+        const QStringList entries =
+            QDir(at).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        std::copy_if(entries.begin(), entries.end(), std::back_inserter(same),
+                     [&part](const QString& entry) { return entry.compare(part, Qt::CaseInsensitive) == 0; });
+        if (same.isEmpty())
+            return written;
+        if (same.size() > 1)
+            throw TessalyError(QStringLiteral("Cannot open the data file %1 of the disc image %2 (more than one file "
+                                              "has that name in another case)")
+                                   .arg(written, cuePath));
+        at = QDir(at).filePath(same.constFirst());
+    }
+    return at;
+}
+
 QByteArray readSheet(const QString& cuePath)
 {
     QString why;
@@ -645,8 +700,7 @@ std::unique_ptr<Device> openImage(const QString& cuePath, QObject* parent)
         throw TessalyError(
             QStringLiteral("The disc image %1 names more than one data file; only one can be played").arg(cuePath));
     const DataFileLine& file = files.front();
-    const QString dataPath =
-        QDir::cleanPath(QFileInfo(cuePath).absoluteDir().absoluteFilePath(QFile::decodeName(file.name)));
+    const QString dataPath = dataFilePath(cuePath, file.name);
     if (file.type.compare("BINARY", Qt::CaseInsensitive) != 0)
         throw TessalyError(QStringLiteral("The data file %1 of the disc image %2 is of type %3: only BINARY data "
                                           "can be played")

@@ -156,9 +156,11 @@ private slots:
         QCOMPARE(refusalOf(path), refusal.isEmpty() ? QString() : refusal.arg(path));
     }
 
-    // The sheet's FILE line names the data, relative to the sheet's folder.
-    // Beside the sheet lies a shorter disc named like it (its track 3 lasts
-    // one second), which only a reader ignoring the FILE line would take.
+    // The sheet's FILE line names the data, relative to the sheet's folder;
+    // a name as sheets made on Windows write it finds the one file that has
+    // it in another case. Beside the sheet lies a shorter disc named like it
+    // (its track 3 lasts one second), which only a reader ignoring the FILE
+    // line would take.
     // A FIFO is refused at once (the guard ends a wait in its open after a
     // few seconds, and tells).
     void theDataFileIsTheOneTheSheetNames_data()
@@ -174,6 +176,12 @@ private slots:
         QTest::newRow("a link to the data") << QByteArray("FILE \"link.bin\" BINARY") << QString();
         QTest::newRow("a UTF-8 mark and a line end of CR LF") << QByteArray("\xEF\xBB\xBF" "FILE \"music.bin\" BINARY\r") << QString();
         QTest::newRow("a CD-Text file as well") << QByteArray("CDTEXTFILE \"pipe.bin\"\nFILE \"music.bin\" BINARY") << QString();
+        QTest::newRow("another case, as sheets made on Windows have it") << QByteArray("FILE \"MUSIC.BIN\" BINARY") << QString();
+        QTest::newRow("folders parted by backslashes") << QByteArray("FILE \"data\\music.bin\" BINARY") << QString();
+        QTest::newRow("backslashes and other cases") << QByteArray("FILE \"DATA\\Music.Bin\" BINARY") << QString();
+        QTest::newRow("a Windows path of the machine that made it") << QByteArray("FILE \"C:\\Rips\\Music.bin\" BINARY") << QString();
+        QTest::newRow("one of two names that differ in case, as written") << QByteArray("FILE \"Twice.bin\" BINARY") << QString();
+        QTest::newRow("a name two files have in other cases") << QByteArray("FILE \"twice.bin\" BINARY") << QStringLiteral("Cannot open the data file %2/twice.bin of the disc image %1 (more than one file has that name in another case)");
         QTest::newRow("missing") << QByteArray("FILE \"gone.bin\" BINARY") << QStringLiteral("Cannot open the data file %2/gone.bin of the disc image %1 (No such file or directory)");
         QTest::newRow("a FIFO") << QByteArray("FILE \"pipe.bin\" BINARY") << QStringLiteral("Cannot open the data file %2/pipe.bin of the disc image %1 (not a regular file)");
         QTest::newRow("a folder") << QByteArray("FILE \"data\" BINARY") << QStringLiteral("Cannot open the data file %2/data of the disc image %1 (not a regular file)");
@@ -193,7 +201,7 @@ private slots:
         QTemporaryDir images;
         const QString sheet = images.filePath(QStringLiteral("a.cue"));
         QVERIFY(QDir(images.path()).mkdir(QStringLiteral("data")));
-        for (const char* name : {"music.bin", "my music.bin", "data/music.bin", "music.wav"})
+        for (const char* name : {"music.bin", "my music.bin", "data/music.bin", "music.wav", "Twice.bin", "TWICE.BIN"})
             QVERIFY(TestSupport::writeFile(images.filePath(QString::fromLatin1(name)), disc));
         QVERIFY(TestSupport::writeFile(images.filePath(QStringLiteral("a.bin")), disc.left(8 * BytesPerSecond)));
         QVERIFY(QFile::link(images.filePath(QStringLiteral("music.bin")), images.filePath(QStringLiteral("link.bin"))));
