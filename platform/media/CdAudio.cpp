@@ -463,11 +463,19 @@ private:
     std::unique_ptr<QAudioSink> m_sink;  // reads m_source: declared after it, so that it goes first
 };
 
+// libcdio is made ready once: every further call writes a warning on the
+// standard output.
+void readyLibcdio()
+{
+    static const bool ready = cdio_init();
+    Q_UNUSED(ready);
+}
+
 }  // namespace
 
 std::unique_ptr<Device> openDrive(QObject* parent)
 {
-    cdio_init();
+    readyLibcdio();
     char* name = cdio_get_default_device(nullptr);
     if (!name)
         throw TessalyError(QStringLiteral("Cannot open the CD audio device: this machine has no CD drive"));
@@ -673,7 +681,7 @@ QByteArray readSheet(const QString& cuePath)
 
 std::unique_ptr<Device> openImage(const QString& cuePath, QObject* parent)
 {
-    cdio_init();
+    readyLibcdio();
     QByteArray sheet = readSheet(cuePath);
     if (sheet.startsWith("\xEF\xBB\xBF"))
         sheet.remove(0, 3);  // the UTF-8 mark some programs begin their sheets with

@@ -15,10 +15,13 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 
 using CdAudio::Mode;
 using namespace SoundCheck;
@@ -85,6 +88,30 @@ private slots:
         QCOMPARE(device->trackLength(3), 0x0500u);
         QCOMPARE(device->mode(), Mode::Stopped);
         QCOMPARE(device->position(), position(1, 0, 0));
+    }
+
+    // Looking for a drive and opening images, again and again, writes
+    // nothing on the terminal: the library, which writes its warnings to the
+    // standard output, is made ready once.
+    void drivesAndImagesOpenWithoutWarnings()
+    {
+        QTemporaryFile said;
+        QVERIFY(said.open());
+        std::fflush(stdout);
+        const int stdoutCopy = ::dup(STDOUT_FILENO);
+        ::dup2(said.handle(), STDOUT_FILENO);
+        for (int i = 0; i < 2; ++i) {
+            try {
+                CdAudio::openDrive();
+            } catch (const TessalyError&) {
+                // this machine has no drive
+            }
+            CdAudio::openImage(cue);
+        }
+        std::fflush(stdout);
+        ::dup2(stdoutCopy, STDOUT_FILENO);
+        ::close(stdoutCopy);
+        QCOMPARE(TestSupport::readAll(said.fileName()), QByteArray());
     }
 
     // Sheets must number their tracks 1, 2, 3 and on: libcdio writes past its
