@@ -426,7 +426,9 @@ void DocumentFiles::insertFile()
     prepareToRead(chosen->path, false);
     DocumentControl scratch;
     DocumentIO::loadFromFile(scratch, chosen->path);
-    if (DocumentIO::storedAsRtf(scratch))
+    // A dump keeps its fixed pitch, in which its columns line up.
+    showDumpInFixedPitch(scratch, chosen->path);
+    if (DocumentIO::storedAsRtf(scratch) || readsAsHexDump(chosen->path))
         EditCommands::insertFragment(*c.document, QTextDocumentFragment(scratch.document()));
     else
         EditCommands::insertAsTyped(*c.document, scratch.text());

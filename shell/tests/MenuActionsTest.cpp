@@ -302,7 +302,8 @@ void MenuActionsTest::insertPutsTheFileAtTheCaret_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("inserted");
-    QTest::addColumn<bool>("bold");  // the inserted text's first character
+    QTest::addColumn<bool>("bold");   // the inserted text's first character
+    QTest::addColumn<bool>("fixed");  // in a font whose characters are all as wide
 
     const QByteArray plain = "first\nsecond \xC3\xA9";
     const QString plainText = QStringLiteral("first\r\nsecond é");
@@ -311,13 +312,13 @@ void MenuActionsTest::insertPutsTheFileAtTheCaret_data()
     const QByteArray binary("\0AB", 3);
     const QString dump = ";00000  00 41 42 " + QString(45, u' ') + ".AB\r\n";
     // clang-format off
-    QTest::newRow("File > Insert, plain") << "Insert1" << Via::Item << "piece.txt" << plain << plainText << false;
-    QTest::newRow("editor menu Insert, plain") << "Insert2" << Via::Item << "piece.txt" << plain << plainText << false;
-    QTest::newRow("Ctrl+I in the document, RTF") << "Insert1" << Via::KeyInDocument << "piece.rtf" << rtf << "Bold plain" << true;
-    QTest::newRow("Ctrl+I in the find box, RTF") << "Insert1" << Via::KeyInFindBox << "piece.rtf" << rtf << "Bold plain" << true;
-    QTest::newRow("editor menu Insert, RTF") << "Insert2" << Via::Item << "piece.rtf" << rtf << "Bold plain" << true;
-    QTest::newRow("File > Insert, a binary file as its dump") << "Insert1" << Via::Item << "piece.bin" << binary << dump << false;
-    QTest::newRow("File > Insert, RTF markup in a text file") << "Insert1" << Via::Item << "piece.txt" << rtf << "Bold plain" << true;
+    QTest::newRow("File > Insert, plain") << "Insert1" << Via::Item << "piece.txt" << plain << plainText << false << false;
+    QTest::newRow("editor menu Insert, plain") << "Insert2" << Via::Item << "piece.txt" << plain << plainText << false << false;
+    QTest::newRow("Ctrl+I in the document, RTF") << "Insert1" << Via::KeyInDocument << "piece.rtf" << rtf << "Bold plain" << true << false;
+    QTest::newRow("Ctrl+I in the find box, RTF") << "Insert1" << Via::KeyInFindBox << "piece.rtf" << rtf << "Bold plain" << true << false;
+    QTest::newRow("editor menu Insert, RTF") << "Insert2" << Via::Item << "piece.rtf" << rtf << "Bold plain" << true << false;
+    QTest::newRow("File > Insert, a binary file as its dump") << "Insert1" << Via::Item << "piece.bin" << binary << dump << false << true;
+    QTest::newRow("File > Insert, RTF markup in a text file") << "Insert1" << Via::Item << "piece.txt" << rtf << "Bold plain" << true << false;
     // clang-format on
 }
 
@@ -329,6 +330,7 @@ void MenuActionsTest::insertPutsTheFileAtTheCaret()
     QFETCH(QByteArray, content);
     QFETCH(QString, inserted);
     QFETCH(bool, bold);
+    QFETCH(bool, fixed);
 
     const QString path = writeFixture(file, content);
     m_chosenFiles.push_back({true, path, false});
@@ -347,6 +349,7 @@ void MenuActionsTest::insertPutsTheFileAtTheCaret()
     QTextCursor at(document()->document());
     at.setPosition(document()->toQtPosition(3));
     QCOMPARE(at.charFormat().fontWeight() >= QFont::Bold, bold);
+    QCOMPARE(at.charFormat().fontFixedPitch(), fixed);
     document()->undo();
     QCOMPARE(document()->text(), QStringLiteral("abXYcd"));
 }
