@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -126,6 +128,7 @@ void FindUpwardsOnce(const T& t, QObject*) { findNextUpwards(*t.findPanel, *t.se
 // From the find box the keys leave the focus there: Enter again finds the next
 // occurrence instead of typing a break over the one found.
 void FindFromFindBox(const T& t, QObject* s) { SpeedButton23Click(t, s); t.findPanel->returnFocusToFindBox(); }
+void BackToTheDocument(const T& t, QObject*) { t.document->setFocus(Qt::ShortcutFocusReason); }
 void FindUpwardsFromFindBox(const T& t, QObject* s) { FindUpwardsOnce(t, s); t.findPanel->returnFocusToFindBox(); }
 
 constexpr MenuEntry kMainMenu[] = {
@@ -414,7 +417,7 @@ constexpr FindPanelEntry kFindPanel[] = {
 
 // Enter in the find box is Find Next, the focus staying in the box; with
 // Shift it looks upwards once. F3 and Shift+F3 find from anywhere in the
-// window.
+// window. Escape in the panel's boxes goes back to the text.
 constexpr KeyEntry kWindowKeys[] = {
     {"Fedit", "Return", FindFromFindBox},
     {"Fedit", "Enter", FindFromFindBox},
@@ -422,6 +425,8 @@ constexpr KeyEntry kWindowKeys[] = {
     {"Fedit", "Shift+Enter", FindUpwardsFromFindBox},
     {nullptr, "F3", SpeedButton23Click},
     {nullptr, "Shift+F3", FindUpwardsOnce},
+    {"Fedit", "Esc", BackToTheDocument},
+    {"Redit", "Esc", BackToTheDocument},
 };
 // clang-format on
 
@@ -464,6 +469,14 @@ QString toolTipOf(const ToolbarEntry& button)
             continue;
         const QString caption = QString::fromLatin1(item.caption).remove(u'&');
         if (!*item.shortcut)
+            return caption;
+        // The key goes to the first item of the menus that holds it, so a
+        // later item with the same key (About's F12, taken by Save As) shows
+        // none.
+        const bool keyReachesItem = std::none_of(std::begin(kMainMenu), &item, [&](const MenuEntry& earlier) {
+            return std::string_view(earlier.shortcut) == item.shortcut;
+        });
+        if (!keyReachesItem)
             return caption;
         const QKeySequence keys(QString::fromLatin1(item.shortcut), QKeySequence::PortableText);
         return QStringLiteral("%1 (%2)").arg(caption, keys.toString(QKeySequence::NativeText));

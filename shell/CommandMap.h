@@ -94,7 +94,8 @@ struct KeyEntry {
 
 std::span<const ToolbarEntry> toolbarButtons();
 // What a button's tool tip says: the caption and shortcut of the menu bar's
-// item that runs its command ("New (Ctrl+N)"), else the command's name.
+// item that runs its command ("New (Ctrl+N)"; the shortcut only when the key
+// reaches that item), else the command's name.
 QString toolTipOf(const ToolbarEntry& button);
 std::span<const FindPanelEntry> findPanelButtons();
 std::span<const KeyEntry> windowKeys();

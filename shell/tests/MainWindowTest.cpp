@@ -360,6 +360,14 @@ void MainWindowTest::findKeysWorkFromTheKeyboard()
     document->setSelection(0, 0);
     press(part("SpeedButton23"), Qt::Key_Space);
     QCOMPARE(document->selectionStart(), 4);
+
+    // Escape in either box goes back to the text, the selection kept.
+    for (const char* box : {"Fedit", "Redit"}) {
+        focusOn(part(box));
+        press(part(box), Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), document);
+        QCOMPARE(document->selectionStart(), 4);
+    }
 }
 
 void MainWindowTest::enterAgainInTheFindBoxFindsAgain()

@@ -54,7 +54,7 @@ private slots:
         QTest::newRow("Bullets") << 19 << "Bullets";
         QTest::newRow("Larger Font") << 21 << "Larger Font (F9)";
         QTest::newRow("Smaller Font") << 22 << "Smaller Font (F10)";
-        QTest::newRow("About") << 24 << "About Tessaly (F12)";
+        QTest::newRow("About: its F12 reaches Save As") << 24 << "About Tessaly";
         // clang-format on
     }
 
