@@ -31,6 +31,8 @@ test_pkgs=(
   pulseaudio pulseaudio-utils
   # a desktop's own palette (a dark one) for trying the toolbar's pictures
   qt6ct
+  # the README's picture of the main window (scripts/make-screenshot.sh)
+  optipng
 )
 bench_pkgs=(
   xxd unrtf sed procps
