@@ -9,7 +9,23 @@ namespace {
 
 struct KeywordEntry {
     std::string_view name;
+    Keyword keyword;
+};
+
+struct WordEntry {
+    std::string_view name;
     Kw kw;
+};
+
+struct SymbolEntry {
+    std::string_view name;
+    char16_t character;
+};
+
+struct NoteStyleEntry {
+    std::string_view name;
+    Kw kw;  // FootnoteStyle or EndnoteStyle
+    NoteStyle style;
 };
 
 // clang-format off
@@ -33,7 +49,7 @@ constexpr std::string_view kSkippedDestinations[] = {
     "xmlattrname", "xmlattrvalue", "xmlclose", "xmlname", "xmlnstbl", "xmlopen",
 };
 
-constexpr KeywordEntry kKeywords[] = {
+constexpr WordEntry kWords[] = {
     {"fonttbl", Kw::FontTable}, {"colortbl", Kw::ColorTable}, {"listtable", Kw::ListTable},
     {"list", Kw::List}, {"listlevel", Kw::ListLevel}, {"listoverridetable", Kw::ListOverrideTable},
     {"listoverride", Kw::ListOverride}, {"listtext", Kw::ListText}, {"pntext", Kw::PnText},
@@ -58,20 +74,33 @@ constexpr KeywordEntry kKeywords[] = {
     {"blue", Kw::Blue}, {"listid", Kw::ListId}, {"levelnfc", Kw::LevelNfc}, {"levelnfcn", Kw::LevelNfc},
     {"par", Kw::Par}, {"line", Kw::Line}, {"sect", Kw::Sect}, {"page", Kw::Page}, {"column", Kw::Page},
     {"tab", Kw::Tab}, {"cell", Kw::Cell}, {"nestcell", Kw::Cell}, {"row", Kw::Row}, {"nestrow", Kw::Row},
-    {"emdash", Kw::EmDash}, {"endash", Kw::EnDash}, {"emspace", Kw::EmSpace}, {"enspace", Kw::EnSpace},
-    {"qmspace", Kw::QmSpace}, {"bullet", Kw::Bullet}, {"lquote", Kw::LQuote}, {"rquote", Kw::RQuote},
-    {"ldblquote", Kw::LDblQuote}, {"rdblquote", Kw::RDblQuote}, {"zwj", Kw::Zwj}, {"zwnj", Kw::Zwnj},
-    {"ltrmark", Kw::LtrMark}, {"rtlmark", Kw::RtlMark}, {"zwbo", Kw::Zwbo}, {"zwnbo", Kw::Zwnbo},
     {"chftn", Kw::Chftn}, {"chpgn", Kw::Chpgn}, {"ftnalt", Kw::FtnAlt},
     {"ftnstart", Kw::FtnStart}, {"aftnstart", Kw::AftnStart},
-    {"ftnnar", Kw::FtnNar}, {"ftnnalc", Kw::FtnNalc}, {"ftnnauc", Kw::FtnNauc},
-    {"ftnnrlc", Kw::FtnNrlc}, {"ftnnruc", Kw::FtnNruc}, {"ftnnchi", Kw::FtnNchi},
-    {"sftnnar", Kw::FtnNar}, {"sftnnalc", Kw::FtnNalc}, {"sftnnauc", Kw::FtnNauc},
-    {"sftnnrlc", Kw::FtnNrlc}, {"sftnnruc", Kw::FtnNruc}, {"sftnnchi", Kw::FtnNchi},
-    {"aftnnar", Kw::AftnNar}, {"aftnnalc", Kw::AftnNalc}, {"aftnnauc", Kw::AftnNauc},
-    {"aftnnrlc", Kw::AftnNrlc}, {"aftnnruc", Kw::AftnNruc}, {"aftnnchi", Kw::AftnNchi},
-    {"saftnnar", Kw::AftnNar}, {"saftnnalc", Kw::AftnNalc}, {"saftnnauc", Kw::AftnNauc},
-    {"saftnnrlc", Kw::AftnNrlc}, {"saftnnruc", Kw::AftnNruc}, {"saftnnchi", Kw::AftnNchi},
+};
+
+// Characters named by a control word.
+constexpr SymbolEntry kSymbols[] = {
+    {"emdash", u'\u2014'}, {"endash", u'\u2013'}, {"emspace", u'\u2003'}, {"enspace", u'\u2002'},
+    {"qmspace", u'\u2005'}, {"bullet", u'\u2022'}, {"lquote", u'\u2018'}, {"rquote", u'\u2019'},
+    {"ldblquote", u'\u201C'}, {"rdblquote", u'\u201D'}, {"zwj", u'\u200D'}, {"zwnj", u'\u200C'},
+    {"ltrmark", u'\u200E'}, {"rtlmark", u'\u200F'}, {"zwbo", u'\u200B'}, {"zwnbo", u'\u2060'},
+};
+
+// How the marks of footnotes and endnotes are numbered; the words for the
+// section (s...) mean the same as those for the document.
+constexpr NoteStyleEntry kNoteStyles[] = {
+    {"ftnnar", Kw::FootnoteStyle, NoteStyle::Arabic},       {"sftnnar", Kw::FootnoteStyle, NoteStyle::Arabic},
+    {"ftnnalc", Kw::FootnoteStyle, NoteStyle::LowerAlpha},  {"sftnnalc", Kw::FootnoteStyle, NoteStyle::LowerAlpha},
+    {"ftnnauc", Kw::FootnoteStyle, NoteStyle::UpperAlpha},  {"sftnnauc", Kw::FootnoteStyle, NoteStyle::UpperAlpha},
+    {"ftnnrlc", Kw::FootnoteStyle, NoteStyle::LowerRoman},  {"sftnnrlc", Kw::FootnoteStyle, NoteStyle::LowerRoman},
+    {"ftnnruc", Kw::FootnoteStyle, NoteStyle::UpperRoman},  {"sftnnruc", Kw::FootnoteStyle, NoteStyle::UpperRoman},
+    {"ftnnchi", Kw::FootnoteStyle, NoteStyle::Chicago},     {"sftnnchi", Kw::FootnoteStyle, NoteStyle::Chicago},
+    {"aftnnar", Kw::EndnoteStyle, NoteStyle::Arabic},       {"saftnnar", Kw::EndnoteStyle, NoteStyle::Arabic},
+    {"aftnnalc", Kw::EndnoteStyle, NoteStyle::LowerAlpha},  {"saftnnalc", Kw::EndnoteStyle, NoteStyle::LowerAlpha},
+    {"aftnnauc", Kw::EndnoteStyle, NoteStyle::UpperAlpha},  {"saftnnauc", Kw::EndnoteStyle, NoteStyle::UpperAlpha},
+    {"aftnnrlc", Kw::EndnoteStyle, NoteStyle::LowerRoman},  {"saftnnrlc", Kw::EndnoteStyle, NoteStyle::LowerRoman},
+    {"aftnnruc", Kw::EndnoteStyle, NoteStyle::UpperRoman},  {"saftnnruc", Kw::EndnoteStyle, NoteStyle::UpperRoman},
+    {"aftnnchi", Kw::EndnoteStyle, NoteStyle::Chicago},     {"saftnnchi", Kw::EndnoteStyle, NoteStyle::Chicago},
 };
 // clang-format on
 
@@ -82,18 +111,22 @@ public:
     KeywordTable()
     {
         for (std::string_view name : kSkippedDestinations)
-            add({name, Kw::SkipDestination});
-        for (const KeywordEntry& e : kKeywords)
-            add(e);
+            add({name, {Kw::SkipDestination}});
+        for (const WordEntry& e : kWords)
+            add({e.name, {e.kw}});
+        for (const SymbolEntry& e : kSymbols)
+            add({e.name, {Kw::Symbol, e.character}});
+        for (const NoteStyleEntry& e : kNoteStyles)
+            add({e.name, {e.kw, char16_t(e.style)}});
     }
-    Kw find(std::string_view word) const
+    Keyword find(std::string_view word) const
     {
         for (std::size_t i = hash(word) & kMask;; i = (i + 1) & kMask) {
             const KeywordEntry& e = m_slots[i];
             if (e.name.empty())
-                return Kw::Unknown;
+                return {};
             if (e.name == word)
-                return e.kw;
+                return e.keyword;
         }
     }
 
@@ -120,7 +153,7 @@ private:
 
 }  // namespace
 
-Kw findKeyword(std::string_view word)
+Keyword findKeyword(std::string_view word)
 {
     static const KeywordTable table;
     return table.find(word);

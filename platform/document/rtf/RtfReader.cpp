@@ -128,9 +128,6 @@ struct ListDef {
 constexpr int kNfcBullet = 23;
 constexpr int kNfcNone = 255;
 
-// How footnote and endnote marks are numbered.
-enum class NoteStyle : std::uint8_t { Arabic, LowerAlpha, UpperAlpha, LowerRoman, UpperRoman, Chicago };
-
 QString noteMark(NoteStyle style, int number)
 {
     number = std::clamp(number, 1, 9999);
@@ -210,7 +207,16 @@ private:
     bool nextWordIs(std::string_view word) const;
 
     // --- what the tokens do ---------------------------------------------
-    void keyword(Kw kw, bool hasParam, int param);
+    void keyword(Keyword keyword, bool hasParam, int param);
+    // The words of each group.
+    void destinationWord(Kw kw);
+    void documentWord(Kw kw, bool hasParam, int param);
+    void characterWord(Kw kw, bool hasParam, int param);
+    void paragraphWord(Kw kw, int param);
+    void tableEntryWord(Kw kw, int param);
+    void textWord(Keyword keyword);
+    void noteWord(Keyword keyword, int param);
+    // A destination this reader understands.
     void destination(Kw kw);
     void textByte(unsigned char b);
     void hexByte(unsigned char b);
@@ -440,7 +446,8 @@ Reader::ControlWord Reader::readControlWord()
 void Reader::controlWord()
 {
     const auto [word, hasParam, value] = readControlWord();
-    const Kw kw = findKeyword(word);
+    const Keyword keyword = findKeyword(word);
+    const Kw kw = keyword.kw;
     if (kw == Kw::Bin) {
         // Binary data is never text, wherever it is; a count beyond the stream ends it.
         if (hasParam && value > 0)
@@ -454,7 +461,7 @@ void Reader::controlWord()
     }
     flushBytes();
     m_ucSkip = 0;
-    keyword(kw, hasParam, int(value));
+    this->keyword(keyword, hasParam, int(value));
 }
 
 void Reader::controlSymbol(char c)
@@ -690,8 +697,9 @@ void Reader::route(QStringView text)
     }
 }
 
-void Reader::keyword(Kw kw, bool hasParam, int param)
+void Reader::keyword(Keyword keyword, bool hasParam, int param)
 {
+    const Kw kw = keyword.kw;
     const bool star = std::exchange(m_star, false);
     if (m_st.dest == Dest::Upr) {
         if (kw == Kw::Ud)
@@ -710,25 +718,24 @@ void Reader::keyword(Kw kw, bool hasParam, int param)
             skipGroup();
         return;
     }
-    const bool on = !hasParam || param != 0;
-    CharState& ch = m_st.ch;
-    ParaState& para = m_st.para;
-    const Dest dest = m_st.dest;
+    switch (keywordGroup(kw)) {
+    case KwGroup::Ignored: break;
+    case KwGroup::Destination: destinationWord(kw); break;
+    case KwGroup::Document: documentWord(kw, hasParam, param); break;
+    case KwGroup::Character: characterWord(kw, hasParam, param); break;
+    case KwGroup::Paragraph: paragraphWord(kw, param); break;
+    case KwGroup::Tables: tableEntryWord(kw, param); break;
+    case KwGroup::Text: textWord(keyword); break;
+    case KwGroup::Notes: noteWord(keyword, param); break;
+    }
+}
 
+void Reader::destinationWord(Kw kw)
+{
+    const Dest dest = m_st.dest;
     switch (kw) {
-    case Kw::Unknown: break;
-    case Kw::SkipDestination: skipGroup(); break;
-    case Kw::FontTable:
-    case Kw::ColorTable:
-    case Kw::ListTable:
-    case Kw::ListOverrideTable:
-    case Kw::ListText:
-    case Kw::PnText:
-    case Kw::Pn:
-    case Kw::Upr:
-    case Kw::ShpInst:
-    case Kw::ShpTxt:
-    case Kw::Footnote: destination(kw); break;
+    case Kw::SkipDestination:
+    case Kw::PnAffix: skipGroup(); break;
     case Kw::Ud: break;  // outside \upr its content is simply read
     case Kw::List:
         if (dest == Dest::ListTable) {
@@ -748,8 +755,13 @@ void Reader::keyword(Kw kw, bool hasParam, int param)
             m_st.dest = Dest::ListOverride;
         }
         break;
-    case Kw::PnAffix: skipGroup(); break;
+    default: destination(kw); break;
+    }
+}
 
+void Reader::documentWord(Kw kw, bool hasParam, int param)
+{
+    switch (kw) {
     case Kw::Ansi: setDocumentCodePage(Cp::Windows1252); break;
     case Kw::Mac: setDocumentCodePage(10000); break;
     case Kw::Pc: setDocumentCodePage(437); break;
@@ -760,12 +772,18 @@ void Reader::keyword(Kw kw, bool hasParam, int param)
         break;
     case Kw::Deff: m_deff = param; break;
     case Kw::Uc: m_st.uc = std::clamp(param, 0, kMaxSkipCount); break;
-    case Kw::U:
-    case Kw::Bin: break;  // handled while lexing
+    default: break;  // \u and \bin are handled while lexing
+    }
+}
 
+void Reader::characterWord(Kw kw, bool hasParam, int param)
+{
+    const bool on = !hasParam || param != 0;
+    CharState& ch = m_st.ch;
+    switch (kw) {
     case Kw::Plain: ch = CharState{}; break;
     case Kw::F:
-        if (dest == Dest::FontTable) {
+        if (m_st.dest == Dest::FontTable) {
             m_fontEntry = param;
             m_fonts[param] = FontEntry{};
         } else {
@@ -805,7 +823,15 @@ void Reader::keyword(Kw kw, bool hasParam, int param)
     case Kw::UlNone: ch.underline = false; break;
     case Kw::Strike: ch.strike = on; break;
     case Kw::V: ch.hidden = on; break;
+    default: break;
+    }
+}
 
+void Reader::paragraphWord(Kw kw, int param)
+{
+    ParaState& para = m_st.para;
+    const Dest dest = m_st.dest;
+    switch (kw) {
     case Kw::Pard: para = ParaState{}; break;
     case Kw::Ql:
     case Kw::Qj: para.align = Align::Left; break;
@@ -834,7 +860,14 @@ void Reader::keyword(Kw kw, bool hasParam, int param)
         if (dest == Dest::Pn)
             para.pn = Numbering::None;
         break;
+    default: break;
+    }
+}
 
+void Reader::tableEntryWord(Kw kw, int param)
+{
+    const Dest dest = m_st.dest;
+    switch (kw) {
     case Kw::FCharset:
         if (dest == Dest::FontTable && m_fonts.count(m_fontEntry))
             m_fonts[m_fontEntry].charset = param;
@@ -861,7 +894,13 @@ void Reader::keyword(Kw kw, bool hasParam, int param)
         if (dest == Dest::ListLevel && !m_lists.empty() && !m_lists.back().levelNfc.empty())
             m_lists.back().levelNfc.back() = param;
         break;
+    default: break;
+    }
+}
 
+void Reader::textWord(Keyword keyword)
+{
+    switch (keyword.kw) {
     case Kw::Par:
     case Kw::Line:
     case Kw::Sect: paragraphBreak(); break;
@@ -879,40 +918,22 @@ void Reader::keyword(Kw kw, bool hasParam, int param)
             m_runs.back().text.chop(1);
         paragraphBreak();
         break;
-    case Kw::EmDash: putChar(u'\u2014'); break;
-    case Kw::EnDash: putChar(u'\u2013'); break;
-    case Kw::EmSpace: putChar(u'\u2003'); break;
-    case Kw::EnSpace: putChar(u'\u2002'); break;
-    case Kw::QmSpace: putChar(u'\u2005'); break;
-    case Kw::Bullet: putChar(u'\u2022'); break;
-    case Kw::LQuote: putChar(u'\u2018'); break;
-    case Kw::RQuote: putChar(u'\u2019'); break;
-    case Kw::LDblQuote: putChar(u'\u201C'); break;
-    case Kw::RDblQuote: putChar(u'\u201D'); break;
-    case Kw::Zwj: putChar(u'\u200D'); break;
-    case Kw::Zwnj: putChar(u'\u200C'); break;
-    case Kw::LtrMark: putChar(u'\u200E'); break;
-    case Kw::RtlMark: putChar(u'\u200F'); break;
-    case Kw::Zwbo: putChar(u'\u200B'); break;
-    case Kw::Zwnbo: putChar(u'\u2060'); break;
+    case Kw::Symbol: putChar(keyword.value); break;
+    default: break;
+    }
+}
 
+void Reader::noteWord(Keyword keyword, int param)
+{
+    switch (keyword.kw) {
     case Kw::Chftn: noteMarkHere(); break;
     case Kw::Chpgn: putChar(u'1'); break;  // no pages here: the first
     case Kw::FtnAlt: break;                // read with the note's start
     case Kw::FtnStart: m_footnoteStart = std::clamp(param, 1, 9999); break;
     case Kw::AftnStart: m_endnoteStart = std::clamp(param, 1, 9999); break;
-    case Kw::FtnNar: m_footnoteStyle = NoteStyle::Arabic; break;
-    case Kw::FtnNalc: m_footnoteStyle = NoteStyle::LowerAlpha; break;
-    case Kw::FtnNauc: m_footnoteStyle = NoteStyle::UpperAlpha; break;
-    case Kw::FtnNrlc: m_footnoteStyle = NoteStyle::LowerRoman; break;
-    case Kw::FtnNruc: m_footnoteStyle = NoteStyle::UpperRoman; break;
-    case Kw::FtnNchi: m_footnoteStyle = NoteStyle::Chicago; break;
-    case Kw::AftnNar: m_endnoteStyle = NoteStyle::Arabic; break;
-    case Kw::AftnNalc: m_endnoteStyle = NoteStyle::LowerAlpha; break;
-    case Kw::AftnNauc: m_endnoteStyle = NoteStyle::UpperAlpha; break;
-    case Kw::AftnNrlc: m_endnoteStyle = NoteStyle::LowerRoman; break;
-    case Kw::AftnNruc: m_endnoteStyle = NoteStyle::UpperRoman; break;
-    case Kw::AftnNchi: m_endnoteStyle = NoteStyle::Chicago; break;
+    case Kw::FootnoteStyle: m_footnoteStyle = NoteStyle(keyword.value); break;
+    case Kw::EndnoteStyle: m_endnoteStyle = NoteStyle(keyword.value); break;
+    default: break;
     }
 }
 
