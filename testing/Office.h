@@ -28,3 +28,24 @@ private:
     QString m_soffice;
     QTemporaryDir m_dir;
 };
+
+// What LibreOffice shows of a flat ODF document, one line per thing, for
+// comparing two readings: paragraphs with their alignment, list level and
+// label, page break and named style, then their runs of text with the
+// attributes that show ("[face size colour bg b i u:kind s super|sub caps|
+// smallcaps hidden asian=face complex=face/size]"), with links, notes,
+// comments, bookmarks, fields, pictures (size and a digest of their bytes)
+// and text boxes where they stand; tables with their rows, cells, spans,
+// borders and column widths; sections; the headers and footers of the page
+// styles; the document's title.
+class OdfReading {
+public:
+    explicit OdfReading(const QByteArray& fodt);
+    const QStringList& lines() const { return m_lines; }
+    QString error() const { return m_error; }
+
+private:
+    struct Data;
+    QStringList m_lines;
+    QString m_error;
+};

@@ -1,7 +1,9 @@
 // The RTF writer. A scan of the document first gives the fonts and colours in
-// the order the text first uses them and the run list of every paragraph;
-// then the header and tables are written, and the body after them into the
-// same buffer, reserved from what the scan counted.
+// the order the text first uses them, the run list of every paragraph and the
+// table rows around them; then the header and tables are written, and the
+// body after them into the same buffer, reserved from what the scan counted.
+// The tables a document was read with keep their entries and numbers (what
+// it keeps as RTF refers to them); what the text adds comes after them.
 //
 // Formats are looked at once per format of the document's format collection,
 // not once per run: the control words of a character format and the
@@ -12,10 +14,16 @@
 #include "platform/document/rtf/Rtf.h"
 #include "platform/document/text/Text.h"
 
+#include <QBuffer>
 #include <QHash>
+#include <QImage>
+#include <QPixmap>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextList>
+#include <QTextTable>
+#include <QUrl>
 
 #include <algorithm>
 #include <bit>
@@ -44,37 +52,6 @@ constexpr const char kListTable[] =
 
 // The most one UTF-16 unit can take written: "\u-32768\'xx".
 constexpr qsizetype kMaxEscaped = 12;
-
-struct Attributes {
-    int font = 0;
-    int halfPoints = 24;
-    int colour = 0;  // 0: the default text colour
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strike = false;
-};
-
-// What the body says at the start of a paragraph of one block format.
-struct ParagraphWords {
-    QByteArray pard;      // \pard and the alignment
-    QByteArray bulletPn;  // the \pn group of a bullet paragraph, empty for others
-    QByteArray bulletLs;  // the list reference and indents of a bullet paragraph
-};
-
-// A run of text of one character format, as positions in the document's text.
-struct Run {
-    int position;
-    int length;
-    int words;  // index into Writer::m_words
-};
-
-struct Paragraph {
-    int words;     // index into Writer::m_paragraphWords
-    int firstRun;  // into Writer::m_runs
-    int runCount;
-    int emptyWords;  // the character words of an empty paragraph, -1 when it has text
-};
 
 // What ASCII characters become in text: written as they are, dropped, or
 // replaced by a control symbol.
@@ -240,9 +217,10 @@ private:
 
 // One UTF-16 unit beyond ASCII as RTF: the special characters with control
 // symbols of their own, and everything else as \uN with a Windows-1252 or '?'
-// fall-back (each half of a surrogate pair is a \uN of its own). Needs
+// fall-back (each half of a surrogate pair is a \uN of its own); the
+// fall-back is always '?' in a document of another code page. Needs
 // kMaxEscaped bytes of room.
-void putWide(char16_t c, Output& out)
+void putWide(char16_t c, Output& out, bool windows1252 = true)
 {
     switch (c) {
     case u'\u00A0': out.put("\\~"); return;
@@ -257,7 +235,7 @@ void putWide(char16_t c, Output& out)
     }
     out.put("\\u");
     out.putNumber(c > 0x7FFF ? int(c) - 0x10000 : int(c));
-    const unsigned char fallback = QChar::isSurrogate(c) ? 0 : Text::toWindows1252(c).value_or(0);
+    const unsigned char fallback = QChar::isSurrogate(c) || !windows1252 ? 0 : Text::toWindows1252(c).value_or(0);
     if (fallback) {
         static const char hex[] = "0123456789abcdef";
         out.put("\\'");
@@ -272,13 +250,15 @@ void putWide(char16_t c, Output& out)
 // in each slot: text uses few such characters, and most of them again and again.
 class WideEscapes {
 public:
+    explicit WideEscapes(bool windows1252) : m_windows1252(windows1252) {}
+
     // Needs kEntry bytes of room.
     void put(char16_t c, Output& out)
     {
         Entry& e = m_entries[c % kSlots];
         if (e.character != c) {
             Output bytes(kEntry);
-            putWide(c, bytes);
+            putWide(c, bytes, m_windows1252);
             e.character = c;
             e.length = static_cast<unsigned char>(bytes.size());
             std::memcpy(e.bytes, bytes.data(), size_t(e.length));
@@ -296,6 +276,7 @@ private:
         char bytes[kEntry] = {};
     };
     static constexpr size_t kSlots = 1024;
+    bool m_windows1252;
     Entry m_entries[kSlots];
 };
 
@@ -313,13 +294,13 @@ void putSpecial(char16_t c, Output& out)
 
 // A face name in the font table: escaped like text, with ';' (which ends the
 // entry) as a hex escape, and no line breaks.
-void putFace(QStringView face, Output& out)
+void putFace(QStringView face, Output& out, bool windows1252)
 {
     out.ensure(face.size() * kMaxEscaped);
     for (QChar qc : face) {
         const char16_t c = qc.unicode();
         if (c >= 0x80)
-            putWide(c, out);
+            putWide(c, out, windows1252);
         else if (c == u';')
             out.put("\\'3b");
         else if (kAscii.kind[c] == Ascii::Plain)
@@ -329,64 +310,387 @@ void putFace(QStringView face, Output& out)
     }
 }
 
+// Braces a stretch of RTF opens and does not close (escaped braces and binary
+// data do not count): what closes a field's result after its text.
+int unclosedBraces(QByteArrayView rtf)
+{
+    int depth = 0;
+    for (qsizetype i = 0; i < rtf.size(); ++i) {
+        const char c = rtf[i];
+        if (c == '\\' && i + 1 < rtf.size()) {
+            if (rtf.sliced(i + 1).startsWith("bin")) {
+                qsizetype j = i + 4;
+                qint64 count = 0;
+                while (j < rtf.size() && rtf[j] >= '0' && rtf[j] <= '9' && count < (1 << 30))
+                    count = count * 10 + (rtf[j++] - '0');
+                if (j < rtf.size() && rtf[j] == ' ')
+                    ++j;
+                i = std::min<qsizetype>(rtf.size(), j + qsizetype(count)) - 1;
+                continue;
+            }
+            ++i;
+        } else if (c == '{') {
+            ++depth;
+        } else if (c == '}' && depth > 0) {
+            --depth;
+        }
+    }
+    return depth;
+}
+
+// Text as RTF outside the body: ASCII as it is, the rest as \uN.
+QByteArray escaped(QStringView text)
+{
+    QByteArray out;
+    for (QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c == u'\\' || c == u'{' || c == u'}') {
+            out += '\\';
+            out += char(c);
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += char(c);
+        } else if (c >= 0x80) {
+            out += "\\u" + QByteArray::number(c > 0x7FFF ? int(c) - 0x10000 : int(c)) + '?';
+        }
+    }
+    return out;
+}
+
+// The largest number that follows `word` in a stretch of RTF (\listid12, \ls3).
+int largestNumber(QByteArrayView rtf, QByteArrayView word)
+{
+    int largest = 0;
+    for (qsizetype at = rtf.indexOf(word); at >= 0; at = rtf.indexOf(word, at + 1)) {
+        qsizetype i = at + word.size();
+        int value = 0;
+        bool digits = false;
+        while (i < rtf.size() && rtf[i] >= '0' && rtf[i] <= '9' && value < (1 << 24)) {
+            value = value * 10 + (rtf[i++] - '0');
+            digits = true;
+        }
+        if (digits)
+            largest = std::max(largest, value);
+    }
+    return largest;
+}
+
+// The scripts of a run's text that need fonts of their own.
+enum Scripts : unsigned { RightToLeft = 1, Asian = 2 };
+
+unsigned scriptsOf(const char16_t* text, qsizetype length)
+{
+    unsigned scripts = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = text[i];
+        if (c < 0x0590)
+            continue;
+        if ((c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFE))
+            scripts |= RightToLeft;
+        else if ((c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+                 (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0xD840 && c <= 0xD8BF))  // planes 2 and 3: ideographs
+            scripts |= Asian;
+    }
+    return scripts;
+}
+
+struct Attributes {
+    int font = 0;
+    int halfPoints = 24;
+    int westernFont = -1;  // -1: as font
+    int westernHalfPoints = 0;
+    int colour = -1;  // -1: the automatic text colour
+    int background = -1;
+    bool highlight = false;
+    QByteArray underline;  // the word, empty for none
+    int underlineColour = -1;
+    bool bold = false;
+    bool italic = false;
+    bool strike = false;
+    int script = 0;  // 1 superscript, -1 subscript
+    int caps = 0;    // 1 all capitals, 2 small capitals
+};
+
+// What the body says at the start of a paragraph of one block format.
+struct ParagraphWords {
+    QByteArray pard;      // \pard, the style, the alignment, the table level
+    QByteArray bulletPn;  // the \pntext and \pn groups of a bullet paragraph, empty for others
+    QByteArray list;      // the list reference and indents of a list paragraph
+};
+
+// A run of text of one character format, as positions in the document's text.
+struct Run {
+    int position;
+    int length;
+    int words;     // index into Writer::m_words
+    int fields;    // index into Writer::m_fieldStacks, -1 for none
+    int object;    // index into Writer::m_objectFormats, -1 for text
+    bool grouped;  // written in a group of its own
+};
+
+// How a paragraph ends.
+enum class End : unsigned char { Par, Line, Cell, NestCell, Kept };
+
+struct Paragraph {
+    int words;     // index into Writer::m_paragraphWords
+    int firstRun;  // into Writer::m_runs
+    int runCount;
+    int emptyWords;  // the character words of an empty paragraph, -1 when it has text
+    int container;   // the body or one cell
+    End end = End::Par;
+    int kept = -1;           // into Writer::m_raw: what ends it, for End::Kept
+    bool continued = false;  // goes on the paragraph before after a \line
+};
+
+// The body: paragraphs, and the RTF of table rows between them.
+struct Event {
+    bool paragraph;
+    int index;  // into Writer::m_paragraphs or Writer::m_raw
+};
+
+struct Field {
+    int id;
+    QByteArray prefix;
+    friend bool operator==(const Field&, const Field&) = default;
+};
+
+struct GeneratedList {
+    QTextListFormat format;
+    int level = 0;
+    int listId = 0;
+    int ls = 0;
+};
+
+// Underline words and the Qt style each is shown with.
+QTextCharFormat::UnderlineStyle styleOfUnderlineWord(QByteArrayView word)
+{
+    if (word == "uld" || word == "ulthd")
+        return QTextCharFormat::DotLine;
+    if (word == "uldash" || word == "ulthdash" || word == "ulldash" || word == "ulthldash")
+        return QTextCharFormat::DashUnderline;
+    if (word == "uldashd" || word == "ulthdashd")
+        return QTextCharFormat::DashDotLine;
+    if (word == "uldashdd" || word == "ulthdashdd")
+        return QTextCharFormat::DashDotDotLine;
+    if (word == "ulwave" || word == "ulhwave" || word == "uldbwave")
+        return QTextCharFormat::WaveUnderline;
+    return QTextCharFormat::SingleUnderline;
+}
+
+QByteArray underlineWordOf(QTextCharFormat::UnderlineStyle style)
+{
+    switch (style) {
+    case QTextCharFormat::NoUnderline: return {};
+    case QTextCharFormat::DashUnderline: return "uldash";
+    case QTextCharFormat::DotLine: return "uld";
+    case QTextCharFormat::DashDotLine: return "uldashd";
+    case QTextCharFormat::DashDotDotLine: return "uldashdd";
+    case QTextCharFormat::WaveUnderline:
+    case QTextCharFormat::SpellCheckUnderline: return "ulwave";
+    default: return "ul";
+    }
+}
+
+QByteArray borderWord(QTextFrameFormat::BorderStyle style)
+{
+    switch (style) {
+    case QTextFrameFormat::BorderStyle_Dotted: return "\\brdrdot";
+    case QTextFrameFormat::BorderStyle_Dashed: return "\\brdrdash";
+    case QTextFrameFormat::BorderStyle_Double: return "\\brdrdb";
+    case QTextFrameFormat::BorderStyle_DotDash: return "\\brdrdashd";
+    case QTextFrameFormat::BorderStyle_DotDotDash: return "\\brdrdashdd";
+    case QTextFrameFormat::BorderStyle_Groove: return "\\brdrengrave";
+    case QTextFrameFormat::BorderStyle_Ridge: return "\\brdremboss";
+    case QTextFrameFormat::BorderStyle_Inset: return "\\brdrinset";
+    case QTextFrameFormat::BorderStyle_Outset: return "\\brdroutset";
+    default: return "\\brdrs";
+    }
+}
+
+int levelNfc(QTextListFormat::Style style)
+{
+    switch (style) {
+    case QTextListFormat::ListUpperRoman: return 1;
+    case QTextListFormat::ListLowerRoman: return 2;
+    case QTextListFormat::ListUpperAlpha: return 3;
+    case QTextListFormat::ListLowerAlpha: return 4;
+    case QTextListFormat::ListDisc:
+    case QTextListFormat::ListCircle:
+    case QTextListFormat::ListSquare: return 23;
+    default: return 0;
+    }
+}
+
+constexpr int kTextWidth = 9360;  // twips: a letter page's text, for widths given as shares
+constexpr qreal kTwipsPerPixel = 15;
+
 class Writer {
 public:
     explicit Writer(const QTextDocument& document) : m_document(document)
     {
+        readDocumentTables();
         const QFont font = document.defaultFont();
         m_defaultFace = font.family().isEmpty() ? QStringLiteral("Sans Serif") : font.family();
         m_defaultPoints = font.pointSizeF() > 0 ? font.pointSizeF() : 12.0;
-        fontIndex(m_defaultFace);
+        // The default font of the file read, or the document's own first.
+        if (m_fonts.empty()) {
+            m_defaultFont = fontIndex(m_defaultFace);
+        } else {
+            const int deff = largestNumber(m_headerWords, "\\deff");
+            const bool known =
+                std::any_of(m_fonts.begin(), m_fonts.end(), [deff](const Font& f) { return f.number == deff; });
+            m_defaultFont = known ? deff : m_fonts.front().number;
+        }
     }
 
     QByteArray run();
 
 private:
+    void readDocumentTables();
     void scan();
+    void scanFrame(const QTextFrame* frame, int level);
+    void scanTable(const QTextTable* table, int level);
+    void scanCell(const QTextTableCell& cell, int level);
+    void addBlock(const QTextBlock& block, int level, bool mayBeSkipped);
+    QByteArray rowDefinition(const QTextTable* table, int row, const std::vector<int>& edges);
+    void addRaw(QByteArray raw);
     qsizetype estimate() const;
     void header(Output& out);
+    QByteArray listTables();
     void paragraph(const Paragraph& paragraph, Output& out);
+    void paragraphStart(const ParagraphWords& words, Output& out);
+    // Returns how many of the fields open before stay open; the rest closed.
+    std::size_t setFields(int stack, Output& out);
+    void closeFields(std::size_t keep, Output& out);
+    void object(const QTextCharFormat& format, Output& out);
     void text(QStringView text, Output& out);
     void token(QByteArrayView t, Output& out);
     void endLine(Output& out);
 
-    // The index into m_words of a character format index, -1 when not seen yet.
-    int knownWords(int formatIndex) const;
-    int charWords(int formatIndex, const QTextCharFormat& format);
-    int paragraphWords(const QTextBlock& block);
+    int charWords(int formatIndex, const QTextCharFormat& format, unsigned scripts);
+    int fieldStack(int formatIndex, const QTextCharFormat& format);
+    int paragraphWords(const QTextBlock& block, int level);
+    QByteArray listWords(const QTextBlock& block, QByteArray* bulletPn);
     Attributes attributesOf(const QTextCharFormat& format);
-    QByteArray controlWords(const Attributes& a) const;
+    QByteArray controlWords(const Attributes& a, unsigned scripts) const;
     int fontIndex(const QString& face);
     int colourIndex(QRgb rgb);
 
     const QTextDocument& m_document;
     QString m_defaultFace;
     qreal m_defaultPoints = 12.0;
-    QStringList m_fonts;
+    int m_defaultFont = 0;
+    bool m_windows1252 = true;
+
+    // The tables: the document's own entries first, by their numbers.
+    QByteArray m_headerWords;
+    struct Font {
+        int number;
+        QString face;
+        QByteArray raw;
+    };
+    std::vector<Font> m_fonts;
     QHash<QString, int> m_fontIndex;
-    QList<QRgb> m_colours;
+    int m_nextFont = 0;
+    QList<QColor> m_colours;  // invalid: an automatic entry
     QHash<QRgb, int> m_colourIndex;
-    bool m_anyBullet = false;
+    QByteArray m_stylesheet;
+    // Readers take \plain as black text under a stylesheet: the automatic
+    // colour is said as entry 0 when that entry is the automatic one.
+    bool m_autoColourWord = false;
+    QByteArray m_listTable;
+    QByteArray m_overrideTable;
+    QByteArray m_preamble;
+    QByteArray m_trailer;
+
+    // Lists the document holds without a list of the file behind them.
+    int m_nextListId = 1;
+    int m_nextLs = 1;
+    int m_bulletLs = 0;  // 0 until a bullet needs the list
+    int m_bulletListId = 0;
+    bool m_nestedBullets = false;
+    std::vector<GeneratedList> m_generated;
+    QHash<const QTextList*, int> m_generatedOf;
 
     // The scan's results.
     QString m_text;  // the document's text, indexed by document position
     std::vector<Paragraph> m_paragraphs;
     std::vector<Run> m_runs;
+    std::vector<Event> m_events;
+    QList<QByteArray> m_raw;
+    qsizetype m_rawBytes = 0;
     qsizetype m_textLength = 0;
     qsizetype m_wideCharacters = 0;
+    int m_container = 0;
+    int m_containers = 0;
+    std::vector<QTextCharFormat> m_objectFormats;
 
     // Character control words, each distinct string once, and the index into
     // them of each character format index seen (-1: not seen yet).
     QList<QByteArray> m_words;
     QHash<QByteArray, int> m_wordsIndex;
     std::vector<int> m_wordsOfFormat;
-    // Paragraph words, likewise by block format index.
+    QHash<qint64, int> m_scriptWordsOfFormat;  // formats with scripts of their own
+    // The fields of each character format index (-2: not seen yet).
+    std::vector<int> m_fieldsOfFormat;
+    std::vector<std::vector<Field>> m_fieldStacks;
+    QHash<QString, int> m_linkIds;
+    // Paragraph words, likewise by block format index and table level.
     std::vector<ParagraphWords> m_paragraphWords;
-    std::vector<int> m_paragraphWordsOfFormat;
+    QHash<qint64, int> m_paragraphWordsOfFormat;
 
-    WideEscapes m_wideEscapes;
+    // While the body is written: the fields open, and how many of them were
+    // open when the paragraph's words were written.
+    std::vector<Field> m_open;
+    std::size_t m_openAtParagraph = 0;
+
+    WideEscapes m_wideEscapes{true};
     qsizetype m_lineStart = 0;
 };
+
+void Writer::readDocumentTables()
+{
+    const QTextFrameFormat root = m_document.rootFrame()->frameFormat();
+    if (root.hasProperty(HeaderWordsProperty)) {
+        m_headerWords = root.property(HeaderWordsProperty).toByteArray();
+        const bool otherPage = m_headerWords.contains("\\mac") || m_headerWords.contains("\\pc") ||
+                               (m_headerWords.contains("\\ansicpg") && !m_headerWords.contains("\\ansicpg1252"));
+        m_windows1252 = !otherPage;
+    } else {
+        m_headerWords = "\\ansi\\ansicpg1252\\deff0";
+    }
+    m_wideEscapes = WideEscapes(m_windows1252);
+    const QVariantList fonts = root.property(FontTableProperty).toList();
+    for (const QVariant& entry : fonts) {
+        const QVariantList e = entry.toList();
+        if (e.size() < 3)
+            continue;
+        const int number = e[0].toInt();
+        const QString face = e[1].toString();
+        m_fonts.push_back({number, face, e[2].toByteArray()});
+        if (!m_fontIndex.contains(face))
+            m_fontIndex.insert(face, number);
+        m_nextFont = std::max(m_nextFont, number + 1);
+    }
+    const QVariantList colours = root.property(ColourTableProperty).toList();
+    if (colours.isEmpty()) {
+        m_colours << QColor();  // entry 0: the automatic colour
+    } else {
+        for (const QVariant& v : colours) {
+            const QColor c = v.value<QColor>();
+            if (c.isValid() && !m_colourIndex.contains(c.rgb() | 0xFF000000u))
+                m_colourIndex.insert(c.rgb() | 0xFF000000u, int(m_colours.size()));
+            m_colours << c;
+        }
+    }
+    m_stylesheet = root.property(StylesheetProperty).toByteArray();
+    m_autoColourWord = !m_stylesheet.isEmpty() && !m_colours.isEmpty() && !m_colours.first().isValid();
+    m_listTable = root.property(ListTableProperty).toByteArray();
+    m_overrideTable = root.property(ListOverrideTableProperty).toByteArray();
+    m_preamble = root.property(PreambleProperty).toByteArray();
+    m_trailer = root.property(TrailerProperty).toByteArray();
+    m_nextListId = largestNumber(m_listTable, "\\listid") + 1;
+    m_nextLs = std::max(largestNumber(m_overrideTable, "\\ls"), largestNumber(m_listTable, "\\ls")) + 1;
+}
 
 QByteArray Writer::run()
 {
@@ -394,54 +698,284 @@ QByteArray Writer::run()
     Output out(estimate());
     header(out);
     m_lineStart = out.size();
-    for (const Paragraph& p : m_paragraphs)
-        paragraph(p, out);
+    for (const Event& e : m_events) {
+        if (e.paragraph) {
+            paragraph(m_paragraphs[std::size_t(e.index)], out);
+        } else {
+            closeFields(0, out);
+            token(m_raw[e.index], out);
+            endLine(out);
+        }
+    }
+    closeFields(0, out);
+    if (!m_trailer.isEmpty()) {
+        out.append(m_trailer);
+        out.append("\r\n");
+    }
     out.append("}\r\n");
     return out.take();
 }
 
-// Walks the blocks and their fragments once: fonts and colours get their
-// table indices in the order of first use, and every paragraph its runs.
+// Walks the document once: fonts and colours get their table indices in the
+// order of first use, every paragraph its runs, every table row its RTF.
 void Writer::scan()
 {
     m_text = m_document.toRawText();
-    m_paragraphs.reserve(size_t(m_document.blockCount()));
-    // Blocks follow each other without gaps, and a block's fragments follow
-    // each other from its start: positions are counted, not looked up.
-    int blockPosition = 0;
-    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
-        Paragraph p;
-        p.words = paragraphWords(block);
-        if (!m_paragraphWords[size_t(p.words)].bulletPn.isEmpty())
-            m_anyBullet = true;
-        p.firstRun = int(m_runs.size());
-        int position = blockPosition;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.isValid())
-                continue;
-            const int length = fragment.length();
-            if (length > 0) {
-                int words = knownWords(fragment.charFormatIndex());
-                if (words < 0)
-                    words = charWords(fragment.charFormatIndex(), fragment.charFormat());
-                m_runs.push_back({position, length, words});
-                m_textLength += length;
-            }
-            position += length;
-        }
-        p.runCount = int(m_runs.size()) - p.firstRun;
-        // An empty paragraph keeps the attributes that typing into it would use.
-        p.emptyWords = -1;
-        if (!p.runCount) {
-            p.emptyWords = knownWords(block.charFormatIndex());
-            if (p.emptyWords < 0)
-                p.emptyWords = charWords(block.charFormatIndex(), block.charFormat());
-        }
-        m_paragraphs.push_back(p);
-        blockPosition += block.length();
-    }
     m_wideCharacters = countWide(reinterpret_cast<const char16_t*>(m_text.constData()), m_text.size());
+    m_paragraphs.reserve(size_t(m_document.blockCount()));
+    scanFrame(m_document.rootFrame(), 0);
+}
+
+void Writer::scanFrame(const QTextFrame* frame, int level)
+{
+    for (auto it = frame->begin(); !it.atEnd(); ++it) {
+        if (const QTextFrame* child = it.currentFrame()) {
+            if (const auto* table = qobject_cast<const QTextTable*>(child))
+                scanTable(table, level + 1);
+            else
+                scanFrame(child, level);
+        } else {
+            addBlock(it.currentBlock(), level, true);
+        }
+    }
+}
+
+void Writer::scanTable(const QTextTable* table, int level)
+{
+    const QTextTableFormat format = table->format();
+    const int columns = table->columns();
+    // The edges of the grid: fixed widths as they are, shares of the text's
+    // width, and what is left shared by the columns without a width.
+    const QList<QTextLength> constraints = format.columnWidthConstraints();
+    std::vector<int> widths(std::size_t(columns), -1);
+    int given = 0;
+    int open = 0;
+    for (int c = 0; c < columns; ++c) {
+        const QTextLength length = c < constraints.size() ? constraints[c] : QTextLength();
+        if (length.type() == QTextLength::FixedLength)
+            widths[std::size_t(c)] = qRound(length.rawValue() * kTwipsPerPixel);
+        else if (length.type() == QTextLength::PercentageLength)
+            widths[std::size_t(c)] = qRound(length.rawValue() * kTextWidth / 100);
+        if (widths[std::size_t(c)] >= 0)
+            given += widths[std::size_t(c)];
+        else
+            ++open;
+    }
+    const int share = open ? std::max(360, (kTextWidth - given) / open) : 0;
+    std::vector<int> edges{format.hasProperty(TableLeftProperty) ? format.intProperty(TableLeftProperty) : 0};
+    for (int c = 0; c < columns; ++c)
+        edges.push_back(edges.back() + std::max(1, widths[std::size_t(c)] >= 0 ? widths[std::size_t(c)] : share));
+
+    const QByteArray itap = level > 1 ? "\\itap" + QByteArray::number(level) : QByteArray();
+    for (int r = 0; r < table->rows(); ++r) {
+        const QByteArray definition = rowDefinition(table, r, edges);
+        if (level == 1)
+            addRaw(definition);
+        for (int c = 0; c < columns;) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            const int next = cell.column() + std::max(1, cell.columnSpan());
+            if (!cell.format().boolProperty(PaddingCellProperty)) {
+                if (cell.row() == r)
+                    scanCell(cell, level);
+                else
+                    addRaw("\\pard\\intbl" + itap + (level == 1 ? "\\cell " : "\\nestcell "));
+            }
+            c = std::max(next, c + 1);
+        }
+        if (level == 1)
+            addRaw("\\row ");
+        else
+            addRaw("{\\*\\nesttableprops" + definition + "\\nestrow}{\\nonesttables\\par}");
+    }
+}
+
+QByteArray Writer::rowDefinition(const QTextTable* table, int r, const std::vector<int>& edges)
+{
+    const QTextTableFormat format = table->format();
+    const int columns = table->columns();
+    // A row that starts later than the grid starts at its first cell.
+    int first = 0;
+    while (first < columns && table->cellAt(r, first).format().boolProperty(PaddingCellProperty))
+        first = std::max(first + 1, table->cellAt(r, first).column() + table->cellAt(r, first).columnSpan());
+    const qreal padding = format.cellPadding();
+    QByteArray words = "\\trowd\\trgaph" + QByteArray::number(padding > 0 ? qRound(padding * kTwipsPerPixel) : 108) +
+                       "\\trleft" + QByteArray::number(edges[std::size_t(std::min(first, columns))]);
+    if (format.alignment() & Qt::AlignHCenter)
+        words += "\\trqc";
+    else if (format.alignment() & Qt::AlignRight)
+        words += "\\trqr";
+    const qreal tableBorder = format.border();
+    for (int c = 0; c < columns;) {
+        const QTextTableCell cell = table->cellAt(r, c);
+        const int span = std::max(1, cell.columnSpan());
+        const int next = std::max(cell.column() + span, c + 1);
+        const QTextCharFormat charFormat = cell.format();
+        if (charFormat.boolProperty(PaddingCellProperty)) {
+            c = next;
+            continue;
+        }
+        const QTextTableCellFormat cf = charFormat.toTableCellFormat();
+        if (cell.rowSpan() > 1)
+            words += cell.row() == r ? "\\clvmgf" : "\\clvmrg";
+        if (cf.verticalAlignment() == QTextCharFormat::AlignMiddle)
+            words += "\\clvertalc";
+        else if (cf.verticalAlignment() == QTextCharFormat::AlignBottom)
+            words += "\\clvertalb";
+        struct Side {
+            const char* word;
+            int width;
+            int style;
+            int brush;
+        };
+        static constexpr Side kSides[] = {
+            {"\\clbrdrt", QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderStyle,
+             QTextFormat::TableCellTopBorderBrush},
+            {"\\clbrdrl", QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderStyle,
+             QTextFormat::TableCellLeftBorderBrush},
+            {"\\clbrdrb", QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderStyle,
+             QTextFormat::TableCellBottomBorderBrush},
+            {"\\clbrdrr", QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderStyle,
+             QTextFormat::TableCellRightBorderBrush},
+        };
+        for (const Side& side : kSides) {
+            qreal width = tableBorder;
+            auto style = QTextFrameFormat::BorderStyle_Solid;
+            QColor colour(Qt::black);
+            if (cf.hasProperty(side.width)) {
+                width = cf.doubleProperty(side.width);
+                if (cf.hasProperty(side.style))
+                    style = QTextFrameFormat::BorderStyle(cf.intProperty(side.style));
+                if (cf.hasProperty(side.brush))
+                    colour = cf.brushProperty(side.brush).color();
+            } else if (tableBorder <= 0) {
+                continue;
+            }
+            words += side.word;
+            if (width <= 0 || style == QTextFrameFormat::BorderStyle_None) {
+                words += "\\brdrnone";
+                continue;
+            }
+            words += borderWord(style) + "\\brdrw" +
+                     QByteArray::number(std::clamp(qRound(width * kTwipsPerPixel), 1, 255)) + "\\brdrcf" +
+                     QByteArray::number(colourIndex(colour.rgb()));
+        }
+        if (cf.hasProperty(QTextFormat::BackgroundBrush) && cf.background().style() != Qt::NoBrush)
+            words += "\\clcbpat" + QByteArray::number(colourIndex(cf.background().color().rgb()));
+        words += "\\cellx" + QByteArray::number(edges[std::size_t(std::min(cell.column() + span, columns))]);
+        c = next;
+    }
+    return words;
+}
+
+void Writer::scanCell(const QTextTableCell& cell, int level)
+{
+    const int container = m_container;
+    m_container = ++m_containers;
+    const QTextBlock last = cell.lastCursorPosition().block();
+    for (auto it = cell.begin(); !it.atEnd(); ++it) {
+        if (const QTextFrame* child = it.currentFrame()) {
+            if (const auto* table = qobject_cast<const QTextTable*>(child))
+                scanTable(table, level + 1);
+            else
+                scanFrame(child, level);
+        } else {
+            addBlock(it.currentBlock(), level, it.currentBlock() != last);
+        }
+    }
+    if (!m_events.empty() && m_events.back().paragraph) {
+        Paragraph& p = m_paragraphs[std::size_t(m_events.back().index)];
+        p.end = level == 1 ? End::Cell : End::NestCell;
+    } else {
+        addRaw("\\pard\\intbl" + (level > 1 ? "\\itap" + QByteArray::number(level) : QByteArray()) +
+               (level == 1 ? "\\cell " : "\\nestcell "));
+    }
+    m_container = container;
+}
+
+void Writer::addRaw(QByteArray raw)
+{
+    m_rawBytes += raw.size();
+    m_events.push_back({false, int(m_raw.size())});
+    m_raw.append(std::move(raw));
+}
+
+void Writer::addBlock(const QTextBlock& block, int level, bool mayBeSkipped)
+{
+    const QTextBlockFormat blockFormat = block.blockFormat();
+    if (mayBeSkipped && block.length() <= 1 && blockFormat.boolProperty(SpacerProperty))
+        return;
+    Paragraph p;
+    p.words = paragraphWords(block, level);
+    p.firstRun = int(m_runs.size());
+    p.container = m_container;
+    // A block's fragments follow each other from its start: positions are
+    // counted, not looked up.
+    int position = block.position();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        const int length = fragment.length();
+        if (length > 0) {
+            const int formatIndex = fragment.charFormatIndex();
+            QTextCharFormat format;
+            bool haveFormat = false;
+            const auto formatOf = [&]() -> const QTextCharFormat& {
+                if (!haveFormat) {
+                    format = fragment.charFormat();
+                    haveFormat = true;
+                }
+                return format;
+            };
+            int object = -1;
+            const bool isObject = m_text.at(position) == QChar::ObjectReplacementCharacter &&
+                                  formatOf().objectType() != QTextFormat::NoObject;
+            if (isObject) {
+                object = int(m_objectFormats.size());
+                m_objectFormats.push_back(formatOf());
+            }
+            unsigned scripts = 0;
+            if (!isObject && m_wideCharacters != 0)
+                scripts = scriptsOf(reinterpret_cast<const char16_t*>(m_text.constData()) + position, length);
+            int words = -1;
+            if (scripts == 0 && formatIndex >= 0 && std::size_t(formatIndex) < m_wordsOfFormat.size())
+                words = m_wordsOfFormat[std::size_t(formatIndex)];
+            if (words < 0)
+                words = charWords(formatIndex, formatOf(), scripts);
+            int fields = -2;
+            if (formatIndex >= 0 && std::size_t(formatIndex) < m_fieldsOfFormat.size())
+                fields = m_fieldsOfFormat[std::size_t(formatIndex)];
+            if (fields == -2)
+                fields = fieldStack(formatIndex, formatOf());
+            const bool raised = !isObject && formatOf().verticalAlignment() != QTextCharFormat::AlignNormal;
+            m_runs.push_back({position, length, words, fields, object, raised});
+            if (!isObject)
+                m_textLength += length;
+        }
+        position += length;
+    }
+    p.runCount = int(m_runs.size()) - p.firstRun;
+    // An empty paragraph keeps the attributes that typing into it would use.
+    p.emptyWords = -1;
+    if (!p.runCount)
+        p.emptyWords = charWords(block.charFormatIndex(), block.charFormat(), 0);
+    if (level == 0 && blockFormat.hasProperty(TerminatorProperty)) {
+        p.end = End::Kept;
+        p.kept = int(m_raw.size());
+        QByteArray kept = blockFormat.property(TerminatorProperty).toByteArray();
+        m_rawBytes += kept.size();
+        m_raw.append(std::move(kept));
+    }
+    // A block that goes on the paragraph before it after a line break.
+    if (blockFormat.boolProperty(LineBreakBeforeProperty) && !m_events.empty() && m_events.back().paragraph) {
+        Paragraph& before = m_paragraphs[std::size_t(m_events.back().index)];
+        if (before.container == p.container && before.end == End::Par) {
+            before.end = End::Line;
+            p.continued = true;
+        }
+    }
+    m_events.push_back({true, int(m_paragraphs.size())});
+    m_paragraphs.push_back(p);
 }
 
 // The size of the output, near enough: the tables, every paragraph's words,
@@ -449,66 +983,170 @@ void Writer::scan()
 // a fall-back) and a line end for every 200 bytes.
 qsizetype Writer::estimate() const
 {
-    qsizetype n = 256 + qsizetype(sizeof kListTable);
-    for (const QString& face : m_fonts)
-        n += 32 + face.size() * 4;
+    qsizetype n = 256 + qsizetype(sizeof kListTable) + m_rawBytes + m_stylesheet.size() + m_listTable.size() +
+                  m_overrideTable.size() + m_preamble.size() + m_trailer.size() + m_headerWords.size();
+    for (const Font& f : m_fonts)
+        n += 32 + f.face.size() * 4 + f.raw.size();
     n += m_colours.size() * 32;
     for (const Paragraph& p : m_paragraphs) {
         const ParagraphWords& words = m_paragraphWords[size_t(p.words)];
-        n += words.pard.size() + words.bulletPn.size() + words.bulletLs.size() + 32 + 8;
+        n += words.pard.size() + words.bulletPn.size() + words.list.size() + 32 + 8;
         if (p.emptyWords >= 0)
             n += m_words[p.emptyWords].size();
         for (int i = p.firstRun; i < p.firstRun + p.runCount; ++i)
             n += m_words[m_runs[size_t(i)].words].size() + 1;
     }
+    for (const QTextCharFormat& f : m_objectFormats)
+        n += f.property(RawRtfProperty).toByteArray().size() + 64;
     n += m_textLength + m_wideCharacters * 9;
     return n + n / 90;
 }
 
 void Writer::header(Output& out)
 {
-    out.append("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\r\n{\\fonttbl");
-    for (int i = 0; i < m_fonts.size(); ++i) {
+    out.append("{\\rtf1");
+    out.append(m_headerWords);
+    out.append("\\uc1\r\n{\\fonttbl");
+    for (const Font& f : m_fonts) {
+        if (!f.raw.isEmpty()) {
+            out.append(f.raw);
+            continue;
+        }
         out.append("{\\f");
         out.ensure(32);
-        out.putNumber(i);
+        out.putNumber(f.number);
         out.put("\\fnil\\fcharset0 ");
-        putFace(m_fonts[i], out);
+        putFace(f.face, out, m_windows1252);
         out.append(";}");
     }
-    out.append("}\r\n{\\colortbl;");
-    for (QRgb rgb : m_colours) {
+    out.append("}\r\n{\\colortbl");
+    for (const QColor& c : m_colours) {
         out.ensure(48);
-        out.put("\\red");
-        out.putNumber(qRed(rgb));
-        out.put("\\green");
-        out.putNumber(qGreen(rgb));
-        out.put("\\blue");
-        out.putNumber(qBlue(rgb));
+        if (c.isValid()) {
+            out.put("\\red");
+            out.putNumber(c.red());
+            out.put("\\green");
+            out.putNumber(c.green());
+            out.put("\\blue");
+            out.putNumber(c.blue());
+        }
         out.put(';');
     }
     out.append("}\r\n");
-    if (m_anyBullet)
-        out.append(QByteArrayView(kListTable, qsizetype(sizeof kListTable) - 1));
+    if (!m_stylesheet.isEmpty()) {
+        out.append(m_stylesheet);
+        out.append("\r\n");
+    }
+    out.append(listTables());
+    if (!m_preamble.isEmpty()) {
+        out.append(m_preamble);
+        out.append("\r\n");
+    }
+}
+
+QByteArray Writer::listTables()
+{
+    if (m_listTable.isEmpty() && m_overrideTable.isEmpty() && m_generated.empty() && m_bulletLs == 0)
+        return {};
+    if (m_listTable.isEmpty() && m_overrideTable.isEmpty() && m_generated.empty() && !m_nestedBullets &&
+        m_bulletLs == 1 && m_bulletListId == 1 && m_defaultFont == 0)
+        return QByteArray(kListTable, qsizetype(sizeof kListTable) - 1);
+    QByteArray lists = "{\\*\\listtable" + m_listTable;
+    QByteArray overrides = "{\\*\\listoverridetable" + m_overrideTable;
+    const QByteArray font = QByteArray::number(m_defaultFont);
+    if (m_bulletLs > 0) {
+        lists += "{\\list\\listtemplateid" + QByteArray::number(m_bulletListId);
+        for (int level = 0; level < (m_nestedBullets ? 9 : 1); ++level) {
+            const QByteArray indent = QByteArray::number(200 * (level + 1));
+            lists +=
+                "{\\listlevel\\levelnfc23\\levelnfcn23\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1"
+                "\\levelspace0\\levelindent0{\\leveltext\\leveltemplateid" +
+                QByteArray::number(m_bulletListId * 10 + level) + "\\'01\\u8226\\'95;}{\\levelnumbers;}\\f" + font +
+                "\\fi-200\\li" + indent + "}";
+        }
+        lists += "{\\listname ;}\\listid" + QByteArray::number(m_bulletListId) + "}";
+        overrides += "{\\listoverride\\listid" + QByteArray::number(m_bulletListId) + "\\listoverridecount0\\ls" +
+                     QByteArray::number(m_bulletLs) + "}";
+    }
+    static const char hex[] = "0123456789abcdef";
+    const auto byte = [](int b) { return QByteArray("\\'") + hex[(b >> 4) & 15] + hex[b & 15]; };
+    for (const GeneratedList& g : m_generated) {
+        lists += "{\\list\\listtemplateid" + QByteArray::number(g.listId);
+        for (int level = 0; level < 9; ++level) {
+            const bool own = level == g.level;
+            const int nfc = own ? levelNfc(g.format.style()) : 0;
+            const QString prefix = own ? g.format.numberPrefix() : QString();
+            const QString suffix = own ? g.format.numberSuffix() : QStringLiteral(".");
+            const int start =
+                own && g.format.hasProperty(ListStartProperty) ? g.format.intProperty(ListStartProperty) : 1;
+            const QByteArray text =
+                byte(int(prefix.size() + 1 + suffix.size())) + escaped(prefix) + byte(level) + escaped(suffix);
+            lists += "{\\listlevel\\levelnfc" + QByteArray::number(nfc) + "\\levelnfcn" + QByteArray::number(nfc) +
+                     "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat" + QByteArray::number(start) + "{\\leveltext" +
+                     text + ";}{\\levelnumbers" + byte(int(prefix.size()) + 1) + ";}\\fi-360\\li" +
+                     QByteArray::number(360 * (level + 1)) + "}";
+        }
+        lists += "{\\listname ;}\\listid" + QByteArray::number(g.listId) + "}";
+        overrides += "{\\listoverride\\listid" + QByteArray::number(g.listId) + "\\listoverridecount0\\ls" +
+                     QByteArray::number(g.ls) + "}";
+    }
+    return lists + "}\r\n" + overrides + "}\r\n";
+}
+
+void Writer::paragraphStart(const ParagraphWords& words, Output& out)
+{
+    token(words.pard, out);
+    if (!words.bulletPn.isEmpty()) {
+        // Old readers know bullets as paragraph numbering (\pn) or, older still,
+        // only show the bullet text (\pntext); newer ones use the list table (\ls).
+        token(words.bulletPn, out);
+    }
+    if (!words.list.isEmpty())
+        token(words.list, out);
 }
 
 void Writer::paragraph(const Paragraph& p, Output& out)
 {
     const ParagraphWords& words = m_paragraphWords[size_t(p.words)];
-    token(words.pard, out);
-    if (!words.bulletPn.isEmpty()) {
-        // Old readers know bullets as paragraph numbering (\pn) or, older still,
-        // only show the bullet text (\pntext); newer ones use the list table (\ls).
-        token("{\\pntext\\f0\\'95\\tab}", out);
-        token(words.bulletPn, out);
-        token(words.bulletLs, out);
+    if (!p.continued) {
+        paragraphStart(words, out);
+        m_openAtParagraph = m_open.size();
     }
 
     int current = -1;
     for (int i = p.firstRun; i < p.firstRun + p.runCount; ++i) {
         const Run& r = m_runs[size_t(i)];
+        const std::size_t openBefore = m_open.size();
+        const std::size_t kept = setFields(r.fields, out);
+        if (kept != openBefore || m_open.size() != openBefore) {
+            // A group opened or closed: the character words go again, and the
+            // paragraph's too when they were inside a group that closed.
+            current = -1;
+            if (kept < m_openAtParagraph) {
+                paragraphStart(words, out);
+                m_openAtParagraph = kept;
+            }
+        }
+        const QByteArray& w = m_words[r.words];
+        if (r.object >= 0) {
+            // An object is a group of its own, with the words of its format.
+            for (int n = 0; n < r.length; ++n) {
+                token("{", out);
+                token(w, out);
+                out.append(" ");
+                object(m_objectFormats[std::size_t(r.object)], out);
+                out.append("}");
+            }
+            continue;
+        }
+        // Raised and lowered text goes in a group: readers end the paragraph
+        // at a \super or \sub after \plain outside one.
+        const bool grouped = r.grouped;
+        if (grouped) {
+            token("{", out);
+            current = -1;
+        }
         if (r.words != current) {
-            const QByteArray& w = m_words[r.words];
             // The words and the space that ends them go as one token.
             const qsizetype length = w.size() + 1;
             if (out.size() - m_lineStart + length > kLineLength && out.size() > m_lineStart)
@@ -519,11 +1157,96 @@ void Writer::paragraph(const Paragraph& p, Output& out)
             current = r.words;
         }
         text(QStringView(m_text).mid(r.position, r.length), out);
+        if (grouped) {
+            out.append("}");
+            current = -1;
+        }
     }
     if (p.emptyWords >= 0)
         token(m_words[p.emptyWords], out);
-    token("\\par", out);
-    endLine(out);
+    switch (p.end) {
+    case End::Par: token("\\par", out); break;
+    case End::Line: token("\\line", out); break;
+    case End::Cell:
+        closeFields(0, out);
+        token("\\cell", out);
+        break;
+    case End::NestCell:
+        closeFields(0, out);
+        token("\\nestcell", out);
+        break;
+    case End::Kept:
+        closeFields(0, out);
+        token(m_raw[p.kept], out);
+        break;
+    }
+    if (p.end != End::Line)
+        endLine(out);
+    else
+        out.append(" ");
+}
+
+// Opens and closes fields so that exactly the stack of a run is open.
+std::size_t Writer::setFields(int stack, Output& out)
+{
+    static const std::vector<Field> kNone;
+    const std::vector<Field>& wanted = stack >= 0 ? m_fieldStacks[std::size_t(stack)] : kNone;
+    std::size_t common = 0;
+    while (common < m_open.size() && common < wanted.size() && m_open[common] == wanted[common])
+        ++common;
+    closeFields(common, out);
+    for (std::size_t i = common; i < wanted.size(); ++i) {
+        token(wanted[i].prefix, out);
+        m_open.push_back(wanted[i]);
+    }
+    return common;
+}
+
+void Writer::closeFields(std::size_t keep, Output& out)
+{
+    while (m_open.size() > keep) {
+        const int braces = unclosedBraces(m_open.back().prefix);
+        token(QByteArray(braces, '}'), out);
+        m_open.pop_back();
+    }
+}
+
+// A picture or a piece: the RTF it was read from, or a PNG of a picture made here.
+void Writer::object(const QTextCharFormat& format, Output& out)
+{
+    const QByteArray raw = format.property(RawRtfProperty).toByteArray();
+    if (!raw.isEmpty()) {
+        out.append(raw);
+        return;
+    }
+    if (!format.isImageFormat())
+        return;
+    const QTextImageFormat image = format.toImageFormat();
+    const QVariant resource = m_document.resource(QTextDocument::ImageResource, QUrl(image.name()));
+    QImage picture;
+    if (resource.userType() == QMetaType::QImage)
+        picture = resource.value<QImage>();
+    else if (resource.userType() == QMetaType::QPixmap)
+        picture = resource.value<QPixmap>().toImage();
+    else if (resource.userType() == QMetaType::QByteArray)
+        picture.loadFromData(resource.toByteArray());
+    if (picture.isNull())
+        return;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const qreal width = image.width() > 0 ? image.width() : picture.width();
+    const qreal height = image.height() > 0 ? image.height() : picture.height();
+    QByteArray group = "{\\*\\shppict{\\pict\\pngblip\\picw" + QByteArray::number(picture.width()) + "\\pich" +
+                       QByteArray::number(picture.height()) + "\\picwgoal" +
+                       QByteArray::number(qRound(width * kTwipsPerPixel)) + "\\pichgoal" +
+                       QByteArray::number(qRound(height * kTwipsPerPixel)) + "\r\n";
+    const QByteArray hexData = png.toHex();
+    for (qsizetype at = 0; at < hexData.size(); at += 128)
+        group += hexData.mid(at, 128) + "\r\n";
+    group += "}}";
+    out.append(group);
 }
 
 // Text with its escapes, broken into lines: after each character's bytes, a
@@ -569,37 +1292,120 @@ void Writer::endLine(Output& out)
     m_lineStart = out.size();
 }
 
-int Writer::knownWords(int formatIndex) const
+int Writer::charWords(int formatIndex, const QTextCharFormat& format, unsigned scripts)
 {
-    return formatIndex >= 0 && size_t(formatIndex) < m_wordsOfFormat.size() ? m_wordsOfFormat[size_t(formatIndex)] : -1;
-}
-
-int Writer::charWords(int formatIndex, const QTextCharFormat& format)
-{
-    const QByteArray words = controlWords(attributesOf(format));
+    if (scripts != 0 && formatIndex >= 0) {
+        const qint64 key = qint64(formatIndex) * 4 + scripts;
+        auto known = m_scriptWordsOfFormat.constFind(key);
+        if (known != m_scriptWordsOfFormat.constEnd())
+            return *known;
+    }
+    const QByteArray words = controlWords(attributesOf(format), scripts);
     auto it = m_wordsIndex.constFind(words);
     if (it == m_wordsIndex.constEnd()) {
         it = m_wordsIndex.insert(words, int(m_words.size()));
         m_words.append(words);
     }
     if (formatIndex >= 0) {
-        if (size_t(formatIndex) >= m_wordsOfFormat.size())
-            m_wordsOfFormat.resize(size_t(formatIndex) + 1, -1);
-        m_wordsOfFormat[size_t(formatIndex)] = *it;
+        if (scripts != 0) {
+            m_scriptWordsOfFormat.insert(qint64(formatIndex) * 4 + scripts, *it);
+        } else {
+            if (size_t(formatIndex) >= m_wordsOfFormat.size())
+                m_wordsOfFormat.resize(size_t(formatIndex) + 1, -1);
+            m_wordsOfFormat[size_t(formatIndex)] = *it;
+        }
     }
     return *it;
 }
 
-int Writer::paragraphWords(const QTextBlock& block)
+int Writer::fieldStack(int formatIndex, const QTextCharFormat& format)
+{
+    std::vector<Field> stack;
+    const QVariantList fields = format.property(FieldsProperty).toList();
+    for (qsizetype i = 0; i + 1 < fields.size(); i += 2)
+        stack.push_back({fields[i].toInt(), fields[i + 1].toByteArray()});
+    if (stack.empty() && format.isAnchor() && !format.anchorHref().isEmpty()) {
+        // A link made elsewhere is written as the field a word processor reads.
+        const QString href = format.anchorHref();
+        auto id = m_linkIds.constFind(href);
+        if (id == m_linkIds.constEnd())
+            id = m_linkIds.insert(href, -1 - int(m_linkIds.size()));
+        QString target = href;
+        target.replace(u'"', QStringLiteral("%22"));
+        stack.push_back({*id, "{\\field{\\*\\fldinst HYPERLINK \"" + escaped(target) + "\"}{\\fldrslt "});
+    }
+    int index = -1;
+    if (!stack.empty()) {
+        auto known = std::find(m_fieldStacks.begin(), m_fieldStacks.end(), stack);
+        if (known == m_fieldStacks.end()) {
+            m_fieldStacks.push_back(std::move(stack));
+            index = int(m_fieldStacks.size()) - 1;
+        } else {
+            index = int(known - m_fieldStacks.begin());
+        }
+    }
+    if (formatIndex >= 0) {
+        if (size_t(formatIndex) >= m_fieldsOfFormat.size())
+            m_fieldsOfFormat.resize(size_t(formatIndex) + 1, -2);
+        m_fieldsOfFormat[size_t(formatIndex)] = index;
+    }
+    return index;
+}
+
+QByteArray Writer::listWords(const QTextBlock& block, QByteArray* bulletPn)
+{
+    const QTextList* list = block.textList();
+    const QTextListFormat format = list->format();
+    const QTextBlockFormat blockFormat = block.blockFormat();
+    const bool bullet = levelNfc(format.style()) == 23;
+    const int level = std::clamp(
+        format.hasProperty(ListLevelProperty) ? format.intProperty(ListLevelProperty) : format.indent() - 1, 0, 8);
+    const qreal stored = blockFormat.property(HangingIndentProperty).toReal();
+    const QByteArray twips = QByteArray::number(
+        qRound(std::clamp(stored > 0 ? stored : (bullet ? DefaultHangingIndent : 18.0), 0.5, 1584.0) * 20));
+    int ls = 0;
+    if (format.hasProperty(ListOverrideProperty)) {
+        ls = format.intProperty(ListOverrideProperty);
+    } else if (bullet) {
+        if (m_bulletLs == 0) {
+            m_bulletLs = m_nextLs++;
+            m_bulletListId = m_nextListId++;
+        }
+        if (level > 0)
+            m_nestedBullets = true;
+        ls = m_bulletLs;
+    } else {
+        auto known = m_generatedOf.constFind(list);
+        if (known == m_generatedOf.constEnd()) {
+            GeneratedList g{format, level, m_nextListId++, m_nextLs++};
+            known = m_generatedOf.insert(list, int(m_generated.size()));
+            m_generated.push_back(g);
+        }
+        ls = m_generated[std::size_t(*known)].ls;
+    }
+    const int left = twips.toInt() * (level + 1);
+    if (bullet)
+        *bulletPn = "{\\pntext\\f" + QByteArray::number(m_defaultFont) + "\\'95\\tab}{\\*\\pn\\pnlvlblt\\pnf" +
+                    QByteArray::number(m_defaultFont) + "\\pnindent" + twips + "{\\pntxtb\\'95}}";
+    return "\\ls" + QByteArray::number(ls) + "\\ilvl" + QByteArray::number(level) + "\\fi-" + twips + "\\li" +
+           QByteArray::number(left);
+}
+
+int Writer::paragraphWords(const QTextBlock& block, int level)
 {
     const int formatIndex = block.blockFormatIndex();
-    if (formatIndex >= 0 && size_t(formatIndex) < m_paragraphWordsOfFormat.size() &&
-        m_paragraphWordsOfFormat[size_t(formatIndex)] >= 0)
-        return m_paragraphWordsOfFormat[size_t(formatIndex)];
+    const qint64 key = qint64(formatIndex) * 16 + level;
+    if (formatIndex >= 0) {
+        auto known = m_paragraphWordsOfFormat.constFind(key);
+        if (known != m_paragraphWordsOfFormat.constEnd())
+            return *known;
+    }
 
     const QTextBlockFormat format = block.blockFormat();
     ParagraphWords words;
     words.pard = "\\pard";
+    if (format.hasProperty(StyleProperty))
+        words.pard += "\\s" + QByteArray::number(format.intProperty(StyleProperty));
     const Qt::Alignment align = format.alignment();
     if (align & Qt::AlignHCenter)
         words.pard += "\\qc";
@@ -607,20 +1413,20 @@ int Writer::paragraphWords(const QTextBlock& block)
         words.pard += "\\qr";
     else if (align & Qt::AlignJustify)
         words.pard += "\\qj";
-    if (block.textList()) {
-        const qreal stored = format.property(HangingIndentProperty).toReal();
-        const QByteArray twips =
-            QByteArray::number(qRound(std::clamp(stored > 0 ? stored : DefaultHangingIndent, 0.5, 1584.0) * 20));
-        words.bulletPn = "{\\*\\pn\\pnlvlblt\\pnf0\\pnindent" + twips + "{\\pntxtb\\'95}}";
-        words.bulletLs = "\\ls1\\ilvl0\\fi-" + twips + "\\li" + twips;
-    }
+    if (level > 0)
+        words.pard += "\\intbl";
+    if (level > 1)
+        words.pard += "\\itap" + QByteArray::number(level);
+    if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+        words.pard += "\\pagebb";
+    if (block.textList())
+        words.list = listWords(block, &words.bulletPn);
+    else if (format.indent() > 0)
+        words.pard += "\\li" + QByteArray::number(format.indent() * 360);
     const int index = int(m_paragraphWords.size());
     m_paragraphWords.push_back(std::move(words));
-    if (formatIndex >= 0) {
-        if (size_t(formatIndex) >= m_paragraphWordsOfFormat.size())
-            m_paragraphWordsOfFormat.resize(size_t(formatIndex) + 1, -1);
-        m_paragraphWordsOfFormat[size_t(formatIndex)] = index;
-    }
+    if (formatIndex >= 0)
+        m_paragraphWordsOfFormat.insert(key, index);
     return index;
 }
 
@@ -639,30 +1445,88 @@ Attributes Writer::attributesOf(const QTextCharFormat& format)
                              ? format.fontPointSize()
                              : m_defaultPoints;
     a.halfPoints = std::clamp(qRound(points * 2), 1, 3276);
+    if (format.hasProperty(WesternFontProperty))
+        a.westernFont = fontIndex(format.stringProperty(WesternFontProperty));
+    if (format.hasProperty(WesternSizeProperty))
+        a.westernHalfPoints = std::clamp(qRound(format.doubleProperty(WesternSizeProperty) * 2), 1, 3276);
 
     if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
         a.colour = colourIndex(format.foreground().color().rgb());
+    if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush) {
+        a.background = colourIndex(format.background().color().rgb());
+        a.highlight = format.boolProperty(HighlightProperty);
+    }
     a.bold = format.fontWeight() >= QFont::DemiBold;
     a.italic = format.fontItalic();
-    a.underline = format.fontUnderline() || (format.hasProperty(QTextFormat::TextUnderlineStyle) &&
-                                             format.underlineStyle() != QTextCharFormat::NoUnderline);
+    QTextCharFormat::UnderlineStyle underline = QTextCharFormat::NoUnderline;
+    if (format.hasProperty(QTextFormat::TextUnderlineStyle))
+        underline = format.underlineStyle();
+    else if (format.fontUnderline())
+        underline = QTextCharFormat::SingleUnderline;
+    if (underline != QTextCharFormat::NoUnderline) {
+        const QByteArray kind = format.property(UnderlineKindProperty).toByteArray();
+        a.underline = !kind.isEmpty() && styleOfUnderlineWord(kind) == underline ? kind : underlineWordOf(underline);
+        if (format.hasProperty(QTextFormat::TextUnderlineColor) && format.underlineColor().isValid())
+            a.underlineColour = colourIndex(format.underlineColor().rgb());
+    }
     a.strike = format.fontStrikeOut();
+    if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+        a.script = 1;
+    else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
+        a.script = -1;
+    if (format.fontCapitalization() == QFont::AllUppercase)
+        a.caps = 1;
+    else if (format.fontCapitalization() == QFont::SmallCaps)
+        a.caps = 2;
     return a;
 }
 
-QByteArray Writer::controlWords(const Attributes& a) const
+QByteArray Writer::controlWords(const Attributes& a, unsigned scripts) const
 {
-    QByteArray w = "\\plain\\f" + QByteArray::number(a.font) + "\\fs" + QByteArray::number(a.halfPoints);
-    if (a.colour)
+    const QByteArray font = QByteArray::number(a.font);
+    const QByteArray size = QByteArray::number(a.halfPoints);
+    QByteArray w = "\\plain";
+    if (scripts) {
+        // Right-to-left and Asian text is shown in the face and size of its
+        // script class (the associated words); the text around keeps its own
+        // face, and, for right-to-left text, its size (a size after \\fs
+        // holds for Asian text too).
+        const QByteArray western = QByteArray::number(a.westernFont >= 0 ? a.westernFont : a.font);
+        const QByteArray westernSize =
+            QByteArray::number(!(scripts & Asian) && a.westernHalfPoints > 0 ? a.westernHalfPoints : a.halfPoints);
+        w += "\\rtlch\\af" + font + "\\afs" + size + "\\ltrch";
+        if (scripts & Asian)
+            w += "\\hich\\af" + western + "\\loch\\f" + western + "\\fs" + westernSize + "\\dbch\\af" + font;
+        else
+            w += "\\dbch\\af" + font + "\\hich\\af" + western + "\\loch\\f" + western + "\\fs" + westernSize;
+    } else {
+        w += "\\f" + font + "\\fs" + size;
+    }
+    if (a.colour >= 0)
         w += "\\cf" + QByteArray::number(a.colour);
+    else if (m_autoColourWord)
+        w += "\\cf0";
     if (a.bold)
         w += "\\b";
     if (a.italic)
         w += "\\i";
-    if (a.underline)
-        w += "\\ul";
+    if (!a.underline.isEmpty()) {
+        w += '\\' + a.underline;
+        if (a.underlineColour >= 0)
+            w += "\\ulc" + QByteArray::number(a.underlineColour);
+    }
     if (a.strike)
         w += "\\strike";
+    if (a.script > 0)
+        w += "\\super";
+    else if (a.script < 0)
+        w += "\\sub";
+    if (a.caps == 1)
+        w += "\\caps";
+    else if (a.caps == 2)
+        w += "\\scaps";
+    if (a.background >= 0)
+        w += (a.highlight ? "\\highlight" : "\\chcbpat") + QByteArray::number(a.background);
     return w;
 }
 
@@ -671,10 +1535,10 @@ int Writer::fontIndex(const QString& face)
     auto it = m_fontIndex.constFind(face);
     if (it != m_fontIndex.constEnd())
         return *it;
-    const int index = int(m_fonts.size());
-    m_fonts.append(face);
-    m_fontIndex.insert(face, index);
-    return index;
+    const int number = m_nextFont++;
+    m_fonts.push_back({number, face, QByteArray()});
+    m_fontIndex.insert(face, number);
+    return number;
 }
 
 int Writer::colourIndex(QRgb rgb)
@@ -683,8 +1547,8 @@ int Writer::colourIndex(QRgb rgb)
     auto it = m_colourIndex.constFind(rgb);
     if (it != m_colourIndex.constEnd())
         return *it;
-    m_colours.append(rgb);
     const int index = int(m_colours.size());
+    m_colours.append(QColor::fromRgb(rgb));
     m_colourIndex.insert(rgb, index);
     return index;
 }

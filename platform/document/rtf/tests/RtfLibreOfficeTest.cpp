@@ -295,8 +295,8 @@ QList<ParagraphDescription> peerDocument()
 
 // The text of a flat ODF document as the word processor shows it, in reading
 // order: paragraphs separated by '\n', a line break ending a paragraph, a
-// text box's paragraphs standing on their own where the box is anchored (the
-// paragraph around it goes on after them), and a note's mark without its body.
+// text box's text where the box is anchored (its paragraphs joined by
+// spaces), and a note's mark without its body.
 class ShownText {
 public:
     explicit ShownText(const QByteArray& xml)
@@ -316,29 +316,29 @@ public:
                            name == u"svg:desc") {
                     x.skipCurrentElement();
                     m_elements.removeLast();
+                } else if (name == u"draw:text-box") {
+                    m_boxes.append(QStringList());
                 } else if (name == u"text:p" || name == u"text:h") {
-                    if (!m_open.isEmpty() && !m_open.last().text.isEmpty()) {
-                        m_paragraphs << m_open.last().text;
-                        m_open.last().text.clear();
-                    }
-                    if (!m_open.isEmpty())
-                        m_open.last().split = true;
-                    m_open.append(Open{});
+                    if (!m_boxes.isEmpty())
+                        m_boxes.last().append(QString());
+                    else
+                        m_open.append(QString());
                 } else if (name == u"text:s") {
                     append(QString(std::max(1, x.attributes().value(QLatin1String("text:c")).toInt()), u' '));
                 } else if (name == u"text:tab") {
                     append(QStringLiteral("\t"));
-                } else if (name == u"text:line-break" && !m_open.isEmpty()) {
-                    m_paragraphs << m_open.last().text;
-                    m_open.last().text.clear();
+                } else if (name == u"text:line-break" && m_boxes.isEmpty() && !m_open.isEmpty()) {
+                    m_paragraphs << m_open.last();
+                    m_open.last().clear();
                 }
             } else if (x.isEndElement()) {
                 if (!m_elements.isEmpty())
                     m_elements.removeLast();
-                if ((name == u"text:p" || name == u"text:h") && !m_open.isEmpty()) {
-                    const Open closed = m_open.takeLast();
-                    if (!closed.text.isEmpty() || !closed.split)
-                        m_paragraphs << closed.text;
+                if (name == u"draw:text-box" && !m_boxes.isEmpty()) {
+                    const QString box = m_boxes.takeLast().join(u' ');
+                    append(box);
+                } else if ((name == u"text:p" || name == u"text:h") && m_boxes.isEmpty() && !m_open.isEmpty()) {
+                    m_paragraphs << m_open.takeLast();
                 }
             } else if (x.isCharacters() && body && !m_elements.isEmpty() && !m_elements.last().startsWith(u"draw:") &&
                        m_elements.last() != u"text:note") {
@@ -352,17 +352,16 @@ public:
     QString error() const { return m_error; }
 
 private:
-    struct Open {
-        QString text;
-        bool split = false;  // a text box's paragraphs ended the text before them
-    };
     void append(const QString& text)
     {
-        if (!m_open.isEmpty())
-            m_open.last().text += text;
+        if (!m_boxes.isEmpty() && !m_boxes.last().isEmpty())
+            m_boxes.last().last() += text;
+        else if (m_boxes.isEmpty() && !m_open.isEmpty())
+            m_open.last() += text;
     }
     QStringList m_elements;
-    QList<Open> m_open;
+    QStringList m_open;
+    QList<QStringList> m_boxes;
     QStringList m_paragraphs;
     QString m_error;
 };
@@ -489,7 +488,7 @@ void RtfLibreOfficeTest::readsLineBreaksAndJustifiedTextFromLibreOffice()
     Rtf::read(rtf, document);
     QCOMPARE(RtfTest::dump(document),
              QStringLiteral("C|[DejaVu Sans 11]first line\nC|[DejaVu Sans 11]second line\n"
-                            "L|[DejaVu Sans 11 b]justified\n"
+                            "J|[DejaVu Sans 11 b]justified\n"
                             "R|[DejaVu Serif 13 #010203]tab\tand\nR|[DejaVu Serif 13 #010203]break"));
 }
 
@@ -524,7 +523,7 @@ void RtfLibreOfficeTest::readsWhatLibreOfficeWritesFromHtml()
                             "R|[DejaVu Serif 9]after break\ttab café € Ж\u00A0—–“”\n"
                             "L•%1|[DejaVu Sans 10]bullet one\n"
                             "L•%1|[DejaVu Sans 10 #0000ff i]bullet two\n"
-                            "L|[DejaVu Sans 10]justified")
+                            "J|[DejaVu Sans 10]justified")
                  .arg(bulletIndent));
 }
 

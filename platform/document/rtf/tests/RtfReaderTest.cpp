@@ -37,8 +37,10 @@ QString invariantViolation(const QTextDocument& document)
             if (QChar::isLowSurrogate(c) && !(i > 0 && QChar::isHighSurrogate(text[i - 1].unicode())))
                 return QStringLiteral("lone low surrogate in block %1").arg(block.blockNumber());
         }
-        if (block.textList() && block.textList()->format().style() != QTextListFormat::ListDisc)
-            return QStringLiteral("list that is not a bullet list");
+        const auto style = block.textList() ? block.textList()->format().style() : QTextListFormat::ListDisc;
+        if (style != QTextListFormat::ListDisc &&
+            (style > QTextListFormat::ListDecimal || style < QTextListFormat::ListUpperRoman))
+            return QStringLiteral("list of a style the reader does not make");
     }
     return {};
 }
@@ -104,7 +106,7 @@ void RtfReaderTest::reads_data()
     QTest::newRow("page break ends a paragraph that has text") << QByteArray("{\\rtf1 a\\page b\\par\\page c}") << "L|[- 12]a\nL|[- 12]b\nL|[- 12]c";
     QTest::newRow("unicode paragraph and line separators are breaks") << QByteArray("{\\rtf1 a\\u8232?b\\u8233?c}") << "L|[- 12]a\nL|[- 12]b\nL|[- 12]c";
     QTest::newRow("control characters are dropped") << QByteArray("{\\rtf1 a\x01\x1f\x7f" "b\\'00\\'07c}") << "L|[- 12]abc";
-    QTest::newRow("table cells become tabs, rows paragraphs") << QByteArray("{\\rtf1 \\trowd\\cellx1000\\cellx2000 a\\cell b\\cell\\row c}") << "L|[- 12]a\tb\nL|[- 12]c";
+    QTest::newRow("cells and rows without table marks on their paragraphs") << QByteArray("{\\rtf1 \\trowd\\cellx1000\\cellx2000 a\\cell b\\cell\\row c}") << "table 1x2\ncell 0,0\n  L|[- 12]a\ncell 0,1\n  L|[- 12]b\nend table\nL|[- 12]c";
 
     // --- code pages and Unicode -----------------------------------------
     QTest::newRow("default code page is Windows-1252") << QByteArray("{\\rtf1 \\'80\\'e9\\'9f\\'85}") << QString::fromUtf8("L|[- 12]€éŸ…");
@@ -137,32 +139,40 @@ void RtfReaderTest::reads_data()
 
     // --- character attributes -------------------------------------------
     QTest::newRow("attributes on and off") << QByteArray("{\\rtf1{\\fonttbl{\\f0\\froman Times;}{\\f1\\fswiss\\fprq2 Arial{\\*\\panose 020b0604020202020204}" "{\\*\\falt Helvetica};}}\\f1\\fs28\\b\\i\\ul\\strike all\\b0\\i0\\ulnone\\strike0  none\\fs21 half}") << "L|[Arial 14 bius]all[Arial 14] none[Arial 10.5]half";
-    QTest::newRow("underline kinds") << QByteArray("{\\rtf1 \\uldb a\\ul0 b\\ulw c\\ulnone d\\ulwave e\\ulc5\\ul0 f}") << "L|[- 12 u]a[- 12]b[- 12 u]c[- 12]d[- 12 u]e[- 12]f";
+    QTest::newRow("underline kinds") << QByteArray("{\\rtf1 \\uldb a\\ul0 b\\ulw c\\ulnone d\\ulwave e\\ulc5\\ul0 f}") << "L|[- 12 u ul:uldb]a[- 12]b[- 12 u ul:ulw]c[- 12]d[- 12 u ul:wave]e[- 12]f";
+    QTest::newRow("underline kinds Qt shows") << QByteArray("{\\rtf1 \\uld a\\uldash b\\uldashd c\\uldashdd d\\ulthd e\\ul f}") << "L|[- 12 u ul:dot]a[- 12 u ul:dash]b[- 12 u ul:dashdot]c[- 12 u ul:dashdotdot]d" "[- 12 u ul:dot ul:ulthd]e[- 12 u]f";
     QTest::newRow("colour table with auto entries") << QByteArray("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;;\\red0\\green0\\blue255;}" "\\cf1 r\\cf2 a\\cf3 b\\cf9 z\\cf0 n}") << "L|[- 12 #ff0000]r[- 12]a[- 12 #0000ff]b[- 12]zn";
-    QTest::newRow("colour table whose first entry is a colour") << QByteArray("{\\rtf1{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue0;}a\\cf1 b}") << "L|[- 12 #000000]a[- 12 #ff0000]b";
+    QTest::newRow("text without a colour has the automatic one, whatever entry 0 is") << QByteArray("{\\rtf1{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue0;}a\\cf1 b\\cf0 c\\plain d}") << "L|[- 12]a[- 12 #ff0000]b[- 12 #000000]c[- 12]d";
+    QTest::newRow("highlighting and shading") << QByteArray("{\\rtf1{\\colortbl;\\red255\\green255\\blue0;\\red0\\green255\\blue0;}\\highlight1 h\\highlight0 n" "\\chcbpat2 s\\chcbpat0  \\cb1 b}") << "L|[- 12 bg#ffff00]h[- 12]n[- 12 bg#00ff00]s[- 12] [- 12 bg#ffff00]b";
+    QTest::newRow("raised and lowered text, capitals") << QByteArray("{\\rtf1 E=mc{\\super 2} H{\\sub 2}O \\caps c\\caps0 \\scaps s\\scaps0  x\\super y\\nosupersub z}") << "L|[- 12]E=mc[- 12 super]2[- 12] H[- 12 sub]2[- 12]O [- 12 caps]c[- 12 smallcaps]s[- 12] x" "[- 12 super]y[- 12]z";
     QTest::newRow("default font and plain") << QByteArray("{\\rtf1\\deff1{\\fonttbl{\\f0 Alpha;}{\\f1 Beta;}}\\f0\\fs40\\b x\\plain y}") << "L|[Alpha 20 b]x[Beta 12]y";
     QTest::newRow("old font table without groups") << QByteArray("{\\rtf1{\\fonttbl\\f0\\fswiss Arial;\\f1\\froman Times;}\\f1 t\\f0 a}") << "L|[Times 12]t[Arial 12]a";
     QTest::newRow("groups scope character attributes") << QByteArray("{\\rtf1 a{\\b b{\\i c}d}e}") << "L|[- 12]a[- 12 b]b[- 12 bi]c[- 12 b]d[- 12]e";
     QTest::newRow("pard keeps character attributes") << QByteArray("{\\rtf1\\qc\\b a\\par\\pard b}") << "C|[- 12 b]a\nL|[- 12 b]b";
-    QTest::newRow("hidden text is not shown") << QByteArray("{\\rtf1 a{\\v hidden}b}") << "L|[- 12]ab";
+    QTest::newRow("hidden text is kept, not shown") << QByteArray("{\\rtf1 a{\\v hidden}b}") << "L|[- 12]a{hidden}b";
 
     // --- paragraphs -------------------------------------------------------
-    QTest::newRow("alignment") << QByteArray("{\\rtf1 \\ql l\\par\\qc c\\par\\qr r\\par\\qj j\\par}") << "L|[- 12]l\nC|[- 12]c\nR|[- 12]r\nL|[- 12]j";
+    QTest::newRow("alignment") << QByteArray("{\\rtf1 \\ql l\\par\\qc c\\par\\qr r\\par\\qj j\\par}") << "L|[- 12]l\nC|[- 12]c\nR|[- 12]r\nJ|[- 12]j";
     QTest::newRow("groups scope paragraph properties") << QByteArray("{\\rtf1{\\qr a\\par}b}") << "R|[- 12]a\nL|[- 12]b";
     QTest::newRow("properties in force at the paragraph end apply") << QByteArray("{\\rtf1 a\\qc\\par\\pard b}") << "C|[- 12]a\nL|[- 12]b";
 
     // --- destinations -----------------------------------------------------
-    QTest::newRow("skipped destinations") << QByteArray("{\\rtf1{\\info{\\title T}{\\author A}}{\\stylesheet{\\s0 Normal;}}{\\*\\unknown x{y}}" "{\\*\\generator G;}{\\pict\\pngblip 89504e}{\\object{\\objdata 0102}{\\result shown}}" "{\\header H}{\\footnote F}{\\*\\bkmkstart b}a}") << "L|[- 12]a";
-    QTest::newRow("field result is kept, instruction skipped") << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt {\\ul link}}} after}") << "L|[- 12 u]link[- 12] after";
-    QTest::newRow("footnote and endnote marks are kept, their notes skipped") << QByteArray("{\\rtf1 Text{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} note one}, more{\\super\\chftn" "{\\*\\footnote\\ftnalt\\chftn\\pard end note}}, last{\\super\\chftn}{\\footnote two}.}") << "L|[- 12]Text1, morei, last2.";
-    QTest::newRow("note numbering styles and starts") << QByteArray("{\\rtf1\\ftnnalc\\aftnnruc\\ftnstart26\\aftnstart4 a\\chftn{\\footnote x}b\\chftn{\\footnote x}" "c\\chftn{\\footnote\\ftnalt x}}") << QString::fromUtf8("L|[- 12]azbaacIV");
-    QTest::newRow("symbol note marks") << QByteArray("{\\rtf1\\ftnnchi " + QByteArray("x\\chftn{\\footnote n}").repeated(6) + "}") << QString::fromUtf8("L|[- 12]x*x†x‡x§x**x††");
-    QTest::newRow("custom note marks are text") << QByteArray("{\\rtf1 word{\\super a1}{\\footnote{\\super a1} the note} after}") << "L|[- 12]worda1 after";
-    QTest::newRow("page number symbol shows the first page, a page field its result") << QByteArray("{\\rtf1 Page {\\chpgn} of {\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 3}}}") << "L|[- 12]Page 1 of 3";
-    QTest::newRow("shape text becomes paragraphs where the shape is") << QByteArray("{\\rtf1 Before {\\shp{\\*\\shpinst\\shpleft0\\shptop0{\\sp{\\sn shapeType}{\\sv 202}}" "{\\shptxt\\pard\\qc In the box\\par second\\par}}{\\shprslt{\\*\\do\\dobxcolumn{\\dptxbx" "{\\dptxbxtext\\pard In the box\\par}}}}}after\\par next}") << "L|[- 12]Before \nC|[- 12]In the box\nC|[- 12]second\nL|[- 12]after\nL|[- 12]next";
-    QTest::newRow("shape text at a paragraph's end adds no empty paragraph") << QByteArray("{\\rtf1 a{\\shp{\\*\\shpinst{\\shptxt\\b b}}}\\par c{\\shp{\\*\\shpinst{\\shptxt d\\par}}}}") << "L|[- 12]a\nL|[- 12 b]b\nL|[- 12]c\nL|[- 12]d";
-    QTest::newRow("shape without text keeps its paragraph whole") << QByteArray("{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv {\\pict\\pngblip 00}}}}{\\shprslt{\\pict 00}}}b" "{\\*\\shppict{\\pict 00}}{\\nonshppict{\\pict 00}}c}") << "L|[- 12]abc";
-    QTest::newRow("shape text inside a skipped destination stays skipped") << QByteArray("{\\rtf1 a{\\header{\\shp{\\*\\shpinst{\\shptxt h}}}}b}") << "L|[- 12]ab";
+    QTest::newRow("destinations the editor does not show are kept") << QByteArray("{\\rtf1{\\info{\\title T}{\\author A}}{\\stylesheet{\\s0 Normal;}}{\\*\\unknown x{y}}" "{\\*\\generator G;}{\\pict\\pngblip 89504e}{\\object{\\objdata 0102}{\\result shown}}" "{\\header H}{\\footnote F}{\\*\\bkmkstart b}a}") << "L|[- 12]{image 32x32}[- 12 field]shown[- 12]{note}a";
+    QTest::newRow("link field: its result is a link") << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt {\\ul link}}} after}") << "L|[- 12 u link:http://x]link[- 12] after";
+    QTest::newRow("link to a bookmark, and a link field with its instruction in groups") << QByteArray("{\\rtf1 {\\field{\\*\\fldinst {\\b HYPERLINK }{\\\\l \"mark\" \\\\o \"tip\"}}{\\fldrslt a}}" "{\\field{\\*\\fldinst HYPERLINK \"C:\\\\\\\\dir\\\\\\\\f.txt\"}{\\fldrslt b}}}") << "L|[- 12 link:#mark]a[- 12 link:C:\\dir\\f.txt]b";
+    QTest::newRow("a field's result is text of the field") << QByteArray("{\\rtf1 {\\field{\\*\\fldinst DATE}{\\fldrslt 1 May}} x}") << "L|[- 12 field]1 May[- 12] x";
+    QTest::newRow("a field without a result is kept as a piece") << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst PAGE}{\\fldrslt }}b{\\field{\\*\\fldinst TOC}}c}") << "L|[- 12]a{piece}b{piece}c";
+    QTest::newRow("a symbol field without a result shows its character") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f0 a{\\field{\\*\\fldinst SYMBOL 183 \\\\f " "\"Symbol\" " "\\\\s 10}{\\fldrslt }}b{\\field{\\*\\fldinst SYMBOL 8364 \\\\u}}c}") << QString::fromUtf8("L|[Arial 12]a[Symbol 12 field]•[Arial 12]b[Arial 12 field]€[Arial 12]c");
+    QTest::newRow("footnote and endnote marks are kept, their notes skipped") << QByteArray("{\\rtf1 Text{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} note one}, more{\\super\\chftn" "{\\*\\footnote\\ftnalt\\chftn\\pard end note}}, last{\\super\\chftn}{\\footnote two}.}") << "L|[- 12]Text[- 12 super]{note 1}[- 12], more[- 12 super]{note i}[- 12], last[- 12 super]{note 2}[- 12].";
+    QTest::newRow("note numbering styles and starts") << QByteArray("{\\rtf1\\ftnnalc\\aftnnruc\\ftnstart26\\aftnstart4 a\\chftn{\\footnote x}b\\chftn{\\footnote x}" "c\\chftn{\\footnote\\ftnalt x}}") << QString::fromUtf8("L|[- 12]a{note z}b{note aa}c{note IV}");
+    QTest::newRow("symbol note marks") << QByteArray("{\\rtf1\\ftnnchi " + QByteArray("x\\chftn{\\footnote n}").repeated(6) + "}") << QString::fromUtf8("L|[- 12]x{note *}x{note †}x{note ‡}x{note §}x{note **}x{note ††}");
+    QTest::newRow("custom note marks are text") << QByteArray("{\\rtf1 word{\\super a1}{\\footnote{\\super a1} the note} after}") << "L|[- 12]word[- 12 super]a1[- 12]{note} after";
+    QTest::newRow("a comment: author, mark and text are one piece") << QByteArray("{\\rtf1 x{\\*\\atnid A}{\\*\\atnauthor Ann}\\chatn{\\*\\annotation{\\*\\atndate 0}A remark} y}") << "L|[- 12]x{comment} y";
+    QTest::newRow("page number symbol shows the first page, a page field its result") << QByteArray("{\\rtf1 Page {\\chpgn} of {\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 3}}}") << "L|[- 12]Page {piece 1} of [- 12 field]3";
+    QTest::newRow("a text box is a piece that shows its text") << QByteArray("{\\rtf1 Before {\\shp{\\*\\shpinst\\shpleft0\\shptop0{\\sp{\\sn shapeType}{\\sv 202}}" "{\\shptxt\\pard\\qc In the box\\par second\\par}}{\\shprslt{\\*\\do\\dobxcolumn{\\dptxbx" "{\\dptxbxtext\\pard In the box\\par}}}}}after\\par next}") << "L|[- 12]Before {box In the box\nsecond}after\nL|[- 12]next";
+    QTest::newRow("text boxes at a paragraph's end") << QByteArray("{\\rtf1 a{\\shp{\\*\\shpinst{\\shptxt\\b b}}}\\par c{\\shp{\\*\\shpinst{\\shptxt d\\par}}}}") << "L|[- 12]a{box b}\nL|[- 12]c{box d}";
+    QTest::newRow("pictures of shapes and of both picture forms") << QByteArray("{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv {\\pict\\pngblip 00}}}}{\\shprslt{\\pict 00}}}b" "{\\*\\shppict{\\pict 00}}{\\nonshppict{\\pict 00}}c}") << "L|[- 12]a{image 32x32}b{piece}c";
+    QTest::newRow("shape text inside a kept destination stays in it") << QByteArray("{\\rtf1 a{\\header{\\shp{\\*\\shpinst{\\shptxt h}}}}b}") << "L|[- 12]a{piece}b";
     QTest::newRow("unknown group without star shows its text") << QByteArray("{\\rtf1 {\\foo bar}}") << "L|[- 12]bar";
     QTest::newRow("binary data in the body") << QByteArray("{\\rtf1 a\\bin3 {}}b}") << "L|[- 12]ab";
     QTest::newRow("binary data in a skipped group") << QByteArray("{\\rtf1 {\\*\\blob \\bin4 }}{x}a}") << "L|[- 12]a";
@@ -170,8 +180,8 @@ void RtfReaderTest::reads_data()
 
     // --- bullets ----------------------------------------------------------
     QTest::newRow("old-style bullets") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\pard{\\pntext\\f1\\'b7\\tab}" "{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}\\fi-200\\li200 one\\par" "{\\pntext\\f1\\'b7\\tab}two\\par\\pard three\\par}") << "L•10|[Arial 12]one\nL•10|[Arial 12]two\nL|[Arial 12]three";
-    QTest::newRow("old-style numbering keeps its shown number") << QByteArray("{\\rtf1 \\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}\\fi-360\\li360 " "one\\par}") << "L|[- 12]1.\tone";
-    QTest::newRow("list table bullets with hanging indent") << QByteArray("{\\rtf1{\\*\\listtable{\\list\\listtemplateid7{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}" "{\\levelnumbers;}\\fi-360\\li720}{\\listlevel\\levelnfc0{\\leveltext\\'02\\'01.;}{\\levelnumbers\\'01;}" "}" "\\listid99}}{\\*\\listoverridetable{\\listoverride\\listid99\\listoverridecount0\\ls3}}" "\\pard{\\listtext \\u8226 ?\\tab}\\ls3\\ilvl0\\fi-370\\li720\\qc one\\par" "\\pard{\\listtext 1.\\tab}\\ls3\\ilvl1 sub\\par\\pard after}") << "C•18.5|[- 12]one\nL|[- 12]1.\tsub\nL|[- 12]after";
+    QTest::newRow("old-style numbering keeps its shown number") << QByteArray("{\\rtf1 \\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}\\fi-360\\li360 " "one\\par}") << "L#1.@0|[- 12]one";
+    QTest::newRow("list table bullets with hanging indent") << QByteArray("{\\rtf1{\\*\\listtable{\\list\\listtemplateid7{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}" "{\\levelnumbers;}\\fi-360\\li720}{\\listlevel\\levelnfc0{\\leveltext\\'02\\'01.;}{\\levelnumbers\\'01;}" "}" "\\listid99}}{\\*\\listoverridetable{\\listoverride\\listid99\\listoverridecount0\\ls3}}" "\\pard{\\listtext \\u8226 ?\\tab}\\ls3\\ilvl0\\fi-370\\li720\\qc one\\par" "\\pard{\\listtext 1.\\tab}\\ls3\\ilvl1 sub\\par\\pard after}") << "C•18.5|[- 12]one\nL#1.@1|[- 12]sub\nL|[- 12]after";
     QTest::newRow("list level without number is no bullet") << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc255{\\leveltext\\'00;}}\\listid2}}" "{\\*\\listoverridetable{\\listoverride\\listid2\\ls2}}{\\listtext\\tab}\\ls2 x}") << "L|[- 12]x";
     QTest::newRow("list paragraph without list table is a bullet with the default indent") << QByteArray("{\\rtf1 {\\listtext \\'95\\tab}\\ls1 x\\par}") << "L•10|[- 12]x";
     QTest::newRow("list table wins over old-style numbering") << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc23}\\listid5}}" "{\\*\\listoverridetable{\\listoverride\\listid5\\ls1}}" "{\\*\\pn\\pnlvlbody\\pndec}\\ls1\\fi-100 x}") << "L•5|[- 12]x";

@@ -124,7 +124,7 @@ void RtfWriterTest::writesAlignment()
              "\\pard\\qr\\plain\\f1\\fs24 r\\par\r\n\\pard\\qj\\plain\\f1\\fs24 j\\par\r\n}\r\n");
     QTextDocument again;
     Rtf::read(Rtf::write(document), again);
-    QCOMPARE(RtfTest::dump(again), QStringLiteral("L|[Arial 12]l\nC|[Arial 12]c\nR|[Arial 12]r\nL|[Arial 12]j"));
+    QCOMPARE(RtfTest::dump(again), QStringLiteral("L|[Arial 12]l\nC|[Arial 12]c\nR|[Arial 12]r\nJ|[Arial 12]j"));
 }
 
 void RtfWriterTest::isDeterministic()
@@ -236,15 +236,16 @@ void RtfWriterTest::writesOneRunForFormatsThatLookAlike()
     QTextDocument document;
     document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 12));
     QTextCursor cursor(&document);
-    QTextCharFormat shaded;
-    shaded.setBackground(QColor(255, 255, 0));
+    // Letter spacing is no attribute of RTF text here.
+    QTextCharFormat spaced;
+    spaced.setFontLetterSpacing(150);
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
     cursor.insertText(QStringLiteral("a"), QTextCharFormat());
-    cursor.insertText(QStringLiteral("b"), shaded);
+    cursor.insertText(QStringLiteral("b"), spaced);
     cursor.insertText(QStringLiteral("c"), bold);
-    cursor.insertText(QStringLiteral("d"), shaded);
-    cursor.insertBlock(QTextBlockFormat(), shaded);
+    cursor.insertText(QStringLiteral("d"), spaced);
+    cursor.insertBlock(QTextBlockFormat(), spaced);
     cursor.insertText(QStringLiteral("e"), QTextCharFormat());
     QCOMPARE(bodyOf(Rtf::write(document)),
              "\\pard\\plain\\f0\\fs24 ab\\plain\\f0\\fs24\\b c\\plain\\f0\\fs24 d\\par\r\n"
