@@ -1,15 +1,20 @@
 #include "platform/document/DocumentControl.h"
 
 #include "platform/document/DocumentLayout.h"
+#include "platform/document/rtf/Rtf.h"
 #include "platform/document/text/Text.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDesktopServices>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextFrame>
 #include <QTextLayout>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -38,11 +43,22 @@ QString cutToRoom(const QString& text, int room)
     return text.left(i);
 }
 
+// Every break as CR LF: paragraph and line separators, and the marks Qt puts
+// where a table cell starts and a table ends.
 QString withCrLf(QString raw)
 {
     raw.replace(kParagraphSeparator, QStringLiteral("\r\n"));
     raw.replace(kLineSeparator, QStringLiteral("\r\n"));
+    raw.replace(QChar(0xFDD0), QStringLiteral("\r\n"));
+    raw.replace(QChar(0xFDD1), QStringLiteral("\r\n"));
     return raw;
+}
+
+// A link the desktop can open: one with a scheme, not a bookmark of the document.
+QUrl openableLink(const QString& href)
+{
+    const QUrl url(href);
+    return url.isValid() && !url.scheme().isEmpty() ? url : QUrl();
 }
 
 bool isLocalFileDrop(const QMimeData* source)
@@ -260,6 +276,81 @@ void DocumentControl::syncLineCounts(int upToQtPosition) const
         m_staleLines = false;
 }
 
+QString DocumentControl::toolTipAt(const QPoint& point) const
+{
+    const QString href = anchorAt(point);
+    if (!href.isEmpty()) {
+        if (openableLink(href).isEmpty())
+            return href;
+        return QStringLiteral("%1\nCtrl+click to open the link").arg(href);
+    }
+    // An object on either side of the position nearest to the point, when
+    // the point is on it.
+    const QTextCursor at = cursorForPosition(point);
+    for (const auto move : {QTextCursor::NextCharacter, QTextCursor::PreviousCharacter}) {
+        QTextCursor object = at;
+        if (!object.movePosition(move, QTextCursor::KeepAnchor) ||
+            object.selectedText() != QString(QChar::ObjectReplacementCharacter))
+            continue;
+        QTextCursor start(document());
+        start.setPosition(object.selectionStart());
+        QTextCursor end(document());
+        end.setPosition(object.selectionEnd());
+        const QRect from = cursorRect(start);
+        const QRect to = cursorRect(end);
+        const QRect area(QPoint(from.left(), std::min(from.top(), to.top())),
+                         QPoint(std::max(from.left(), to.left()), std::max(from.bottom(), to.bottom())));
+        if (!area.adjusted(-2, -2, 2, 2).contains(point))
+            continue;
+        // The format of the character before the end: the object's.
+        const QString tip = Rtf::toolTip(end.charFormat());
+        if (!tip.isEmpty())
+            return tip;
+    }
+    return {};
+}
+
+bool DocumentControl::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = toolTipAt(viewport()->mapFrom(this, help->pos()));
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), tip, this);
+        }
+        return true;
+    }
+    return QTextEdit::event(event);
+}
+
+void DocumentControl::showLinkPointer(bool overLink)
+{
+    if (overLink)
+        viewport()->setCursor(Qt::PointingHandCursor);
+    else
+        viewport()->setCursor(Qt::IBeamCursor);
+}
+
+void DocumentControl::mouseMoveEvent(QMouseEvent* event)
+{
+    QTextEdit::mouseMoveEvent(event);
+    showLinkPointer((event->modifiers() & Qt::ControlModifier) &&
+                    !openableLink(anchorAt(event->position().toPoint())).isEmpty());
+}
+
+void DocumentControl::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTextEdit::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !(event->modifiers() & Qt::ControlModifier))
+        return;
+    const QUrl link = openableLink(anchorAt(event->position().toPoint()));
+    if (!link.isEmpty())
+        QDesktopServices::openUrl(link);
+}
+
 void DocumentControl::resizeEvent(QResizeEvent* event)
 {
     QTextEdit::resizeEvent(event);
@@ -386,7 +477,25 @@ int DocumentControl::caretPosition() const
 
 QString DocumentControl::selectedText() const
 {
-    return withCrLf(textCursor().selectedText());
+    const QTextCursor cursor = textCursor();
+    if (document()->rootFrame()->childFrames().isEmpty())
+        return withCrLf(cursor.selectedText());
+    // Qt leaves out the marks between the cells of a selection across a
+    // table, and its start and end become those of whole cells: the text of
+    // each block between anchor and caret, with a break between them.
+    const int from = std::min(cursor.anchor(), cursor.position());
+    const int to = std::max(cursor.anchor(), cursor.position());
+    QString selected;
+    for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        if (block.position() > from)
+            selected += QStringLiteral("\r\n");
+        const int start = std::max(from, block.position()) - block.position();
+        const int end = std::min(to, block.position() + block.length() - 1) - block.position();
+        if (end > start)
+            selected += block.text().mid(start, end - start);
+    }
+    return selected;
 }
 
 int DocumentControl::roomForInsertion() const

@@ -6,8 +6,14 @@
 // the two characters CR LF, in the text read back and in selections alike.
 // Inside, the QTextDocument keeps one separator per paragraph and never holds a
 // line separator (U+2028) inside a paragraph: every soft break becomes a
-// paragraph break. The mapping between the two position models costs one or
-// two lookups in the document's block tree, never a scan of the text.
+// paragraph break. A table's cells are paragraphs too: the start of each cell
+// and the end of the table are breaks like any other. The mapping between the
+// two position models costs one or two lookups in the document's block tree,
+// never a scan of the text.
+//
+// Links open with Ctrl+click (the pointer shows a hand while Ctrl is held over
+// one); a link, a note, a comment or a text box shows its target or its text
+// as a tool tip.
 
 #include <QPointer>
 #include <QTextCursor>
@@ -81,11 +87,18 @@ public:
     // Local files are never inserted: the main window opens what is dropped.
     bool canInsertFromMimeData(const QMimeData* source) const override;
 
+    // The tool tip of what is under a point of the viewport: a link's target,
+    // a note's or a comment's text, a text box's; empty for anything else.
+    QString toolTipAt(const QPoint& point) const;
+
 signals:
     // After every change of the read-only state, whoever made it.
     void readOnlyChanged(bool readOnly);
 
 protected:
+    bool event(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -101,6 +114,7 @@ private:
     DocumentLayout* ownLayout() const;
     void followCaretInPieces();
     bool moveInPieces(QKeyEvent* event);
+    void showLinkPointer(bool overLink);
 
     // Characters (in editor positions) that may still be inserted in place of
     // the current selection.

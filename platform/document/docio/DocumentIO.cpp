@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <QStringList>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -19,6 +20,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -33,6 +35,9 @@ public:
     TextFileFormat format;
     bool rtf = false;
     FileStamp stamp;
+    // The notice of a plain-text save that left something out, once per document.
+    bool toldPlainText = false;
+    QString plainTextNotice;
 };
 
 DocumentFileState* findState(const DocumentControl& control)
@@ -160,6 +165,40 @@ void setRichContent(DocumentControl& control, const Rtf::Content& content)
     document.setUndoRedoEnabled(undo);
 }
 
+// The text of a plain-text save: cells as lines, objects left out.
+QString plainTextOf(const QTextDocument& document)
+{
+    QString raw = document.toRawText();
+    if (raw.contains(QChar(0xFDD0)) || raw.contains(QChar(0xFDD1)) || raw.contains(QChar::ObjectReplacementCharacter)) {
+        raw.replace(QChar(0xFDD0), QChar::ParagraphSeparator);
+        raw.replace(QChar(0xFDD1), QChar::ParagraphSeparator);
+        raw.remove(QChar::ObjectReplacementCharacter);
+    }
+    return raw;
+}
+
+QString noticeFor(const Rtf::RichContent& dropped)
+{
+    QStringList parts;
+    if (dropped.formatting)
+        parts << QStringLiteral("formatting");
+    if (dropped.tables)
+        parts << QStringLiteral("tables");
+    if (dropped.pictures)
+        parts << QStringLiteral("pictures");
+    // "notes and links" stands for the pieces, fields and headers too.
+    if (dropped.pieces)
+        parts << QStringLiteral("notes and links");
+    QString list = parts.takeLast();
+    if (!parts.isEmpty())
+        list =
+            parts.join(QStringLiteral(", ")) + (dropped.pieces ? QStringLiteral(", ") : QStringLiteral(" and ")) + list;
+    return QStringLiteral(
+               "The document was saved as plain text, without its %1. Save it under a name "
+               "ending in .rtf to keep them.")
+        .arg(list);
+}
+
 void writeFile(const QString& path, TConversion& conversion, const QByteArray& bytes)
 {
     // Only a regular file is replaced; a FIFO or a device is refused before
@@ -239,6 +278,8 @@ void loadFromFile(DocumentControl& control, const QString& path)
     }
     s.rtf = read.rich;
     s.stamp = read.stamp;
+    s.toldPlainText = false;
+    s.plainTextNotice.clear();
     resetEditing(control);
 }
 
@@ -276,7 +317,7 @@ void saveToFile(DocumentControl& control, const QString& path, bool asRtf)
     TextFileFormat written = s.format;
     if (!asRtf) {
         // The raw text, separators and all, spares the copy with CR LF breaks.
-        EncodedText encoded = encodePlainText(control.document()->toRawText(), s.format);
+        EncodedText encoded = encodePlainText(plainTextOf(*control.document()), s.format);
         bytes = std::move(encoded.bytes);
         written = encoded.format;
     } else {
@@ -286,6 +327,18 @@ void saveToFile(DocumentControl& control, const QString& path, bool asRtf)
     s.format = written;
     s.rtf = asRtf;
     s.stamp = fileStampOf(path);
+    if (!asRtf && !s.toldPlainText) {
+        const Rtf::RichContent dropped = Rtf::richContent(*control.document());
+        if (dropped.any()) {
+            s.plainTextNotice = noticeFor(dropped);
+            s.toldPlainText = true;
+        }
+    }
+}
+
+QString takePlainTextNotice(DocumentControl& control)
+{
+    return std::exchange(state(control).plainTextNotice, QString());
 }
 
 void newDocument(DocumentControl& control)
@@ -295,6 +348,8 @@ void newDocument(DocumentControl& control)
     s.format = TextFileFormat{};
     s.rtf = false;
     s.stamp = FileStamp{};
+    s.toldPlainText = false;
+    s.plainTextNotice.clear();
     resetEditing(control);
 }
 

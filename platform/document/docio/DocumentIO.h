@@ -80,7 +80,8 @@ void readDiscarded(const QString& path);
 // written, keeping the permissions of the file it replaces. When the folder
 // refuses the temporary file beside it, a file that may be written is written
 // in place, its old content kept aside until then (InPlaceSave.h). The
-// modified flag is left to the caller.
+// modified flag is left to the caller. As plain text, table cells are lines
+// and pictures and pieces (notes, comments) are left out.
 // Throws CannotCreateFileError (also for a target that exists and is not a
 // regular file), or "Failed to Save Stream".
 void saveToFile(DocumentControl& control, const QString& path);
@@ -90,5 +91,11 @@ void saveToFile(DocumentControl& control, const QString& path, bool asRtf);
 // Clears all text and formatting for a new document: unmodified, no undo
 // steps, written as UTF-8 with LF.
 void newDocument(DocumentControl& control);
+
+// What the user is to be told after the document was saved as plain text
+// while it holds what plain text cannot (formatting, tables, pictures, notes
+// and the like): the first such save of each document loaded or made new
+// tells it once; empty otherwise. Taking it clears it.
+QString takePlainTextNotice(DocumentControl& control);
 
 }  // namespace DocumentIO

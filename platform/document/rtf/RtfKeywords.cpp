@@ -69,7 +69,7 @@ constexpr WordEntry kWords[] = {
     {"caps", Kw::Caps}, {"scaps", Kw::Scaps}, {"af", Kw::Af}, {"afs", Kw::Afs}, {"ab", Kw::Ab}, {"ai", Kw::Ai},
     {"loch", Kw::Loch}, {"hich", Kw::Hich}, {"dbch", Kw::Dbch}, {"rtlch", Kw::Rtlch}, {"ltrch", Kw::Ltrch},
     {"cs", Kw::Cs},
-    {"pard", Kw::Pard}, {"s", Kw::S}, {"ql", Kw::Ql}, {"qc", Kw::Qc}, {"qr", Kw::Qr}, {"qj", Kw::Qj},
+    {"pard", Kw::Pard}, {"s", Kw::S}, {"sbasedon", Kw::SBasedOn}, {"ql", Kw::Ql}, {"qc", Kw::Qc}, {"qr", Kw::Qr}, {"qj", Kw::Qj},
     {"qd", Kw::Qj}, {"qt", Kw::Qj}, {"qk", Kw::Qj}, {"fi", Kw::Fi}, {"ls", Kw::Ls}, {"ilvl", Kw::Ilvl},
     {"intbl", Kw::InTable}, {"itap", Kw::Itap}, {"pagebb", Kw::PageBreakBefore},
     {"pnlvlblt", Kw::PnLvlBlt}, {"pnlvlbody", Kw::PnLvlBody}, {"pnlvl", Kw::PnLvl}, {"pnlvlcont", Kw::PnLvlCont},

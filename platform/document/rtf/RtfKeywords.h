@@ -72,7 +72,7 @@ enum class Kw : std::uint8_t {
     Plain, F, Fs, Cf, Cb, Highlight, ChCbPat, B, I, Ul, UlNone, Ulc, Strike, V, Super, Sub, NoSuperSub, Caps,
     Scaps, Af, Afs, Ab, Ai, Loch, Hich, Dbch, Rtlch, Ltrch, Cs,
     // paragraph formatting
-    Pard, S, Ql, Qc, Qr, Qj, Fi, Ls, Ilvl, InTable, Itap, PageBreakBefore,
+    Pard, S, SBasedOn, Ql, Qc, Qr, Qj, Fi, Ls, Ilvl, InTable, Itap, PageBreakBefore,
     PnLvlBlt, PnLvlBody, PnLvlCont, PnLvl, PnStyle, PnStart,
     // entries of the font, colour and list tables
     FCharset, Cpg, Red, Green, Blue, ListId, LevelNfc, LevelStartAt,

@@ -167,6 +167,10 @@ RichContent richContent(const QTextDocument& document)
                 found.formatting = true;
         }
     }
+    // Headers and footers are kept with the document's first section.
+    const QByteArray preamble = document.rootFrame()->frameFormat().property(PreambleProperty).toByteArray();
+    if (preamble.contains("\\header") || preamble.contains("\\footer"))
+        found.pieces = true;
     const QList<QTextFrame*> frames = document.rootFrame()->childFrames();
     for (QTextFrame* frame : frames) {
         if (qobject_cast<QTextTable*>(frame))

@@ -610,6 +610,7 @@ private:
     void put(QStringView text);
     void putChar(char16_t c) { put(QStringView(&c, 1)); }
     void route(QStringView text);
+    void appendText(QStringView text);
     void appendRun(const RunKey& key, QStringView text);
     void levelTextChar(char16_t c);
 
@@ -1017,7 +1018,7 @@ void Reader::plainText()
                 route(u"\uFFFD");
             }
             bodyBegins();
-            appendRun(currentKey(), QString::fromLatin1(m_data + start, m_pos - start));
+            appendText(QString::fromLatin1(m_data + start, m_pos - start));
             return;
         }
     }
@@ -1198,37 +1199,7 @@ void Reader::route(QStringView text)
             hiddenText(text);
             return;
         }
-        const RunKey key = currentKey();
-        if (m_st.ch.rtlFont < 0 && m_st.ch.rtlHalfPoints <= 0) {
-            appendRun(key, text);
-            return;
-        }
-        // Right-to-left characters take their own font and size.
-        RunKey rtl = key;
-        rtl.westernFont = key.westernFont >= 0 ? key.westernFont : key.font;
-        rtl.westernHalfPoints = key.westernHalfPoints > 0 ? key.westernHalfPoints : key.halfPoints;
-        if (m_st.ch.rtlFont >= 0)
-            rtl.font = m_st.ch.rtlFont;
-        if (m_st.ch.rtlHalfPoints > 0)
-            rtl.halfPoints = m_st.ch.rtlHalfPoints;
-        if (rtl.westernFont == rtl.font)
-            rtl.westernFont = -1;
-        if (rtl.westernHalfPoints == rtl.halfPoints)
-            rtl.westernHalfPoints = 0;
-        qsizetype start = 0;
-        bool inRtl = false;
-        for (qsizetype i = 0; i <= text.size(); ++i) {
-            // Neutral characters go with the script before them.
-            const char16_t c = i < text.size() ? text[i].unicode() : 0;
-            const bool strongRtl = i < text.size() && isRightToLeft(c);
-            const bool strongLtr = i < text.size() && !strongRtl && QChar::isLetterOrNumber(c);
-            if (i == text.size() || (strongRtl && !inRtl) || (strongLtr && inRtl)) {
-                if (i > start)
-                    appendRun(inRtl ? rtl : key, text.sliced(start, i - start));
-                start = i;
-                inRtl = strongRtl || (!strongLtr && inRtl);
-            }
-        }
+        appendText(text);
         break;
     }
     case Dest::Capture: {
@@ -1250,6 +1221,45 @@ void Reader::route(QStringView text)
             levelTextChar(c.unicode());
         break;
     default: break;
+    }
+}
+
+// Text in the body: right-to-left characters take their script's face and
+// size; characters of neither direction go with the run before them.
+void Reader::appendText(QStringView text)
+{
+    const RunKey key = currentKey();
+    if (m_st.ch.rtlFont < 0 && m_st.ch.rtlHalfPoints <= 0) {
+        appendRun(key, text);
+        return;
+    }
+    RunKey rtl = key;
+    rtl.westernFont = key.westernFont >= 0 ? key.westernFont : key.font;
+    rtl.westernHalfPoints = key.westernHalfPoints > 0 ? key.westernHalfPoints : key.halfPoints;
+    if (m_st.ch.rtlFont >= 0)
+        rtl.font = m_st.ch.rtlFont;
+    if (m_st.ch.rtlHalfPoints > 0)
+        rtl.halfPoints = m_st.ch.rtlHalfPoints;
+    if (rtl.westernFont == rtl.font)
+        rtl.westernFont = -1;
+    if (rtl.westernHalfPoints == rtl.halfPoints)
+        rtl.westernHalfPoints = 0;
+    if (rtl == key) {
+        appendRun(key, text);
+        return;
+    }
+    bool inRtl = !m_runs.empty() && m_runs.back().object < 0 && m_runs.back().key == rtl;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const char16_t c = i < text.size() ? text[i].unicode() : 0;
+        const bool strongRtl = i < text.size() && isRightToLeft(c);
+        const bool strongLtr = i < text.size() && !strongRtl && QChar::isLetterOrNumber(c);
+        if (i == text.size() || (strongRtl && !inRtl) || (strongLtr && inRtl)) {
+            if (i > start)
+                appendRun(inRtl ? rtl : key, text.sliced(start, i - start));
+            start = i;
+            inRtl = strongRtl || (!strongLtr && inRtl);
+        }
     }
 }
 
@@ -1618,6 +1628,10 @@ void Reader::paragraphWord(Kw kw, bool hasParam, int param, char16_t value)
     case Kw::S:
         if (dest == Dest::Text)
             applyStyle(param, false);
+        break;
+    case Kw::SBasedOn:
+        if (dest == Dest::StyleEntry)
+            m_st.basedOn = param;
         break;
     case Kw::Ql: para.align = Align::Left, para.given |= AlignBit; break;
     case Kw::Qj: para.align = Align::Justify, para.given |= AlignBit; break;

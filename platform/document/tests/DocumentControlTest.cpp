@@ -1,12 +1,16 @@
 #include "platform/document/DocumentControl.h"
+#include "platform/document/rtf/Rtf.h"
 #include "testing/TestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QHelpEvent>
 #include <QMimeData>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolTip>
 
 class DocumentControlTest : public QObject {
     Q_OBJECT
@@ -15,6 +19,9 @@ private slots:
     void positionsCountBreaksAsTwo_data();
     void positionsCountBreaksAsTwo();
     void mappingRoundTripsAtEveryPosition();
+    void tableCellsAndTableEndsAreBreaks();
+    void linksOpenWithCtrlClickAndTellTheirTarget();
+    void notesAndCommentsShowTheirTextAsToolTips();
     void selectionSpanningBreaks();
     void selectionClampsAndSelectsToEnd();
     void replaceSelectionLeavesCaretAfterText();
@@ -91,6 +98,104 @@ void DocumentControlTest::mappingRoundTripsAtEveryPosition()
     }
     for (int qt = 0; qt < control.document()->characterCount(); ++qt)
         QCOMPARE(control.toQtPosition(control.toEditorPosition(qt)), qt);
+}
+
+namespace {
+
+// Records the links the desktop is asked to open.
+class LinkRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+// The viewport point in the middle of the character at a Qt position.
+QPoint pointOf(const DocumentControl& control, int qtPosition)
+{
+    QTextCursor before(control.document());
+    before.setPosition(qtPosition);
+    QTextCursor after(control.document());
+    after.setPosition(qtPosition + 1);
+    const QRect a = control.cursorRect(before);
+    const QRect b = control.cursorRect(after);
+    return QPoint((a.left() + b.left()) / 2, a.center().y());
+}
+
+QString toolTipAt(const DocumentControl& control, int qtPosition)
+{
+    return control.toolTipAt(pointOf(control, qtPosition));
+}
+
+}  // namespace
+
+void DocumentControlTest::tableCellsAndTableEndsAreBreaks()
+{
+    DocumentControl control;
+    Rtf::read("{\\rtf1 before\\par\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\par c\\cell\\row\\pard after}",
+              *control.document());
+    QCOMPARE(control.text(), QStringLiteral("before\r\na\r\nb\r\nc\r\nafter"));
+    QCOMPARE(control.textLength(), int(control.text().size()));
+    for (int qt = 0; qt < control.document()->characterCount(); ++qt)
+        QCOMPARE(control.toQtPosition(control.toEditorPosition(qt)), qt);
+    // Within a cell, and across the whole table (Qt makes a selection from
+    // one cell into another one of whole cells).
+    control.setSelection(11, 15);
+    QCOMPARE(control.selectedText(), QStringLiteral("b\r\nc"));
+    control.setSelection(3, control.textLength() - 2);
+    QCOMPARE(control.selectedText(), QStringLiteral("ore\r\na\r\nb\r\nc\r\naft"));
+}
+
+void DocumentControlTest::linksOpenWithCtrlClickAndTellTheirTarget()
+{
+    LinkRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
+    DocumentControl control;
+    control.resize(400, 200);
+    control.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&control));
+    Rtf::read(
+        "{\\rtf1 See {\\field{\\*\\fldinst HYPERLINK \"https://example.org/x\"}{\\fldrslt the site}} and "
+        "{\\field{\\*\\fldinst HYPERLINK \\\\l \"mark\"}{\\fldrslt a bookmark}}.}",
+        *control.document());
+
+    const QPoint onLink = pointOf(control, 6);
+    QTest::mouseClick(control.viewport(), Qt::LeftButton, Qt::NoModifier, onLink);
+    QVERIFY(recorder.opened.isEmpty());
+    QTest::mouseClick(control.viewport(), Qt::LeftButton, Qt::ControlModifier, onLink);
+    QCOMPARE(recorder.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/x"))});
+    // A bookmark of the document is no address to open.
+    QTest::mouseClick(control.viewport(), Qt::LeftButton, Qt::ControlModifier, pointOf(control, 20));
+    QCOMPARE(recorder.opened.size(), 1);
+    QVERIFY(toolTipAt(control, 6).contains(QStringLiteral("https://example.org/x")));
+    QCOMPARE(toolTipAt(control, 20), QStringLiteral("#mark"));
+    QCOMPARE(toolTipAt(control, 1), QString());
+    // Shown when the mouse rests on it.
+    const QPoint point = control.viewport()->mapTo(&control, onLink);
+    QHelpEvent help(QEvent::ToolTip, point, control.mapToGlobal(point));
+    QApplication::sendEvent(&control, &help);
+    QVERIFY(QToolTip::text().contains(QStringLiteral("https://example.org/x")));
+    QToolTip::hideText();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+void DocumentControlTest::notesAndCommentsShowTheirTextAsToolTips()
+{
+    DocumentControl control;
+    control.resize(400, 200);
+    control.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&control));
+    Rtf::read(
+        "{\\rtf1 Noted{\\super\\chftn}{\\footnote\\pard The note.} and commented{\\*\\atnauthor Ann}\\chatn"
+        "{\\*\\annotation A remark} here.}",
+        *control.document());
+    const QString text = control.document()->toRawText();
+    const int note = int(text.indexOf(QChar::ObjectReplacementCharacter));
+    const int comment = int(text.indexOf(QChar::ObjectReplacementCharacter, note + 1));
+    QCOMPARE(toolTipAt(control, note), QStringLiteral("The note."));
+    QCOMPARE(toolTipAt(control, comment), QStringLiteral("Ann: A remark"));
+    QCOMPARE(toolTipAt(control, 2), QString());
 }
 
 void DocumentControlTest::selectionSpanningBreaks()

@@ -166,6 +166,7 @@ private slots:
     void nameDecidesHowAFileIsWritten_data();
     void nameDecidesHowAFileIsWritten();
     void rtfSavedThenLoadedKeepsTextAndFormatting();
+    void plainTextSaveOfARichDocumentTellsOnce();
     void loadReplacesTheDocumentAndResetsEditing();
     void eachLoadDecidesTheWrapAfresh_data();
     void eachLoadDecidesTheWrapAfresh();
@@ -332,6 +333,33 @@ void DocumentIOTest::rtfSavedThenLoadedKeepsTextAndFormatting()
     QCOMPARE(formatAt(doc, big).fontUnderline(), true);
     QCOMPARE(doc.findBlock(big).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     QCOMPARE(doc.firstBlock().blockFormat().alignment() & Qt::AlignHCenter, Qt::Alignment());
+}
+
+void DocumentIOTest::plainTextSaveOfARichDocumentTellsOnce()
+{
+    writeBytes(path("rich.rtf"),
+               "{\\rtf1 {\\b bold}\\par\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row\\pard"
+               "{\\pict\\wmetafile8\\picw100\\pich100 0100} x{\\super\\chftn}{\\footnote note}\\par}");
+    DocumentControl control;
+    DocumentIO::loadFromFile(control, path("rich.rtf"));
+    DocumentIO::saveToFile(control, path("rich.txt"));
+    // The cells are lines; the picture and the note are not text.
+    QCOMPARE(readBytes(path("rich.txt")), QByteArray("bold\na\nb\n x"));
+    const QString notice = DocumentIO::takePlainTextNotice(control);
+    QVERIFY2(notice.contains(QStringLiteral("without its formatting, tables, pictures, notes and links.")),
+             qPrintable(notice));
+    QCOMPARE(DocumentIO::takePlainTextNotice(control), QString());
+    // Once per document; RTF saves and plain documents say nothing.
+    DocumentIO::saveToFile(control, path("again.txt"));
+    DocumentIO::saveToFile(control, path("rich-saved.rtf"));
+    QCOMPARE(DocumentIO::takePlainTextNotice(control), QString());
+    DocumentIO::loadFromFile(control, path("rich.rtf"));
+    DocumentIO::saveToFile(control, path("rich.rtf.txt"));
+    QVERIFY(!DocumentIO::takePlainTextNotice(control).isEmpty());
+    DocumentIO::newDocument(control);
+    control.setText(QStringLiteral("plain words"));
+    DocumentIO::saveToFile(control, path("plain.txt"));
+    QCOMPARE(DocumentIO::takePlainTextNotice(control), QString());
 }
 
 void DocumentIOTest::loadReplacesTheDocumentAndResetsEditing()

@@ -4,6 +4,7 @@
 #include "testing/DocumentDump.h"
 #include "testing/RichDocument.h"
 
+#include <QImage>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -36,7 +37,150 @@ private slots:
     void breaksLinesWhereTheyFill_data();
     void breaksLinesWhereTheyFill();
     void writesOneRunForFormatsThatLookAlike();
+    void whatItReadsItWritesAndReadsBack();
+    void writesTheKeptRtfWhereItWas();
+    void writesTableRowsWithTheirCells();
+    void writesLinksAndPicturesMadeElsewhere();
+    void closesAFieldAfterItsLastText();
 };
+
+namespace {
+
+// One of each construct the document holds, as another program writes it.
+const char kConstructs[] =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times;}{\\f2 Hebrew;}}"
+    "{\\colortbl;\\red255\\green0\\blue0;\\red255\\green255\\blue0;}"
+    "{\\stylesheet{\\s0\\f0\\fs20 Normal;}{\\s1\\sbasedon0\\qc\\b Heading;}}"
+    "{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}{\\listlevel\\levelnfc4"
+    "{\\leveltext\\'02\\'01);}}\\listid5}}{\\*\\listoverridetable{\\listoverride\\listid5\\ls2}}"
+    "{\\info{\\title Title}}{\\header\\pard Head\\par}"
+    "\\pard\\plain\\s1 Heading\\par"
+    "\\pard\\plain\\qj\\f1 Justified {\\super up} {\\sub down} {\\highlight2 marked} {\\caps caps} "
+    "{\\scaps small} {\\uldb double} {\\ulwave wave} {\\cf1 red}\\par"
+    "\\pard{\\field{\\*\\fldinst HYPERLINK \"http://example.org/\"}{\\fldrslt {\\ul link}}} and "
+    "{\\field{\\*\\fldinst DATE}{\\fldrslt today}}{\\super\\chftn}{\\footnote\\pard note}"
+    "{\\*\\bkmkstart b}{\\v hidden}\\rtlch\\af2\\afs28 \\u1488?\\par"
+    "\\pard\\ls2 one\\par\\pard\\ls2\\ilvl1 sub\\par\\pard\\ls2 two\\line more\\par"
+    "\\trowd\\trleft100\\clbrdrt\\brdrs\\brdrw15\\brdrcf1\\cellx2000\\clvmgf\\clcbpat2\\cellx3000"
+    "\\pard\\intbl a\\cell b\\cell\\row\\trowd\\trleft100\\cellx1000\\cellx2000\\clvmrg\\cellx3000"
+    "\\pard\\intbl c\\cell\\pard\\intbl\\itap2 n\\nestcell{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}"
+    "{\\nonesttables\\par}\\pard\\intbl d\\cell\\cell\\row"
+    "\\pard{\\*\\shppict{\\pict\\pngblip\\picw1\\pich1\\picwgoal300\\pichgoal300 89504e470d0a1a0a0000000d4948"
+    "445200000001000000010802000000907753de0000000c4944415408d763f8cfc00000030101001890d50a0000000049454e44ae426082}}"
+    "{\\nonshppict{\\pict\\wmetafile8 0100}} picture\\sect\\sectd\\cols2\\pard last\\par}";
+
+}  // namespace
+
+void RtfWriterTest::whatItReadsItWritesAndReadsBack()
+{
+    QTextDocument document;
+    Rtf::read(kConstructs, document);
+    const QByteArray written = Rtf::write(document);
+    QTextDocument again;
+    Rtf::read(written, again);
+    QCOMPARE(RtfTest::dump(again), RtfTest::dump(document));
+    QCOMPARE(Rtf::write(again), written);
+    QCOMPARE(written.count('{') - written.count("\\{"), written.count('}') - written.count("\\}"));
+}
+
+void RtfWriterTest::writesTheKeptRtfWhereItWas()
+{
+    QTextDocument document;
+    Rtf::read(kConstructs, document);
+    const QByteArray written = Rtf::write(document);
+    // The tables keep their numbers and entries; the text adds none here.
+    QVERIFY(
+        written.startsWith("{\\rtf1\\ansi\\deff0\\uc1\r\n{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times;}"
+                           "{\\f2 Hebrew;}}\r\n{\\colortbl;\\red255\\green0\\blue0;\\red255\\green255\\blue0;}"));
+    const QList<QByteArray> inOrder = {
+        "{\\stylesheet{\\s0\\f0\\fs20 Normal;}",
+        "{\\*\\listtable{\\list{\\listlevel\\levelnfc0",
+        "{\\listoverride\\listid5\\ls2}",
+        "{\\info{\\title Title}}{\\header\\pard Head\\par}",
+        "\\pard\\s1\\qc",
+        "{\\field{\\*\\fldinst HYPERLINK \"http://example.org/\"}{\\fldrslt ",
+        "{\\field{\\*\\fldinst DATE}{\\fldrslt ",
+        "\\chftn {\\footnote\\pard note}",
+        "{\\*\\bkmkstart b}",
+        "\\v hidden}",
+        "\\rtlch\\af2\\afs28",
+        "\\ls2\\ilvl1",
+        "\\clvmgf",
+        "\\clvmrg",
+        "{\\*\\nesttableprops\\trowd",
+        "{\\*\\shppict{\\pict\\pngblip",
+        "{\\nonshppict{\\pict\\wmetafile8 0100}}",
+        "\\sect \\sectd\\cols2",
+    };
+    qsizetype at = 0;
+    for (const QByteArray& part : inOrder) {
+        const qsizetype found = written.indexOf(part, at);
+        QVERIFY2(found >= 0, qPrintable(QString::fromLatin1(part) + QStringLiteral(" after ") + QString::number(at)));
+        at = found + part.size();
+    }
+}
+
+void RtfWriterTest::writesTableRowsWithTheirCells()
+{
+    QTextDocument document;
+    Rtf::read(kConstructs, document);
+    const QByteArray written = Rtf::write(document);
+    // Edges from the table's left side by the column widths; the cell merged
+    // across takes the edge of its last column; borders and shading.
+    QVERIFY2(written.contains("\\trowd\\trgaph60\\trleft100\\clbrdrt\\brdrs\\brdrw15\\brdrcf1\\cellx2000"
+                              "\\clvmgf\\clcbpat2\\cellx3000"),
+             written.constData());
+    QVERIFY2(written.contains("\\trowd\\trgaph60\\trleft100\\cellx1000\\cellx2000\\clvmrg\\clcbpat2\\cellx3000"),
+             written.constData());
+    QVERIFY(written.contains("\\pard\\intbl\\cell \r\n\\row"));
+    QVERIFY(written.contains("\\pard\\intbl\\itap2\\plain"));
+    QCOMPARE(written.count("\\row"), 2);
+}
+
+void RtfWriterTest::writesLinksAndPicturesMadeElsewhere()
+{
+    QTextDocument document;
+    document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("made:1")), image);
+    QTextCursor cursor(&document);
+    QTextCharFormat link;
+    link.setAnchor(true);
+    link.setAnchorHref(QStringLiteral("https://example.org/a\"b"));
+    cursor.insertText(QStringLiteral("site"), link);
+    cursor.insertText(QStringLiteral(" "), QTextCharFormat());
+    QTextImageFormat picture;
+    picture.setName(QStringLiteral("made:1"));
+    picture.setWidth(30);
+    picture.setHeight(20);
+    cursor.insertImage(picture);
+    const QByteArray written = Rtf::write(document);
+    QVERIFY2(written.contains("{\\field{\\*\\fldinst HYPERLINK \"https://example.org/a%22b\"}{\\fldrslt "),
+             written.constData());
+    QVERIFY2(written.contains("\\pict\\pngblip\\picw3\\pich2\\picwgoal450\\pichgoal300"), written.constData());
+    QTextDocument again;
+    Rtf::read(written, again);
+    QCOMPARE(RtfTest::dump(again),
+             QStringLiteral("L|[DejaVu Sans 12 link:https://example.org/a%22b]site[DejaVu Sans 12] {image 30x20}"));
+}
+
+void RtfWriterTest::closesAFieldAfterItsLastText()
+{
+    // A field whose result is two paragraphs is written once, around both.
+    QTextDocument document;
+    Rtf::read("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 a {\\field{\\*\\fldinst TOC}{\\fldrslt one\\par two}} b\\par}",
+              document);
+    const QByteArray written = Rtf::write(document);
+    QCOMPARE(written.count("{\\field"), 1);
+    const qsizetype field = written.indexOf("{\\field");
+    QVERIFY2(written.indexOf("one", field) < written.indexOf("\\par", field), written.constData());
+    QVERIFY2(written.indexOf("}}", written.indexOf("two")) < written.indexOf(" b", written.indexOf("two")),
+             written.constData());
+    QTextDocument again;
+    Rtf::read(written, again);
+    QCOMPARE(RtfTest::dump(again), RtfTest::dump(document));
+}
 
 void RtfWriterTest::writesHeaderAndTablesOfWhatIsUsed()
 {
