@@ -8,9 +8,11 @@
 #include "testing/FlatOdt.h"
 #include "testing/Office.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QColor>
 #include <QList>
+#include <QImage>
 #include <QString>
 
 #include <cstdio>
@@ -57,6 +59,71 @@ inline QList<RtfTest::ParagraphDescription> generatedDocument(int paragraphs, in
         document.append(paragraph);
     }
     return document;
+}
+
+// A document of `tables` tables of five rows of four cells, each after a
+// paragraph with `pictures / tables` PNG pictures of its own colour, as flat ODF.
+inline QByteArray tablesAndPictures(int tables, int pictures)
+{
+    QList<QByteArray> pictureParagraphs;
+    for (int i = 0; i < pictures; ++i) {
+        // 48x32 pixels of a colour of its own, with a diagonal line.
+        QImage image(48, 32, QImage::Format_RGB32);
+        image.fill(qRgb((i * 37) & 0xFF, (i * 91) & 0xFF, (i * 53) & 0xFF));
+        for (int x = 0; x < 32; ++x)
+            image.setPixel(x + 8, x, qRgb(0, 0, 0));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        pictureParagraphs << "<text:p>Picture " + QByteArray::number(i) +
+                                 " <draw:frame text:anchor-type=\"as-char\" svg:width=\"0.5in\" svg:height=\"0.333in\">"
+                                 "<draw:image><office:binary-data>" +
+                                 bytes.toBase64() +
+                                 "</office:binary-data></draw:image></draw:frame> in its paragraph.</text:p>";
+    }
+    QByteArray body;
+    const int picturesPerTable = tables ? pictures / tables : 0;
+    int word = 0;
+    for (int t = 0; t < tables; ++t) {
+        for (int i = 0; i < picturesPerTable; ++i)
+            body += pictureParagraphs.value(t * picturesPerTable + i) + '\n';
+        body += "<table:table table:name=\"T" + QByteArray::number(t) +
+                "\"><table:table-column table:number-columns-repeated=\"4\"/>";
+        for (int r = 0; r < 5; ++r) {
+            body += "<table:table-row>";
+            for (int c = 0; c < 4; ++c) {
+                body += "<table:table-cell><text:p>";
+                for (int w = 0; w < 4; ++w)
+                    body += QByteArray(kWords[(word++) % (sizeof kWords / sizeof *kWords)]) + ' ';
+                body += "</text:p></table:table-cell>";
+            }
+            body += "</table:table-row>";
+        }
+        body += "</table:table>\n";
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+           "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+           "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+           "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+           "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+           "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+           "office:version=\"1.3\" office:mimetype=\"application/vnd.oasis.opendocument.text\">\n"
+           "<office:body><office:text>\n" +
+           body + "</office:text></office:body></office:document>\n";
+}
+
+// LibreOffice's RTF of a flat ODF document.
+inline QByteArray convertedRtf(Office& office, const QString& name, const QByteArray& flatOdt)
+{
+    QString problem;
+    if (!writeFile(office.path(name + QStringLiteral(".fodt")), flatOdt) ||
+        !office.convert({name + QStringLiteral(".fodt")}, QStringLiteral("rtf:Rich Text Format"), {}, &problem)) {
+        std::fprintf(stderr, "soffice failed: %s\n", qPrintable(problem));
+        return {};
+    }
+    return readFile(office.path(name + QStringLiteral(".rtf")));
 }
 
 // LibreOffice's RTF of a generated document of `paragraphs` paragraphs of

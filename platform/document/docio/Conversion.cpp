@@ -81,6 +81,9 @@ ConvertedStream readThroughConversion(QIODevice& stream, TConversion& conversion
 {
     ConvertedStream result;
     bool asked = false;
+    // Room for all of a file at once, so that a large one is not copied as it grows.
+    if (!stream.isSequential() && stream.size() > 0)
+        result.text.reserve(qsizetype(std::min(stream.size(), std::max<qint64>(maxBytes, 0) + kLoaderBufferSize)));
     std::vector<char> buffer(kLoaderBufferSize);
     for (;;) {
         const int produced = conversion.ConvertRead(stream, buffer.data(), int(buffer.size()));

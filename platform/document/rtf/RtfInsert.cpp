@@ -16,6 +16,8 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace Rtf::Model {
 
 namespace {
@@ -37,7 +39,13 @@ public:
     void run()
     {
         QTextDocument& document = *m_cursor.document();
-        registerObjects(document);
+        // Only a document that holds pieces or pictures needs their drawing:
+        // asking for the layout makes one, which a document without a view
+        // lays out whole.
+        const bool objects = std::any_of(m_content.pieces.begin(), m_content.pieces.end(),
+                                         [](const Piece& p) { return p.format.objectType() != QTextFormat::NoObject; });
+        if (objects)
+            registerObjects(document);
         for (const Picture& picture : m_content.pictures)
             document.addResource(QTextDocument::ImageResource, QUrl(picture.name), picture.resource);
         if (!m_content.document.properties().isEmpty()) {
@@ -79,11 +87,12 @@ private:
         if (free) {
             cursor.setBlockFormat(p.block);
             // A cell's first block carries the cell's own format (spans,
-            // borders) as its character format: added to, not replaced.
-            if (cellStart)
-                cursor.mergeBlockCharFormat(p.mark);
-            else
+            // borders) as its character format: added to, not replaced, and
+            // only where typing needs it, in an empty paragraph.
+            if (!cellStart)
                 cursor.setBlockCharFormat(p.mark);
+            else if (p.pieceCount == 0)
+                cursor.mergeBlockCharFormat(p.mark);
         } else {
             cursor.insertBlock(p.block, p.mark);
         }
@@ -110,7 +119,7 @@ private:
         }
         for (const Cell& cell : t.cells) {
             QTextTableCell qtCell = table->cellAt(cell.row, cell.column);
-            if (!cell.format.properties().isEmpty()) {
+            if (cell.format.propertyCount() > 1) {  // more than the object type of every cell format
                 QTextCharFormat format = qtCell.format();
                 const auto properties = cell.format.properties();
                 for (auto it = properties.cbegin(); it != properties.cend(); ++it)

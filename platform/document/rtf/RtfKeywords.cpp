@@ -188,7 +188,8 @@ constexpr ValueEntry kKinds[] = {
 // clang-format on
 
 // An open-addressed hash table of the control words: one hash of the word and
-// most often one comparison.
+// most often one comparison; the hash is kept with each word, so that the
+// words of other slots are told apart before their letters are compared.
 class KeywordTable {
 public:
     KeywordTable()
@@ -206,19 +207,32 @@ public:
     }
     Keyword find(std::string_view word) const
     {
-        for (std::size_t i = hash(word) & kMask;; i = (i + 1) & kMask) {
-            const KeywordEntry& e = m_slots[i];
-            if (e.name.empty())
+        const std::uint32_t h = hash(word);
+        for (std::size_t i = h & kMask;; i = (i + 1) & kMask) {
+            const Slot& slot = m_slots[i];
+            if (slot.entry.name.empty())
                 return {};
-            if (e.name == word)
-                return e.keyword;
+            if (slot.hash == h && slot.entry.name.size() == word.size() && equal(slot.entry.name, word))
+                return slot.entry.keyword;
         }
     }
 
 private:
-    static constexpr std::size_t kSlots = 1024;  // well over twice the words
+    struct Slot {
+        std::uint32_t hash = 0;
+        KeywordEntry entry;
+    };
+    static bool equal(std::string_view a, std::string_view b)
+    {
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
+    static constexpr std::size_t kSlots = 2048;  // well over four times the words
     static constexpr std::size_t kMask = kSlots - 1;
-    static std::size_t hash(std::string_view word)
+    static std::uint32_t hash(std::string_view word)
     {
         std::uint32_t h = 2166136261u;
         for (char c : word)
@@ -227,13 +241,14 @@ private:
     }
     void add(const KeywordEntry& e)
     {
-        std::size_t i = hash(e.name) & kMask;
-        while (!m_slots[i].name.empty() && m_slots[i].name != e.name)
+        const std::uint32_t h = hash(e.name);
+        std::size_t i = h & kMask;
+        while (!m_slots[i].entry.name.empty() && m_slots[i].entry.name != e.name)
             i = (i + 1) & kMask;
-        if (m_slots[i].name.empty())
-            m_slots[i] = e;
+        if (m_slots[i].entry.name.empty())
+            m_slots[i] = {h, e};
     }
-    std::array<KeywordEntry, kSlots> m_slots{};
+    std::array<Slot, kSlots> m_slots{};
 };
 
 }  // namespace

@@ -4,12 +4,15 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
+#include <QUrl>
 
 namespace Rtf {
 
@@ -114,14 +117,76 @@ void PieceHandler::drawObject(QPainter* painter, const QRectF& rect, QTextDocume
     painter->restore();
 }
 
+namespace {
+
+// The picture of an image format, decoded once: a resource given as bytes is
+// put back into the document decoded.
+QImage pictureOf(QTextDocument* document, const QTextImageFormat& format)
+{
+    const QUrl name(format.name());
+    const QVariant resource = document->resource(QTextDocument::ImageResource, name);
+    if (resource.userType() == QMetaType::QImage)
+        return resource.value<QImage>();
+    QImage image;
+    if (resource.userType() == QMetaType::QPixmap)
+        image = resource.value<QPixmap>().toImage();
+    else if (resource.userType() == QMetaType::QByteArray)
+        image.loadFromData(resource.toByteArray());
+    else if (name.isLocalFile() || name.isRelative())
+        image.load(name.isLocalFile() ? name.toLocalFile() : format.name());
+    if (!image.isNull())
+        document->addResource(QTextDocument::ImageResource, name, image);
+    return image;
+}
+
+template <class Handler>
+void registerHandler(QTextDocument& document, QAbstractTextDocumentLayout* layout, int type)
+{
+    auto* handler = document.findChild<Handler*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!handler)
+        handler = new Handler(&document);
+    if (layout->handlerForObject(type) != handler)
+        layout->registerHandler(type, handler);
+}
+
+}  // namespace
+
+QSizeF PictureHandler::intrinsicSize(QTextDocument* document, int, const QTextFormat& format)
+{
+    const QTextImageFormat image = format.toImageFormat();
+    QSizeF size(image.width(), image.height());
+    if (!image.hasProperty(QTextFormat::ImageWidth) || !image.hasProperty(QTextFormat::ImageHeight)) {
+        const QSizeF own = pictureOf(document, image).size();
+        if (!image.hasProperty(QTextFormat::ImageWidth))
+            size.setWidth(own.width());
+        if (!image.hasProperty(QTextFormat::ImageHeight))
+            size.setHeight(own.height());
+    }
+    // Sizes are for a screen of 96 dots per inch, as Qt's own handler has them.
+    if (const QPaintDevice* device = deviceOf(document))
+        size *= device->logicalDpiY() / 96.0;
+    return size;
+}
+
+void PictureHandler::drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int,
+                                const QTextFormat& format)
+{
+    const QImage image = pictureOf(document, format.toImageFormat());
+    if (image.isNull()) {
+        painter->save();
+        painter->setPen(QPen(Qt::gray, 0));
+        painter->drawRect(rect.adjusted(0.5, 0.5, -0.5, -0.5));
+        painter->restore();
+        return;
+    }
+    painter->drawImage(rect, image);
+}
+
 void registerObjects(QTextDocument& document)
 {
     QAbstractTextDocumentLayout* layout = document.documentLayout();
-    auto* handler = document.findChild<PieceHandler*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!handler)
-        handler = new PieceHandler(&document);
-    if (layout->handlerForObject(PieceObjectType) != handler)
-        layout->registerHandler(PieceObjectType, handler);
+    registerHandler<PieceHandler>(document, layout, PieceObjectType);
+    registerHandler<PictureHandler>(document, layout, QTextFormat::ImageObject);
 }
 
 QString toolTip(const QTextCharFormat& format)

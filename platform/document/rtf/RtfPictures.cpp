@@ -77,6 +77,17 @@ bool isLetter(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+struct HexTable {
+    signed char value[256];
+    constexpr HexTable() : value()
+    {
+        for (int c = 0; c < 256; ++c)
+            value[c] = static_cast<signed char>(Text::hexDigitValue(char32_t(c)));
+    }
+    constexpr int operator[](unsigned char c) const { return value[c]; }
+};
+constexpr HexTable kHexValue;
+
 }  // namespace
 
 QVariant placeholder()
@@ -211,7 +222,7 @@ Picture read(QByteArrayView group)
         }
         if (depth != 1)
             continue;
-        const int digit = Text::hexDigitValue(c);
+        const int digit = kHexValue[static_cast<unsigned char>(c)];
         if (digit < 0)
             continue;
         if (nibble < 0) {
@@ -242,10 +253,17 @@ Picture read(QByteArrayView group)
     default: break;
     }
     if (shown) {
-        // Data Qt cannot read shows as the stand-in, at the size it asks for.
-        QBuffer buffer;
-        buffer.setData(picture.resource.toByteArray());
-        shown = QImageReader(&buffer).canRead();
+        // Data that is not what it says shows as the stand-in, at the size it
+        // asks for (the signatures are enough: Qt reads pictures when shown).
+        const QByteArray bytes = picture.resource.toByteArray();
+        const bool png = bytes.startsWith("\x89PNG\r\n\x1a\n");
+        const bool jpeg = bytes.startsWith("\xff\xd8\xff");
+        const bool bmp = bytes.startsWith("BM") && bytes.size() > 54;
+        shown = kind == Kind::Png ? png : kind == Kind::Jpeg ? jpeg : bmp;
+        if (!shown && (png || jpeg)) {
+            // A picture said to be of the other kind is still shown.
+            shown = true;
+        }
     }
     if (!shown)
         picture.resource = placeholder();

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -31,6 +32,10 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Rtf {
 
@@ -196,7 +201,8 @@ size_t qHash(const RunKey& k, size_t seed = 0)
 struct Run {
     RunKey key;
     QString text;
-    int object = -1;  // into Reader::m_objects: the run is one object
+    int object = -1;   // into Reader::m_objects: the run is one object
+    bool rtl = false;  // right-to-left text in its script's own face
 };
 
 // An object of the paragraph being read: a picture, or a piece of kept RTF.
@@ -611,6 +617,7 @@ private:
     void putChar(char16_t c) { put(QStringView(&c, 1)); }
     void route(QStringView text);
     void appendText(QStringView text);
+    void appendAscii(const char* text, qsizetype size);
     void appendRun(const RunKey& key, QStringView text);
     void levelTextChar(char16_t c);
 
@@ -622,7 +629,8 @@ private:
     void addPiece(QByteArray raw, PieceKind kind, const QString& mark = {}, const QString& text = {});
     PendingObject* lastPiece();
     void hiddenText(QStringView text);
-    void picture(const QByteArray& raw, QByteArrayView pict, QSizeF size = {});
+    void picture(const QByteArray& raw, QByteArrayView pict);
+    void picture(const QByteArray& raw, Pictures::Picture decoded, QSizeF size);
     void shape(const QByteArray& raw);
     void noteMarkHere();
     void noteBody();
@@ -653,7 +661,7 @@ private:
     void finish();
     NumberingInfo numberingOf(const ParaState& p) const;
     int listFor(const NumberingInfo& numbering);
-    QTextBlockFormat blockFormat(const ParaState& p, const NumberingInfo& numbering) const;
+    QTextBlockFormat blockFormat(const ParaState& p, const NumberingInfo& numbering);
     RunKey currentKey() const;
     const QTextCharFormat& format(const RunKey& key);
     QTextCharFormat objectFormat(PendingObject& object);
@@ -752,6 +760,7 @@ private:
 
     Model::Content m_content;
     QHash<RunKey, QTextCharFormat> m_formats;
+    QHash<quint64, QTextBlockFormat> m_blockFormats;
 };
 
 void Reader::run()
@@ -1018,7 +1027,7 @@ void Reader::plainText()
                 route(u"\uFFFD");
             }
             bodyBegins();
-            appendText(QString::fromLatin1(m_data + start, m_pos - start));
+            appendAscii(m_data + start, m_pos - start);
             return;
         }
     }
@@ -1229,7 +1238,11 @@ void Reader::route(QStringView text)
 void Reader::appendText(QStringView text)
 {
     const RunKey key = currentKey();
-    if (m_st.ch.rtlFont < 0 && m_st.ch.rtlHalfPoints <= 0) {
+    const bool rtlProperties = m_st.ch.rtlFont >= 0 || m_st.ch.rtlHalfPoints > 0;
+    bool inRtl = rtlProperties && !m_runs.empty() && m_runs.back().object < 0 && m_runs.back().rtl;
+    // Most text has no right-to-left character, and follows no such text.
+    if (!inRtl && (!rtlProperties ||
+                   std::none_of(text.begin(), text.end(), [](QChar c) { return isRightToLeft(c.unicode()); }))) {
         appendRun(key, text);
         return;
     }
@@ -1244,23 +1257,38 @@ void Reader::appendText(QStringView text)
         rtl.westernFont = -1;
     if (rtl.westernHalfPoints == rtl.halfPoints)
         rtl.westernHalfPoints = 0;
-    if (rtl == key) {
-        appendRun(key, text);
-        return;
-    }
-    bool inRtl = !m_runs.empty() && m_runs.back().object < 0 && m_runs.back().key == rtl;
+    inRtl = inRtl && m_runs.back().key == rtl;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         const char16_t c = i < text.size() ? text[i].unicode() : 0;
         const bool strongRtl = i < text.size() && isRightToLeft(c);
         const bool strongLtr = i < text.size() && !strongRtl && QChar::isLetterOrNumber(c);
         if (i == text.size() || (strongRtl && !inRtl) || (strongLtr && inRtl)) {
-            if (i > start)
+            if (i > start) {
                 appendRun(inRtl ? rtl : key, text.sliced(start, i - start));
+                m_runs.back().rtl = inRtl;
+            }
             start = i;
             inRtl = strongRtl || (!strongLtr && inRtl);
         }
     }
+}
+
+// Plain ASCII in the body, as it comes straight from the stream.
+void Reader::appendAscii(const char* text, qsizetype size)
+{
+    const bool rtlProperties = m_st.ch.rtlFont >= 0 || m_st.ch.rtlHalfPoints > 0;
+    if (rtlProperties && !m_runs.empty() && m_runs.back().object < 0 && m_runs.back().rtl) {
+        appendText(QString::fromLatin1(text, size));
+        return;
+    }
+    const RunKey key = currentKey();
+    if (m_runs.empty() || m_runs.back().object >= 0 || !(m_runs.back().key == key))
+        m_runs.push_back({key, QString()});
+    m_runs.back().text.append(QLatin1StringView(text, size));
+    if (key.wrapper >= 0)
+        m_wrappers[std::size_t(key.wrapper)].used = true;
+    m_markPending = false;
 }
 
 void Reader::appendRun(const RunKey& key, QStringView text)
@@ -2091,12 +2119,38 @@ void Reader::skipBinary(std::int64_t count)
     m_pos += std::min<std::int64_t>(count, m_end - m_pos);
 }
 
+// How many bytes from `from` (at most `most`) are neither braces nor backslashes.
+qsizetype ordinaryBytes(const char* from, qsizetype most)
+{
+    qsizetype n = 0;
+#if defined(__SSE2__)
+    // Sixteen at a time: the long stretches of a picture's hexadecimal data.
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    for (; n + 16 <= most; n += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n));
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)), _mm_cmpeq_epi8(v, backslash));
+        const unsigned mask = unsigned(_mm_movemask_epi8(special));
+        if (mask)
+            return n + std::countr_zero(mask);
+    }
+#endif
+    for (; n < most && from[n] != '{' && from[n] != '}' && from[n] != '\\'; ++n) {
+    }
+    return n;
+}
+
 int Reader::skipGroup()
 {
     flushBytes();
     m_ucSkip = 0;
     std::size_t depth = 0;
     while (m_pos < m_end) {
+        m_pos += ordinaryBytes(m_data + m_pos, m_end - m_pos);
+        if (m_pos >= m_end)
+            break;
         const char c = m_data[m_pos++];
         if (c == '{') {
             ++depth;
@@ -2394,10 +2448,14 @@ QByteArray Reader::sourceWords(const RunKey& key) const
     return w;
 }
 
-void Reader::picture(const QByteArray& raw, QByteArrayView pict, QSizeF size)
+void Reader::picture(const QByteArray& raw, QByteArrayView pict)
+{
+    picture(raw, Pictures::read(pict), QSizeF());
+}
+
+void Reader::picture(const QByteArray& raw, Pictures::Picture decoded, QSizeF size)
 {
     bodyBegins();
-    Pictures::Picture decoded = Pictures::read(pict);
     if (decoded.resource.isNull()) {
         addPiece(raw, PieceKind::Other);
         return;
@@ -2433,15 +2491,18 @@ void Reader::shape(const QByteArray& raw)
     }
     if (!pict.isEmpty()) {
         QSizeF size;
-        const auto left = wordValue(raw, "shpleft");
-        const auto right = wordValue(raw, "shpright");
-        const auto top = wordValue(raw, "shptop");
-        const auto bottom = wordValue(raw, "shpbottom");
+        // The shape's place comes first, before its properties and pictures.
+        const QByteArrayView head = QByteArrayView(raw).first(std::min<qsizetype>(raw.size(), 1024));
+        const auto left = wordValue(head, "shpleft");
+        const auto right = wordValue(head, "shpright");
+        const auto top = wordValue(head, "shptop");
+        const auto bottom = wordValue(head, "shpbottom");
         if (left && right && top && bottom && *right > *left && *bottom > *top)
             size = QSizeF(std::min(4000.0, double(*right - *left) / kTwipsPerPixel),
                           std::min(4000.0, double(*bottom - *top) / kTwipsPerPixel));
-        if (!Pictures::read(pict).resource.isNull()) {
-            picture(raw, pict, size);
+        Pictures::Picture decoded = Pictures::read(pict);
+        if (!decoded.resource.isNull()) {
+            picture(raw, std::move(decoded), size);
             return;
         }
     }
@@ -2869,8 +2930,17 @@ int Reader::listFor(const NumberingInfo& n)
     return index;
 }
 
-QTextBlockFormat Reader::blockFormat(const ParaState& p, const NumberingInfo& numbering) const
+QTextBlockFormat Reader::blockFormat(const ParaState& p, const NumberingInfo& numbering)
 {
+    // Paragraphs mostly repeat a few formats: one made for each.
+    const bool listed = numbering.kind != Numbering::None && numbering.held;
+    const bool pageBreak = (m_pageBreakPending || p.pageBreakBefore) && tableLevel(p) == 0;
+    const quint64 key = quint64(p.align) | quint64(listed) << 2 | quint64(pageBreak) << 3 |
+                        quint64(std::clamp(p.style + 1, 0, 0xFFFF)) << 4 |
+                        (listed ? quint64(std::clamp(-p.firstIndent, 0, 0xFFFFF)) << 20 : 0);
+    auto known = m_blockFormats.constFind(key);
+    if (known != m_blockFormats.constEnd())
+        return *known;
     QTextBlockFormat block;
     block.setAlignment(p.align == Align::Centre    ? Qt::AlignHCenter
                        : p.align == Align::Right   ? Qt::AlignRight
@@ -2883,8 +2953,9 @@ QTextBlockFormat Reader::blockFormat(const ParaState& p, const NumberingInfo& nu
     }
     if (p.style >= 0)
         block.setProperty(StyleProperty, p.style);
-    if ((m_pageBreakPending || p.pageBreakBefore) && tableLevel(p) == 0)
+    if (pageBreak)
         block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    m_blockFormats.insert(key, block);
     return block;
 }
 
@@ -3286,8 +3357,9 @@ void Reader::addPieces(const std::vector<Run>& runs)
     for (const Run& run : runs) {
         if (run.text.isEmpty())
             continue;
-        const QTextCharFormat f = run.object >= 0 ? objectFormat(m_objects[std::size_t(run.object)]) : format(run.key);
-        m_content.pieces.push_back({f, m_content.text.size(), run.text.size()});
+        m_content.pieces.push_back(
+            {run.object >= 0 ? objectFormat(m_objects[std::size_t(run.object)]) : format(run.key),
+             m_content.text.size(), run.text.size()});
         m_content.text.append(run.text);
     }
 }

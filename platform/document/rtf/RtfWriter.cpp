@@ -566,6 +566,22 @@ private:
     void token(QByteArrayView t, Output& out);
     void endLine(Output& out);
 
+    // What the writer makes of a character format and a block format, once each.
+    struct FormatInfo {
+        bool known = false;
+        bool object = false;
+        bool raised = false;
+        int words = -1;
+        int fields = -1;
+    };
+    struct BlockInfo {
+        bool known = false;
+        bool spacer = false;
+        bool lineBreak = false;
+        int kept = -1;  // into m_raw: what ends the paragraph instead of \par
+    };
+    const FormatInfo& formatInfo(int formatIndex, const QTextFragment& fragment);
+    const BlockInfo& blockInfo(const QTextBlock& block);
     int charWords(int formatIndex, const QTextCharFormat& format, unsigned scripts);
     int fieldStack(int formatIndex, const QTextCharFormat& format);
     int paragraphWords(const QTextBlock& block, int level);
@@ -623,6 +639,12 @@ private:
     int m_container = 0;
     int m_containers = 0;
     std::vector<QTextCharFormat> m_objectFormats;
+
+    int m_nextPosition = 0;
+    std::vector<FormatInfo> m_formatInfo;
+    std::vector<BlockInfo> m_blockInfo;
+    FormatInfo m_unindexedFormat;
+    BlockInfo m_unindexedBlock;
 
     // Character control words, each distinct string once, and the index into
     // them of each character format index seen (-1: not seen yet).
@@ -779,6 +801,12 @@ void Writer::scanTable(const QTextTable* table, int level)
                     scanCell(cell, level);
                 else
                     addRaw("\\pard\\intbl" + itap + (level == 1 ? "\\cell " : "\\nestcell "));
+            } else if (cell.row() == r) {
+                // Not written, but its blocks count in the positions.
+                for (auto it = cell.begin(); !it.atEnd(); ++it) {
+                    if (!it.currentFrame())
+                        m_nextPosition += it.currentBlock().length();
+                }
             }
             c = std::max(next, c + 1);
         }
@@ -899,18 +927,75 @@ void Writer::addRaw(QByteArray raw)
     m_raw.append(std::move(raw));
 }
 
+const Writer::BlockInfo& Writer::blockInfo(const QTextBlock& block)
+{
+    const int index = block.blockFormatIndex();
+    if (index >= 0 && std::size_t(index) < m_blockInfo.size() && m_blockInfo[std::size_t(index)].known)
+        return m_blockInfo[std::size_t(index)];
+    const QTextBlockFormat format = block.blockFormat();
+    BlockInfo info;
+    info.known = true;
+    info.spacer = format.boolProperty(SpacerProperty);
+    info.lineBreak = format.boolProperty(LineBreakBeforeProperty);
+    if (format.hasProperty(TerminatorProperty)) {
+        info.kept = int(m_raw.size());
+        QByteArray kept = format.property(TerminatorProperty).toByteArray();
+        m_rawBytes += kept.size();
+        m_raw.append(std::move(kept));
+    }
+    if (index < 0) {
+        m_unindexedBlock = info;
+        return m_unindexedBlock;
+    }
+    if (std::size_t(index) >= m_blockInfo.size())
+        m_blockInfo.resize(std::size_t(index) + 1);
+    m_blockInfo[std::size_t(index)] = info;
+    return m_blockInfo[std::size_t(index)];
+}
+
+const Writer::FormatInfo& Writer::formatInfo(int formatIndex, const QTextFragment& fragment)
+{
+    if (formatIndex >= 0 && std::size_t(formatIndex) < m_formatInfo.size() &&
+        m_formatInfo[std::size_t(formatIndex)].known)
+        return m_formatInfo[std::size_t(formatIndex)];
+    const QTextCharFormat format = fragment.charFormat();
+    FormatInfo info;
+    info.known = true;
+    info.object = format.objectType() != QTextFormat::NoObject;
+    info.raised = !info.object && format.verticalAlignment() != QTextCharFormat::AlignNormal;
+    info.words = charWords(formatIndex, format, 0);
+    info.fields = fieldStack(formatIndex, format);
+    if (formatIndex < 0) {
+        m_unindexedFormat = info;
+        return m_unindexedFormat;
+    }
+    if (std::size_t(formatIndex) >= m_formatInfo.size())
+        m_formatInfo.resize(std::size_t(formatIndex) + 1);
+    m_formatInfo[std::size_t(formatIndex)] = info;
+    return m_formatInfo[std::size_t(formatIndex)];
+}
+
 void Writer::addBlock(const QTextBlock& block, int level, bool mayBeSkipped)
 {
-    const QTextBlockFormat blockFormat = block.blockFormat();
-    if (mayBeSkipped && block.length() <= 1 && blockFormat.boolProperty(SpacerProperty))
+    // Blocks follow each other without gaps in the order the frames are
+    // walked: positions are counted, not looked up.
+    int blockPosition = m_nextPosition;
+    const auto separator = [this](int at) {
+        const char16_t c = m_text.at(at).unicode();
+        return c == 0x2029 || c == 0xFDD0 || c == 0xFDD1;
+    };
+    if (blockPosition > 0 && (blockPosition > m_text.size() || !separator(blockPosition - 1)))
+        blockPosition = block.position();  // a walk that missed blocks: looked up after all
+    Q_ASSERT(blockPosition == block.position());
+    m_nextPosition = blockPosition + block.length();
+    const BlockInfo info = blockInfo(block);
+    if (mayBeSkipped && block.length() <= 1 && info.spacer)
         return;
     Paragraph p;
     p.words = paragraphWords(block, level);
     p.firstRun = int(m_runs.size());
     p.container = m_container;
-    // A block's fragments follow each other from its start: positions are
-    // counted, not looked up.
-    int position = block.position();
+    int position = blockPosition;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (!fragment.isValid())
@@ -918,37 +1003,21 @@ void Writer::addBlock(const QTextBlock& block, int level, bool mayBeSkipped)
         const int length = fragment.length();
         if (length > 0) {
             const int formatIndex = fragment.charFormatIndex();
-            QTextCharFormat format;
-            bool haveFormat = false;
-            const auto formatOf = [&]() -> const QTextCharFormat& {
-                if (!haveFormat) {
-                    format = fragment.charFormat();
-                    haveFormat = true;
-                }
-                return format;
-            };
+            const FormatInfo& format = formatInfo(formatIndex, fragment);
+            const bool isObject = format.object && m_text.at(position) == QChar::ObjectReplacementCharacter;
             int object = -1;
-            const bool isObject = m_text.at(position) == QChar::ObjectReplacementCharacter &&
-                                  formatOf().objectType() != QTextFormat::NoObject;
             if (isObject) {
                 object = int(m_objectFormats.size());
-                m_objectFormats.push_back(formatOf());
+                m_objectFormats.push_back(fragment.charFormat());
             }
-            unsigned scripts = 0;
-            if (!isObject && m_wideCharacters != 0)
-                scripts = scriptsOf(reinterpret_cast<const char16_t*>(m_text.constData()) + position, length);
-            int words = -1;
-            if (scripts == 0 && formatIndex >= 0 && std::size_t(formatIndex) < m_wordsOfFormat.size())
-                words = m_wordsOfFormat[std::size_t(formatIndex)];
-            if (words < 0)
-                words = charWords(formatIndex, formatOf(), scripts);
-            int fields = -2;
-            if (formatIndex >= 0 && std::size_t(formatIndex) < m_fieldsOfFormat.size())
-                fields = m_fieldsOfFormat[std::size_t(formatIndex)];
-            if (fields == -2)
-                fields = fieldStack(formatIndex, formatOf());
-            const bool raised = !isObject && formatOf().verticalAlignment() != QTextCharFormat::AlignNormal;
-            m_runs.push_back({position, length, words, fields, object, raised});
+            int words = format.words;
+            if (!isObject && m_wideCharacters != 0) {
+                const unsigned scripts =
+                    scriptsOf(reinterpret_cast<const char16_t*>(m_text.constData()) + position, length);
+                if (scripts)
+                    words = charWords(formatIndex, fragment.charFormat(), scripts);
+            }
+            m_runs.push_back({position, length, words, format.fields, object, format.raised});
             if (!isObject)
                 m_textLength += length;
         }
@@ -959,15 +1028,12 @@ void Writer::addBlock(const QTextBlock& block, int level, bool mayBeSkipped)
     p.emptyWords = -1;
     if (!p.runCount)
         p.emptyWords = charWords(block.charFormatIndex(), block.charFormat(), 0);
-    if (level == 0 && blockFormat.hasProperty(TerminatorProperty)) {
+    if (level == 0 && info.kept >= 0) {
         p.end = End::Kept;
-        p.kept = int(m_raw.size());
-        QByteArray kept = blockFormat.property(TerminatorProperty).toByteArray();
-        m_rawBytes += kept.size();
-        m_raw.append(std::move(kept));
+        p.kept = info.kept;
     }
     // A block that goes on the paragraph before it after a line break.
-    if (blockFormat.boolProperty(LineBreakBeforeProperty) && !m_events.empty() && m_events.back().paragraph) {
+    if (info.lineBreak && !m_events.empty() && m_events.back().paragraph) {
         Paragraph& before = m_paragraphs[std::size_t(m_events.back().index)];
         if (before.container == p.container && before.end == End::Par) {
             before.end = End::Line;
