@@ -6,6 +6,11 @@
 #include <QObject>
 #include <QTextObjectInterface>
 
+#ifdef Q_MOC_RUN
+// For a moc run that does not see Qt's headers (the fuzz targets' build).
+Q_DECLARE_INTERFACE(QTextObjectInterface, "org.qt-project.Qt.QTextObjectInterface")
+#endif
+
 namespace Rtf {
 
 class PieceHandler : public QObject, public QTextObjectInterface {

@@ -146,6 +146,15 @@ struct ParaState {
     std::uint32_t given = 0;  // ParaBits a style definition gives
 };
 
+// How much text the reader has given the document: a group that showed some
+// before the word that makes it a kept destination keeps only what follows.
+struct ShownMark {
+    std::size_t paragraphs = 0;
+    std::size_t runs = 0;
+    qsizetype lastRun = 0;
+    bool operator==(const ShownMark&) const = default;
+};
+
 struct State {
     CharState ch;
     ParaState para;
@@ -153,6 +162,7 @@ struct State {
     Dest dest = Dest::Text;
     Dest uprOuter = Dest::Text;
     qsizetype groupStart = 0;    // of this group's brace
+    ShownMark shownAtStart;      // what the document held when it opened
     qsizetype contentStart = 0;  // after the word that opened a kept table
     int wrapper = -1;            // the innermost field or object result the text is in
     int owner = -1;              // the field or object this group is
@@ -254,6 +264,7 @@ constexpr int kNfcNone = 255;
 struct Owner {
     bool object = false;
     qsizetype start = 0;
+    bool ownBrace = false;
     qsizetype instructionEnd = -1;
     QString instruction;
     int wrapper = -1;
@@ -588,6 +599,10 @@ private:
     int skipGroup();
     // The current group whole, from its brace, skipped; closed when the stream ends first.
     QByteArray captureGroup();
+    ShownMark shownMark() const;
+    // Where a kept group begins, and whether it needs a brace of its own:
+    // from the current word on when the group showed text before it.
+    std::pair<qsizetype, bool> keptStart() const;
     void skipBinary(std::int64_t count);
     bool nextWordIs(std::string_view word) const;
 
@@ -707,6 +722,10 @@ private:
 
     // what is kept as RTF
     Keep m_keep = Keep::Header;
+    // The header's tables come before the text: any later one (two streams
+    // run together) is kept where it is, so that what the text means does
+    // not change after it was read.
+    bool m_bodyStarted = false;
     std::size_t m_keepDepth = 1;
     int m_sectionParagraph = -1;
     QByteArray m_headerWords;
@@ -804,6 +823,7 @@ void Reader::openGroup()
     else
         ++m_overflow;
     m_st.groupStart = m_pos - 1;
+    m_st.shownAtStart = shownMark();
     m_st.owner = -1;
     m_st.fontEntry = -1;
     if (m_st.dest == Dest::Stylesheet) {
@@ -1384,6 +1404,12 @@ void Reader::keyword(Keyword keyword, bool hasParam, int param)
 void Reader::destinationWord(Kw kw, bool star, char16_t value)
 {
     const Dest dest = m_st.dest;
+    const bool headerTable = kw == Kw::FontTable || kw == Kw::ColorTable || kw == Kw::Stylesheet ||
+                             kw == Kw::ListTable || kw == Kw::ListOverrideTable;
+    if (headerTable && m_bodyStarted) {
+        keptDestination();
+        return;
+    }
     switch (kw) {
     case Kw::SkipDestination: keptDestination(); break;
     case Kw::PnAffix:
@@ -1647,7 +1673,8 @@ void Reader::paragraphWord(Kw kw, bool hasParam, int param, char16_t value)
     const Dest dest = m_st.dest;
     switch (kw) {
     case Kw::Pard: {
-        bodyBegins();
+        if (dest == Dest::Text)
+            bodyBegins();
         const std::uint32_t given = para.given;
         para = ParaState{};
         para.given = given;
@@ -1682,7 +1709,8 @@ void Reader::paragraphWord(Kw kw, bool hasParam, int param, char16_t value)
         }
         break;
     case Kw::InTable:
-        bodyBegins();
+        if (dest == Dest::Text)
+            bodyBegins();
         para.inTable = true;
         break;
     case Kw::Itap: para.itap = std::clamp(param, 0, kMaxTableDepth); break;
@@ -2175,11 +2203,27 @@ int Reader::skipGroup()
 
 QByteArray Reader::captureGroup()
 {
-    const qsizetype start = m_st.groupStart;
+    const auto [start, ownBrace] = keptStart();
     const int open = skipGroup();
-    QByteArray raw(m_data + start, m_pos - start);
+    QByteArray raw;
+    raw.reserve(m_pos - start + open + 1);
+    if (ownBrace)
+        raw += '{';
+    raw.append(m_data + start, m_pos - start);
     raw.append(QByteArray(open, '}'));
     return raw;
+}
+
+ShownMark Reader::shownMark() const
+{
+    return {m_content.paragraphs.size(), m_runs.size(), m_runs.empty() ? 0 : m_runs.back().text.size()};
+}
+
+std::pair<qsizetype, bool> Reader::keptStart() const
+{
+    if (m_st.shownAtStart == shownMark())
+        return {m_st.groupStart, false};
+    return {m_tokenStart, true};
 }
 
 // What a stretch of RTF shows, roughly: its text with paragraphs as line
@@ -2353,6 +2397,7 @@ void Reader::keepWord()
 // document or to the section.
 void Reader::bodyBegins()
 {
+    m_bodyStarted = true;
     if (m_keep != Keep::None)
         m_keep = Keep::None;
 }
@@ -2523,7 +2568,7 @@ void Reader::startOwner(bool object)
     bodyBegins();
     Owner owner;
     owner.object = object;
-    owner.start = m_st.groupStart;
+    std::tie(owner.start, owner.ownBrace) = keptStart();
     m_owners.push_back(std::move(owner));
     m_st.owner = int(m_owners.size()) - 1;
     m_st.dest = Dest::Ignored;
@@ -2539,6 +2584,8 @@ void Reader::openResult()
     wrapper.id = m_nextWrapperId++;
     wrapper.parent = m_saved.back().wrapper;
     wrapper.prefix = QByteArray(m_data + owner.start, m_pos - owner.start);
+    if (owner.ownBrace)
+        wrapper.prefix.prepend('{');
     if (!wrapper.prefix.endsWith(' '))
         wrapper.prefix += ' ';
     if (!owner.object)
@@ -2563,6 +2610,8 @@ void Reader::endOwner(int index)
     }
     // A field or object without a result is kept whole, where it was.
     QByteArray raw(m_data + owner.start, m_pos - owner.start);
+    if (owner.ownBrace)
+        raw.prepend('{');
     addPiece(std::move(raw), PieceKind::Other, QString(), owner.instruction);
 }
 
@@ -2607,7 +2656,8 @@ void Reader::symbolField(const Owner& owner)
     if (owner.wrapper >= 0)
         wrapper.prefix = m_wrappers[std::size_t(owner.wrapper)].prefix;
     else if (owner.instructionEnd > owner.start)
-        wrapper.prefix = QByteArray(m_data + owner.start, owner.instructionEnd - owner.start) + "{\\fldrslt ";
+        wrapper.prefix = (owner.ownBrace ? "{" : "") +
+                         QByteArray(m_data + owner.start, owner.instructionEnd - owner.start) + "{\\fldrslt ";
     else
         return;
     m_wrappers.push_back(std::move(wrapper));

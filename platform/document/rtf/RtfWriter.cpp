@@ -176,6 +176,8 @@ public:
     }
     void put(QByteArrayView bytes)
     {
+        if (bytes.isEmpty())
+            return;  // an empty view may have no data at all
         std::memcpy(m_at, bytes.data(), size_t(bytes.size()));
         m_at += bytes.size();
     }
@@ -581,6 +583,8 @@ private:
         int kept = -1;  // into m_raw: what ends the paragraph instead of \par
     };
     const FormatInfo& formatInfo(int formatIndex, const QTextFragment& fragment);
+    void addScriptRuns(int position, int length, int formatIndex, const QTextFragment& fragment,
+                       const FormatInfo& format, unsigned& state);
     const BlockInfo& blockInfo(const QTextBlock& block);
     int charWords(int formatIndex, const QTextCharFormat& format, unsigned scripts);
     int fieldStack(int formatIndex, const QTextCharFormat& format);
@@ -927,6 +931,43 @@ void Writer::addRaw(QByteArray raw)
     m_raw.append(std::move(raw));
 }
 
+// The runs of a fragment of text, split where the script changes between
+// right-to-left, Asian and any other: each script's runs take the words of
+// their script class. Characters of no script (spaces, punctuation) go with
+// the letters before them in the paragraph, whatever fragment those are in,
+// so that the runs depend on the text and its format alone.
+void Writer::addScriptRuns(int position, int length, int formatIndex, const QTextFragment& fragment,
+                           const FormatInfo& format, unsigned& state)
+{
+    const char16_t* text = reinterpret_cast<const char16_t*>(m_text.constData()) + position;
+    if (state == 0 && scriptsOf(text, length) == 0) {
+        m_runs.push_back({position, length, format.words, format.fields, -1, format.raised});
+        return;
+    }
+    int start = 0;
+    unsigned runScript = state;
+    const auto flush = [&](int end) {
+        if (end <= start)
+            return;
+        const int words = runScript == 0 ? format.words : charWords(formatIndex, fragment.charFormat(), runScript);
+        m_runs.push_back({position + start, end - start, words, format.fields, -1, format.raised});
+        start = end;
+    };
+    for (int i = 0; i < length; ++i) {
+        const char16_t c = text[i];
+        unsigned script = scriptsOf(&c, 1);
+        // No script of its own: a space, punctuation, the second half of a pair.
+        if (script == 0 && !QChar::isLetterOrNumber(c))
+            script = state;
+        if (script != runScript) {
+            flush(i);
+            runScript = script;
+        }
+        state = script;
+    }
+    flush(length);
+}
+
 const Writer::BlockInfo& Writer::blockInfo(const QTextBlock& block)
 {
     const int index = block.blockFormatIndex();
@@ -996,6 +1037,7 @@ void Writer::addBlock(const QTextBlock& block, int level, bool mayBeSkipped)
     p.firstRun = int(m_runs.size());
     p.container = m_container;
     int position = blockPosition;
+    unsigned scriptState = 0;  // the script of the last letter: characters of none go with it
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (!fragment.isValid())
@@ -1010,14 +1052,11 @@ void Writer::addBlock(const QTextBlock& block, int level, bool mayBeSkipped)
                 object = int(m_objectFormats.size());
                 m_objectFormats.push_back(fragment.charFormat());
             }
-            int words = format.words;
-            if (!isObject && m_wideCharacters != 0) {
-                const unsigned scripts =
-                    scriptsOf(reinterpret_cast<const char16_t*>(m_text.constData()) + position, length);
-                if (scripts)
-                    words = charWords(formatIndex, fragment.charFormat(), scripts);
+            if (isObject || m_wideCharacters == 0) {
+                m_runs.push_back({position, length, format.words, format.fields, object, format.raised});
+            } else {
+                addScriptRuns(position, length, formatIndex, fragment, format, scriptState);
             }
-            m_runs.push_back({position, length, words, format.fields, object, format.raised});
             if (!isObject)
                 m_textLength += length;
         }

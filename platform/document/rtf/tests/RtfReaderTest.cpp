@@ -388,6 +388,7 @@ void RtfReaderTest::loadsWhatCanBeReadOfBadInput_data()
     QTest::newRow("only a header") << QByteArray("{\\rtf1") << "";
     QTest::newRow("no header at all") << QByteArray("just text") << "just text";
     QTest::newRow("star before text") << QByteArray("{\\rtf1 {\\*text}}") << "text";
+    QTest::newRow("a second font table in the text changes no font") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Times;}}\\f0 ab{\\fonttbl{\\f0\\fcharset2 Symbol;}}cd\\par}") << "abcd";
     // clang-format on
 }
 

@@ -42,6 +42,9 @@ private slots:
     void writesTableRowsWithTheirCells();
     void writesLinksAndPicturesMadeElsewhere();
     void closesAFieldAfterItsLastText();
+    void splitsRunsWhereTheScriptChanges();
+    void keepsTextAndIsAFixedPointForOddInput_data();
+    void keepsTextAndIsAFixedPointForOddInput();
 };
 
 namespace {
@@ -394,6 +397,54 @@ void RtfWriterTest::writesOneRunForFormatsThatLookAlike()
     QCOMPARE(bodyOf(Rtf::write(document)),
              "\\pard\\plain\\f0\\fs24 ab\\plain\\f0\\fs24\\b c\\plain\\f0\\fs24 d\\par\r\n"
              "\\pard\\plain\\f0\\fs24 e\\par\r\n}\r\n");
+}
+
+void RtfWriterTest::splitsRunsWhereTheScriptChanges()
+{
+    // Two formats that write alike and read back as one: the words of a run
+    // depend on its characters alone, not on where the formats changed.
+    QTextDocument document;
+    document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+    QTextCharFormat marked;
+    marked.setFontFamilies({QStringLiteral("Arial")});
+    marked.setFontWeight(QFont::Bold);
+    QTextCharFormat plain = marked;
+    marked.setFontLetterSpacing(150);  // not written
+    QTextCursor cursor(&document);
+    cursor.insertText(QString::fromUtf8("日本 "), marked);
+    cursor.insertText(QString::fromUtf8("· x עב y"), plain);
+    const QByteArray written = Rtf::write(document);
+    QTextDocument again;
+    Rtf::read(written, again);
+    QCOMPARE(Rtf::write(again), written);
+    // The Asian run takes its space and point, the Hebrew one its face words.
+    QVERIFY2(written.contains("\\dbch\\af1\\b \\u26085?\\u26412? \\u183\\'b7 \\plain"), written.constData());
+    QVERIFY2(written.contains("\\rtlch\\af1\\afs24\\ltrch\\dbch\\af1\\hich\\af1\\loch\\f1\\fs24\\b \\u1506?"),
+             written.constData());
+}
+
+void RtfWriterTest::keepsTextAndIsAFixedPointForOddInput_data()
+{
+    // Inputs the fuzz target found to change under our own write and read.
+    QTest::addColumn<QByteArray>("rtf");
+    // clang-format off
+    QTest::newRow("two streams run together, the second with tables of its own") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Times;}}\\f1 link {\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}{\\colortbl;\\red9\\green9\\blue9;}{\\stylesheet{\\s0\\b N;}}\\f1\\cf1 more}\\par}");
+    QTest::newRow("Asian text and points in fragments that write alike") << QByteArray("{\\rtf1{\\fonttbl{\\f0 A;}}{\\dbch\\af0\\ab\\dbch\\f0 \\u26085? }{\\b\\f0\\loch \\u183? \\u-10179?\\u-8704?}\\par}");
+    QTest::newRow("a paragraph word inside the list table") << QByteArray("{\\rtf1{\\*\\listtable{\\list\\listid1{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}\\pard}}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\ls1 a\\par}");
+    QTest::newRow("kept groups that showed text before their word") << QByteArray("{\\rtf1 {ab\\footnote x}{cd\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt e}}{f\\pict\\pngblip 00}{g\\fonttbl{\\f0 A;}}{h\\field{\\*\\fldinst PAGE}}\\par}");
+    // clang-format on
+}
+
+void RtfWriterTest::keepsTextAndIsAFixedPointForOddInput()
+{
+    QFETCH(QByteArray, rtf);
+    QTextDocument first;
+    Rtf::read(rtf, first);
+    const QByteArray written = Rtf::write(first);
+    QTextDocument second;
+    Rtf::read(written, second);
+    QCOMPARE(RtfTest::rawText(second), RtfTest::rawText(first));
+    QCOMPARE(Rtf::write(second), written);
 }
 
 QTEST_MAIN(RtfWriterTest)
