@@ -866,8 +866,12 @@ void Reader::endDestination(const State& closed)
 {
     if (closed.fontEntry >= 0 && closed.dest == Dest::FontTable) {
         auto it = m_fonts.find(closed.fontEntry);
-        if (it != m_fonts.end() && m_st.dest == Dest::FontTable)
-            it->second.raw = QByteArray(m_data + closed.groupStart, m_pos - closed.groupStart);
+        // The entry is written back as it came when its group is the font's own.
+        const QByteArrayView group(m_data + closed.groupStart, m_pos - closed.groupStart);
+        const QByteArray word = "{\\f" + QByteArray::number(closed.fontEntry);
+        if (it != m_fonts.end() && m_st.dest == Dest::FontTable && group.startsWith(word) &&
+            !std::isdigit(static_cast<unsigned char>(group[word.size()])))
+            it->second.raw = group.toByteArray();
     }
     if (closed.owner >= 0 && closed.owner != m_st.owner)
         endOwner(closed.owner);

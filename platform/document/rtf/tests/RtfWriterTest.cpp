@@ -432,6 +432,7 @@ void RtfWriterTest::keepsTextAndIsAFixedPointForOddInput_data()
     QTest::newRow("Asian text and points in fragments that write alike") << QByteArray("{\\rtf1{\\fonttbl{\\f0 A;}}{\\dbch\\af0\\ab\\dbch\\f0 \\u26085? }{\\b\\f0\\loch \\u183? \\u-10179?\\u-8704?}\\par}");
     QTest::newRow("a paragraph word inside the list table") << QByteArray("{\\rtf1{\\*\\listtable{\\list\\listid1{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}\\pard}}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\ls1 a\\par}");
     QTest::newRow("kept groups that showed text before their word") << QByteArray("{\\rtf1 {ab\\footnote x}{cd\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt e}}{f\\pict\\pngblip 00}{g\\fonttbl{\\f0 A;}}{h\\field{\\*\\fldinst PAGE}}\\par}");
+    QTest::newRow("a font word late in a group of the font table") << QByteArray("{\\rtf\\fonttbl{\\f{{\\f}\\f7}}");
     // clang-format on
 }
 
