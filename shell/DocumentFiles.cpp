@@ -240,9 +240,16 @@ bool DocumentFiles::saveToOwnFile()
         return false;
     }
     c.document->setModified(false);
+    tellWhatPlainTextLeftOut();
     c.document->setFocus();
     rememberFile(path);
     return true;
+}
+
+void DocumentFiles::tellWhatPlainTextLeftOut()
+{
+    if (const QString notice = DocumentIO::takePlainTextNotice(*c.document); !notice.isEmpty())
+        Dialogs::notice(c.dialogParent, notice);
 }
 
 bool DocumentFiles::saveAsChosen()
@@ -281,6 +288,7 @@ bool DocumentFiles::saveAsChosen()
     m_documentName = path;
     m_showsDump = false;
     c.document->setReadOnly(chosen.readOnly);
+    tellWhatPlainTextLeftOut();
     c.document->setFocus();
     rememberFile(path);
     return true;

@@ -92,6 +92,8 @@ private:
     bool saveDocument(bool askForName);
     bool saveAsChosen();
     bool saveToOwnFile();
+    // After a plain-text save: what the file could not hold, told once.
+    void tellWhatPlainTextLeftOut();
     // The document's file when Save may write it without a dialog.
     bool hasOwnFile() const;
     // The folder the dialogs start in.

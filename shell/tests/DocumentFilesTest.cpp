@@ -56,6 +56,7 @@ private slots:
     void saveAsChoosesFormatByExtension_data();
     void saveAsChoosesFormatByExtension();
     void saveAsThenOpenKeepsFormatting();
+    void plainTextSaveOfFormattingTellsOnce();
     void openTypeSaveKeepsTheFileKind_data();
     void openTypeSaveKeepsTheFileKind();
     void rtfOpensAsRtfAfterASaveAsText();
@@ -349,6 +350,29 @@ void DocumentFilesTest::saveAsThenOpenKeepsFormatting()
     QCOMPARE(at.charFormat().fontWeight(), int(QFont::Bold));
     at.setPosition(2);
     QCOMPARE(at.charFormat().fontWeight(), int(QFont::Normal));
+}
+
+void DocumentFilesTest::plainTextSaveOfFormattingTellsOnce()
+{
+    DocumentControl* document = m_window->RichEdit1;
+    document->setText("plain bold");
+    document->setSelection(6, 10);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    document->textCursor().mergeCharFormat(bold);
+    document->setModified(true);
+    answerFileDialog(file("styled.txt"));
+    item("SaveAs1")->trigger();
+    QCOMPARE(readAll(file("styled.txt")), QByteArray("plain bold"));
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes.front().kind, Dialogs::Kind::Notice);
+    QVERIFY2(m_boxes.front().text.contains(QStringLiteral("plain text")), qPrintable(m_boxes.front().text));
+
+    document->setModified(true);
+    QTRY_VERIFY(item("Save1")->isEnabled());
+    item("Save1")->trigger();
+    QVERIFY(!document->isModified());
+    QCOMPARE(m_boxes.size(), 1);
 }
 
 // The error a command reported, whether it reached the caller or the error box.
