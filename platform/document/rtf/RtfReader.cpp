@@ -152,6 +152,7 @@ struct ShownMark {
     std::size_t paragraphs = 0;
     std::size_t runs = 0;
     qsizetype lastRun = 0;
+    std::size_t kept = 0;  // pieces and kept RTF, also those joined to one before
     bool operator==(const ShownMark&) const = default;
 };
 
@@ -728,6 +729,7 @@ private:
     bool m_bodyStarted = false;
     std::size_t m_keepDepth = 1;
     int m_sectionParagraph = -1;
+    std::size_t m_kept = 0;  // how many times RTF was kept or a piece added
     QByteArray m_headerWords;
     QByteArray m_preamble;
     QByteArray m_stylesheet;
@@ -1338,6 +1340,10 @@ void Reader::keyword(Keyword keyword, bool hasParam, int param)
             skipGroup();
         return;
     }
+    // A destination needs a group of its own: in the document's group its word
+    // is noise, and what follows it is still the document.
+    if (m_saved.size() <= 1 && (star || keywordGroup(kw) == KwGroup::Destination))
+        return;
     if (m_st.dest == Dest::StyleEntry && m_groupTokens <= 2) {
         // The first word of a stylesheet entry says what it defines.
         if (star && kw == Kw::Cs) {
@@ -2220,7 +2226,7 @@ QByteArray Reader::captureGroup()
 
 ShownMark Reader::shownMark() const
 {
-    return {m_content.paragraphs.size(), m_runs.size(), m_runs.empty() ? 0 : m_runs.back().text.size()};
+    return {m_content.paragraphs.size(), m_runs.size(), m_runs.empty() ? 0 : m_runs.back().text.size(), m_kept};
 }
 
 std::pair<qsizetype, bool> Reader::keptStart() const
@@ -2369,6 +2375,7 @@ QString Reader::textOf(QByteArrayView rtf)
 
 void Reader::keepRaw(QByteArrayView raw)
 {
+    ++m_kept;
     QByteArray kept;
     // A skip count other than the writer's goes with what was written under it.
     if (m_st.uc != 1)
@@ -2418,6 +2425,7 @@ void Reader::addPiece(QByteArray raw, PieceKind kind, const QString& mark, const
 {
     if (m_st.dest != Dest::Text)
         return;
+    ++m_kept;
     if (keeping() && kind == PieceKind::Other && mark.isEmpty()) {
         keepRaw(raw);
         return;
@@ -2455,6 +2463,7 @@ void Reader::addPiece(QByteArray raw, PieceKind kind, const QString& mark, const
 // Hidden text is kept as a piece: not shown, written back as it was.
 void Reader::hiddenText(QStringView text)
 {
+    ++m_kept;
     const RunKey key = currentKey();
     PendingObject* last = lastPiece();
     if (last && last->hiddenOpen && last->key == key) {

@@ -48,6 +48,13 @@ void checkCharacters(const QString& text)
 
 }  // namespace
 
+// Fontconfig keeps its data behind offsets the leak checker cannot follow;
+// its allocations are no leak of the reader's.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

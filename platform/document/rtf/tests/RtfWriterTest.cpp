@@ -433,6 +433,8 @@ void RtfWriterTest::keepsTextAndIsAFixedPointForOddInput_data()
     QTest::newRow("a paragraph word inside the list table") << QByteArray("{\\rtf1{\\*\\listtable{\\list\\listid1{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}\\pard}}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\ls1 a\\par}");
     QTest::newRow("kept groups that showed text before their word") << QByteArray("{\\rtf1 {ab\\footnote x}{cd\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt e}}{f\\pict\\pngblip 00}{g\\fonttbl{\\f0 A;}}{h\\field{\\*\\fldinst PAGE}}\\par}");
     QTest::newRow("a font word late in a group of the font table") << QByteArray("{\\rtf\\fonttbl{\\f{{\\f}\\f7}}");
+    QTest::newRow("a destination word in the document's own group") << QByteArray("{\\rtf{\\levelnumbers}\\levelnumbers");
+    QTest::newRow("a destination word late in a group after a piece") << QByteArray("{\\rtf1 f{\\*\\x}{\\2{\\*\\y}\\levelnumbers}\\par}");
     // clang-format on
 }
 
