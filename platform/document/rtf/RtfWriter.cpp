@@ -1269,19 +1269,31 @@ void Writer::paragraph(const Paragraph& p, Output& out)
     }
     if (p.emptyWords >= 0)
         token(m_words[p.emptyWords], out);
+    // A cell or section ends outside every field: the paragraph's words go
+    // again when they were given inside one.
+    const auto closeBeforeMark = [&] {
+        if (m_open.empty())
+            return;
+        closeFields(0, out);
+        if (m_openAtParagraph > 0) {
+            paragraphStart(words, out);
+            if (p.emptyWords >= 0)
+                token(m_words[p.emptyWords], out);
+        }
+    };
     switch (p.end) {
     case End::Par: token("\\par", out); break;
     case End::Line: token("\\line", out); break;
     case End::Cell:
-        closeFields(0, out);
+        closeBeforeMark();
         token("\\cell", out);
         break;
     case End::NestCell:
-        closeFields(0, out);
+        closeBeforeMark();
         token("\\nestcell", out);
         break;
     case End::Kept:
-        closeFields(0, out);
+        closeBeforeMark();
         token(m_raw[p.kept], out);
         break;
     }

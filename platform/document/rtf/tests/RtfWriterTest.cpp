@@ -435,6 +435,7 @@ void RtfWriterTest::keepsTextAndIsAFixedPointForOddInput_data()
     QTest::newRow("a font word late in a group of the font table") << QByteArray("{\\rtf\\fonttbl{\\f{{\\f}\\f7}}");
     QTest::newRow("a destination word in the document's own group") << QByteArray("{\\rtf{\\levelnumbers}\\levelnumbers");
     QTest::newRow("a destination word late in a group after a piece") << QByteArray("{\\rtf1 f{\\*\\x}{\\2{\\*\\y}\\levelnumbers}\\par}");
+    QTest::newRow("a page break and a section end inside a field") << QByteArray("{{\\field{\\fldrslt e\\page\\sect");
     // clang-format on
 }
 
