@@ -2593,6 +2593,12 @@ void Reader::openResult()
 {
     const int index = m_saved.back().owner;
     Owner& owner = m_owners[std::size_t(index)];
+    if (owner.wrapper >= 0) {
+        // A second result goes on the first: its RTF before it is no prefix.
+        m_st.wrapper = owner.wrapper;
+        m_st.dest = Dest::Text;
+        return;
+    }
     Wrapper wrapper;
     wrapper.id = m_nextWrapperId++;
     wrapper.parent = m_saved.back().wrapper;

@@ -1269,17 +1269,16 @@ void Writer::paragraph(const Paragraph& p, Output& out)
     }
     if (p.emptyWords >= 0)
         token(m_words[p.emptyWords], out);
-    // A cell or section ends outside every field: the paragraph's words go
-    // again when they were given inside one.
+    // A cell or section ends outside every field: the words given inside one
+    // for the paragraph and its mark go again.
     const auto closeBeforeMark = [&] {
         if (m_open.empty())
             return;
         closeFields(0, out);
-        if (m_openAtParagraph > 0) {
+        if (m_openAtParagraph > 0)
             paragraphStart(words, out);
-            if (p.emptyWords >= 0)
-                token(m_words[p.emptyWords], out);
-        }
+        if (p.emptyWords >= 0)
+            token(m_words[p.emptyWords], out);
     };
     switch (p.end) {
     case End::Par: token("\\par", out); break;

@@ -436,6 +436,8 @@ void RtfWriterTest::keepsTextAndIsAFixedPointForOddInput_data()
     QTest::newRow("a destination word in the document's own group") << QByteArray("{\\rtf{\\levelnumbers}\\levelnumbers");
     QTest::newRow("a destination word late in a group after a piece") << QByteArray("{\\rtf1 f{\\*\\x}{\\2{\\*\\y}\\levelnumbers}\\par}");
     QTest::newRow("a page break and a section end inside a field") << QByteArray("{{\\field{\\fldrslt e\\page\\sect");
+    QTest::newRow("a line break and a section end inside a field") << QByteArray("{{\\field{\\fldrslt\\ul{c\\line\\sect");
+    QTest::newRow("a field with two results") << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt a}{\\fldrslt b}}\\par}");
     // clang-format on
 }
 
