@@ -872,8 +872,10 @@ void Reader::endDestination(const State& closed)
         const QByteArrayView group(m_data + closed.groupStart, m_pos - closed.groupStart);
         const QByteArray word = "{\\f" + QByteArray::number(closed.fontEntry);
         if (it != m_fonts.end() && m_st.dest == Dest::FontTable && group.startsWith(word) &&
-            !std::isdigit(static_cast<unsigned char>(group[word.size()])))
+            !std::isdigit(static_cast<unsigned char>(group[word.size()]))) {
             it->second.raw = group.toByteArray();
+            it->second.nameDone = true;  // what follows its group is no part of it
+        }
     }
     if (closed.owner >= 0 && closed.owner != m_st.owner)
         endOwner(closed.owner);
@@ -1576,6 +1578,8 @@ void Reader::characterWord(Kw kw, bool hasParam, int param, char16_t value)
     }
     case Kw::F:
         if (m_st.dest == Dest::FontTable) {
+            if (!m_saved.empty() && m_saved.back().fontEntry >= 0)
+                break;  // inside another font's entry: no font of its own
             m_fontEntry = param;
             m_fonts[param] = FontEntry{};
             if (!m_saved.empty() && m_saved.back().dest == Dest::FontTable)

@@ -438,6 +438,7 @@ void RtfWriterTest::keepsTextAndIsAFixedPointForOddInput_data()
     QTest::newRow("a page break and a section end inside a field") << QByteArray("{{\\field{\\fldrslt e\\page\\sect");
     QTest::newRow("a line break and a section end inside a field") << QByteArray("{{\\field{\\fldrslt\\ul{c\\line\\sect");
     QTest::newRow("a field with two results") << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt a}{\\fldrslt b}}\\par}");
+    QTest::newRow("a font word inside another font's entry") << QByteArray("{\\rtf{\\fonttbl{\\f1{\\f}}f");
     // clang-format on
 }
 
