@@ -656,6 +656,9 @@ private:
     QHash<QByteArray, int> m_wordsIndex;
     std::vector<int> m_wordsOfFormat;
     QHash<qint64, int> m_scriptWordsOfFormat;  // formats with scripts of their own
+    // The last right-to-left run: whether its words read as its plain words, and those.
+    bool m_rightToLeftReadsPlain = false;
+    int m_rightToLeftPlainWords = -1;
     // The fields of each character format index (-2: not seen yet).
     std::vector<int> m_fieldsOfFormat;
     std::vector<std::vector<Field>> m_fieldStacks;
@@ -940,6 +943,19 @@ void Writer::addScriptRuns(int position, int length, int formatIndex, const QTex
                            const FormatInfo& format, unsigned& state)
 {
     const char16_t* text = reinterpret_cast<const char16_t*>(m_text.constData()) + position;
+    // Readers carry right-to-left text on over neutral characters only while
+    // what they read stays the same: the words of the run before, or words
+    // that read as those.
+    int carried = -1;  // the words of the neutral characters this fragment starts with
+    if (state == RightToLeft) {
+        const Run* last = m_runs.empty() ? nullptr : &m_runs.back();
+        if (last && last->object < 0 && last->position + last->length == position && last->fields == format.fields &&
+            (last->words == charWords(formatIndex, fragment.charFormat(), RightToLeft) ||
+             (m_rightToLeftReadsPlain && format.words == m_rightToLeftPlainWords)))
+            carried = last->words;
+        else
+            state = 0;
+    }
     if (state == 0 && scriptsOf(text, length) == 0) {
         m_runs.push_back({position, length, format.words, format.fields, -1, format.raised});
         return;
@@ -949,15 +965,31 @@ void Writer::addScriptRuns(int position, int length, int formatIndex, const QTex
     const auto flush = [&](int end) {
         if (end <= start)
             return;
-        const int words = runScript == 0 ? format.words : charWords(formatIndex, fragment.charFormat(), runScript);
+        int words = format.words;
+        if (carried >= 0) {
+            words = carried;
+        } else if (runScript != 0) {
+            words = charWords(formatIndex, fragment.charFormat(), runScript);
+            if (runScript == RightToLeft) {
+                const Attributes a = attributesOf(fragment.charFormat());
+                m_rightToLeftReadsPlain = (a.westernFont < 0 || a.westernFont == a.font) &&
+                                          (a.westernHalfPoints <= 0 || a.westernHalfPoints == a.halfPoints);
+                m_rightToLeftPlainWords = format.words;
+            }
+        }
         m_runs.push_back({position + start, end - start, words, format.fields, -1, format.raised});
         start = end;
     };
     for (int i = 0; i < length; ++i) {
         const char16_t c = text[i];
         unsigned script = scriptsOf(&c, 1);
+        const bool strong = script != 0 || QChar::isLetterOrNumber(c);
+        if (carried >= 0 && strong) {
+            flush(i);
+            carried = -1;
+        }
         // No script of its own: a space, punctuation, the second half of a pair.
-        if (script == 0 && !QChar::isLetterOrNumber(c))
+        if (!strong)
             script = state;
         if (script != runScript) {
             flush(i);
