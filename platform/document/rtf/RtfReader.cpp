@@ -888,7 +888,14 @@ void Reader::endDestination(const State& closed)
         m_cpCache.first = std::numeric_limits<int>::min();
         break;
     case Dest::ColorTable: m_formats.clear(); break;
-    case Dest::Stylesheet: m_stylesheet = QByteArray(m_data + closed.groupStart, m_pos - closed.groupStart); break;
+    case Dest::Stylesheet:
+        // From its word on: what came before the word in its group is no part of it.
+        {
+            const QByteArrayView content(m_data + closed.contentStart, m_pos - closed.contentStart);
+            const bool delimited = content.startsWith('{') || content.startsWith('\\') || content.startsWith('}');
+            m_stylesheet = (delimited ? "{\\stylesheet" : "{\\stylesheet ") + content.toByteArray();
+            break;
+        }
     case Dest::StyleEntry:
         if (m_st.dest == Dest::Stylesheet && !closed.otherStyle) {
             StyleDef style{closed.charStyle, closed.basedOn, closed.ch, closed.para};
@@ -1538,6 +1545,7 @@ void Reader::destinationWord(Kw kw, bool star, char16_t value)
     case Kw::OtherStyleEntry: skipGroup(); break;
     case Kw::Stylesheet:
         m_st.dest = Dest::Stylesheet;
+        m_st.contentStart = m_pos;
         m_paragraphStyles.clear();
         m_charStyles.clear();
         break;
@@ -1578,7 +1586,7 @@ void Reader::characterWord(Kw kw, bool hasParam, int param, char16_t value)
     }
     case Kw::F:
         if (m_st.dest == Dest::FontTable) {
-            if (!m_saved.empty() && m_saved.back().fontEntry >= 0)
+            if (std::any_of(m_saved.begin(), m_saved.end(), [](const State& s) { return s.fontEntry >= 0; }))
                 break;  // inside another font's entry: no font of its own
             m_fontEntry = param;
             m_fonts[param] = FontEntry{};

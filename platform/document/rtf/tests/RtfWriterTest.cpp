@@ -440,6 +440,8 @@ void RtfWriterTest::keepsTextAndIsAFixedPointForOddInput_data()
     QTest::newRow("a field with two results") << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt a}{\\fldrslt b}}\\par}");
     QTest::newRow("a font word inside another font's entry") << QByteArray("{\\rtf{\\fonttbl{\\f1{\\f}}f");
     QTest::newRow("a neutral character after right-to-left text, in another face for Western text") << QByteArray("{\\t{\\fonttbl{\\f8\\\\{}}}\\dbch\\f\\u1577\\loch\\f8\\s\\dbch\\{");
+    QTest::newRow("a font word deeper inside another font's entry") << QByteArray("{\\rtf{\\fonttbl{\\f4{{\\f}}}0");
+    QTest::newRow("the stylesheet's word after text in its group") << QByteArray("{\\rtf{\\fonttbl{\\{\\stylesheet}");
     // clang-format on
 }
 
