@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -359,9 +360,10 @@ QByteArray escaped(QStringView text)
 }
 
 // The largest number that follows `word` in a stretch of RTF (\listid12, \ls3).
-int largestNumber(QByteArrayView rtf, QByteArrayView word)
+// The numbers a word is given in a stretch of RTF.
+QSet<int> numbersOf(QByteArrayView rtf, QByteArrayView word)
 {
-    int largest = 0;
+    QSet<int> numbers;
     for (qsizetype at = rtf.indexOf(word); at >= 0; at = rtf.indexOf(word, at + 1)) {
         qsizetype i = at + word.size();
         int value = 0;
@@ -371,9 +373,15 @@ int largestNumber(QByteArrayView rtf, QByteArrayView word)
             digits = true;
         }
         if (digits)
-            largest = std::max(largest, value);
+            numbers.insert(value);
     }
-    return largest;
+    return numbers;
+}
+
+int largestNumber(QByteArrayView rtf, QByteArrayView word)
+{
+    const QSet<int> numbers = numbersOf(rtf, word);
+    return numbers.isEmpty() ? 0 : *std::max_element(numbers.begin(), numbers.end());
 }
 
 // The scripts of a run's text that need fonts of their own.
@@ -619,6 +627,7 @@ private:
     bool m_autoColourWord = false;
     QByteArray m_listTable;
     QByteArray m_overrideTable;
+    QSet<int> m_keptLs;  // the list numbers the kept override table gives
     QByteArray m_preamble;
     QByteArray m_trailer;
 
@@ -718,6 +727,7 @@ void Writer::readDocumentTables()
     m_preamble = root.property(PreambleProperty).toByteArray();
     m_trailer = root.property(TrailerProperty).toByteArray();
     m_nextListId = largestNumber(m_listTable, "\\listid") + 1;
+    m_keptLs = numbersOf(m_overrideTable, "\\ls");
     m_nextLs = std::max(largestNumber(m_overrideTable, "\\ls"), largestNumber(m_listTable, "\\ls")) + 1;
 }
 
@@ -1512,7 +1522,7 @@ QByteArray Writer::listWords(const QTextBlock& block, QByteArray* bulletPn)
     const QByteArray twips = QByteArray::number(
         qRound(std::clamp(stored > 0 ? stored : (bullet ? DefaultHangingIndent : 18.0), 0.5, 1584.0) * 20));
     int ls = 0;
-    if (format.hasProperty(ListOverrideProperty)) {
+    if (format.hasProperty(ListOverrideProperty) && m_keptLs.contains(format.intProperty(ListOverrideProperty))) {
         ls = format.intProperty(ListOverrideProperty);
     } else if (bullet) {
         if (m_bulletLs == 0) {

@@ -442,6 +442,7 @@ void RtfWriterTest::keepsTextAndIsAFixedPointForOddInput_data()
     QTest::newRow("a neutral character after right-to-left text, in another face for Western text") << QByteArray("{\\t{\\fonttbl{\\f8\\\\{}}}\\dbch\\f\\u1577\\loch\\f8\\s\\dbch\\{");
     QTest::newRow("a font word deeper inside another font's entry") << QByteArray("{\\rtf{\\fonttbl{\\f4{{\\f}}}0");
     QTest::newRow("the stylesheet's word after text in its group") << QByteArray("{\\rtf{\\fonttbl{\\{\\stylesheet}");
+    QTest::newRow("a list number no kept table gives") << QByteArray("\\g{\\l{\\listtable\\list{\\listlevel{}}\\listid1\\listoverridetable\\listoverride\\listid1\\ls1}t\\ls1");
     // clang-format on
 }
 
