@@ -11,8 +11,8 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
-#include <QList>
 #include <QImage>
+#include <QList>
 #include <QString>
 
 #include <cstdio>

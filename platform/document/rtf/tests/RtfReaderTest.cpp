@@ -181,89 +181,25 @@ void RtfReaderTest::reads_data()
     QTest::newRow("negative binary count in a skipped group") << QByteArray("{\\rtf1 {\\*\\blob \\bin-2 }ab}") << "L|[- 12]ab";
 
     // --- tables -----------------------------------------------------------
-    QTest::newRow("merged cells: across by a wide cell and by clmgf, down by clvmgf")
-        << QByteArray(
-               "{\\rtf1 \\trowd\\cellx2000\\clvmgf\\cellx3000\\intbl wide\\cell down\\cell\\row"
-               "\\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\clvmrg\\cellx3000\\intbl both\\cell\\cell\\cell\\row"
-               "\\trowd\\cellx1000\\cellx2000\\cellx3000\\intbl a\\cell b\\cell c\\cell\\row\\pard after}")
-        << "table 3x3\ncell 0,0 span 1x2\n  L|[- 12]wide\ncell 0,2 span 2x1\n  L|[- 12]down\ncell 1,0 span 1x2\n"
-           "  L|[- 12]both\ncell 2,0\n  L|[- 12]a\ncell 2,1\n  L|[- 12]b\ncell 2,2\n  L|[- 12]c\nend table\nL|[- "
-           "12]after";
-    QTest::newRow("nested table, its row properties in nesttableprops")
-        << QByteArray(
-               "{\\rtf1 \\trowd\\cellx2000\\cellx4000\\pard\\intbl out\\cell\\pard\\intbl before\\par"
-               "\\pard\\intbl\\itap2 n1\\nestcell "
-               "n2\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}"
-               "{\\nonesttables\\par}\\pard\\intbl after\\cell\\row\\pard end}")
-        << "table 1x2\ncell 0,0\n  L|[- 12]out\ncell 0,1\n  L|[- 12]before\n  table 1x2\n  cell 0,0\n    L|[- 12]n1\n"
-           "  cell 0,1\n    L|[- 12]n2\n  end table\n  L|[- 12]after\nend table\nL|[- 12]end";
-    QTest::newRow("cell text written inside nesttableprops is kept")
-        << QByteArray(
-               "{\\rtf1 \\trowd\\cellx2000\\pard\\intbl{\\*\\nesttableprops\\pard\\intbl\\itap2 inner\\nestcell"
-               "\\trowd\\cellx1000\\nestrow}\\pard\\intbl outer\\cell\\row}")
-        << "table 1x1\ncell 0,0\n  table 1x1\n  cell 0,0\n    L|[- 12]inner\n  end table\n  L|[- 12]outer\nend table";
-    QTest::newRow("rows of different edges share one grid, shorter rows are filled")
-        << QByteArray(
-               "{\\rtf1 \\trowd\\cellx1000\\cellx3000\\intbl a\\cell b\\cell\\row\\trowd\\trleft1000\\cellx2000"
-               "\\intbl c\\cell\\row}")
-        << "table 2x3\ncell 0,0\n  L|[- 12]a\ncell 0,1 span 1x2\n  L|[- 12]b\ncell 1,0 padding\n  L|\ncell 1,1\n  "
-           "L|[- 12]c\ncell 1,2 padding\n  L|\nend table";
+    QTest::newRow("merged cells: across by a wide cell and by clmgf, down by clvmgf") << QByteArray("{\\rtf1 \\trowd\\cellx2000\\clvmgf\\cellx3000\\intbl wide\\cell down\\cell\\row" "\\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\clvmrg\\cellx3000\\intbl both\\cell\\cell\\cell\\row" "\\trowd\\cellx1000\\cellx2000\\cellx3000\\intbl a\\cell b\\cell c\\cell\\row\\pard after}") << "table 3x3\ncell 0,0 span 1x2\n  L|[- 12]wide\ncell 0,2 span 2x1\n  L|[- 12]down\ncell 1,0 span 1x2\n" "  L|[- 12]both\ncell 2,0\n  L|[- 12]a\ncell 2,1\n  L|[- 12]b\ncell 2,2\n  L|[- 12]c\nend table\nL|[- " "12]after";
+    QTest::newRow("nested table, its row properties in nesttableprops") << QByteArray("{\\rtf1 \\trowd\\cellx2000\\cellx4000\\pard\\intbl out\\cell\\pard\\intbl before\\par" "\\pard\\intbl\\itap2 n1\\nestcell " "n2\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}" "{\\nonesttables\\par}\\pard\\intbl after\\cell\\row\\pard end}") << "table 1x2\ncell 0,0\n  L|[- 12]out\ncell 0,1\n  L|[- 12]before\n  table 1x2\n  cell 0,0\n    L|[- 12]n1\n" "  cell 0,1\n    L|[- 12]n2\n  end table\n  L|[- 12]after\nend table\nL|[- 12]end";
+    QTest::newRow("cell text written inside nesttableprops is kept") << QByteArray("{\\rtf1 \\trowd\\cellx2000\\pard\\intbl{\\*\\nesttableprops\\pard\\intbl\\itap2 inner\\nestcell" "\\trowd\\cellx1000\\nestrow}\\pard\\intbl outer\\cell\\row}") << "table 1x1\ncell 0,0\n  table 1x1\n  cell 0,0\n    L|[- 12]inner\n  end table\n  L|[- 12]outer\nend table";
+    QTest::newRow("rows of different edges share one grid, shorter rows are filled") << QByteArray("{\\rtf1 \\trowd\\cellx1000\\cellx3000\\intbl a\\cell b\\cell\\row\\trowd\\trleft1000\\cellx2000" "\\intbl c\\cell\\row}") << "table 2x3\ncell 0,0\n  L|[- 12]a\ncell 0,1 span 1x2\n  L|[- 12]b\ncell 1,0 padding\n  L|\ncell 1,1\n  " "L|[- 12]c\ncell 1,2 padding\n  L|\nend table";
 
     // --- pictures -------------------------------------------------------------
-    QTest::newRow("picture sizes: goal and scale, pixels, hundredths of a millimetre")
-        << QByteArray(
-               "{\\rtf1 {\\pict\\pngblip\\picw10\\pich10\\picwgoal1500\\pichgoal750\\picscalex200\\picscaley100 "
-               "89504e470d0a1a0a0000000d4948445200000001000000010802000000907753de0000000c4944415408d763f8cf"
-               "c00000030101001890d50a0000000049454e44ae426082}"
-               "{\\pict\\pngblip\\picw30\\pich20 89504e470d0a1a0a0000000d4948445200000001000000010802000000907753de"
-               "0000000c4944415408d763f8cfc00000030101001890d50a0000000049454e44ae426082}"
-               "{\\pict\\wmetafile8\\picw2540\\pich1270 0100090000}{\\pict\\emfblip\\picw5080\\pich2540 01000000}}")
-        << "L|[- 12]{image 200x50}{image 30x20}{image 96x48}{image 192x96}";
-    QTest::newRow("a device-independent bitmap is shown")
-        << QByteArray(
-               "{\\rtf1 {\\pict\\dibitmap0\\picw2\\pich1 28000000020000000100000001001800000000000800000000"
-               "000000000000000000000000000000ff00000000ff0000}}")
-        << "L|[- 12]{image 2x1}";
+    QTest::newRow("picture sizes: goal and scale, pixels, hundredths of a millimetre") << QByteArray("{\\rtf1 {\\pict\\pngblip\\picw10\\pich10\\picwgoal1500\\pichgoal750\\picscalex200\\picscaley100 " "89504e470d0a1a0a0000000d4948445200000001000000010802000000907753de0000000c4944415408d763f8cf" "c00000030101001890d50a0000000049454e44ae426082}" "{\\pict\\pngblip\\picw30\\pich20 89504e470d0a1a0a0000000d4948445200000001000000010802000000907753de" "0000000c4944415408d763f8cfc00000030101001890d50a0000000049454e44ae426082}" "{\\pict\\wmetafile8\\picw2540\\pich1270 0100090000}{\\pict\\emfblip\\picw5080\\pich2540 01000000}}") << "L|[- 12]{image 200x50}{image 30x20}{image 96x48}{image 192x96}";
+    QTest::newRow("a device-independent bitmap is shown") << QByteArray("{\\rtf1 {\\pict\\dibitmap0\\picw2\\pich1 28000000020000000100000001001800000000000800000000" "000000000000000000000000000000ff00000000ff0000}}") << "L|[- 12]{image 2x1}";
 
     // --- faults of other readers' files ---------------------------------------
-    QTest::newRow("a star before an ordinary word in the middle of a group skips only that word")
-        << QByteArray("{\\rtf1{\\stylesheet{\\*\\cs7 Style;}}{\\b0\\*\\cs7\\cf0 The quick brown fox}}")
-        << "L|[- 12]The quick brown fox";
-    QTest::newRow("a paragraph split by line breaks keeps the alignment at its end")
-        << QByteArray("{\\rtf1 \\pard a\\line b\\line c\\qc\\par\\pard d}")
-        << "C|[- 12]a\nC|[- 12]b\nC|[- 12]c\nL|[- 12]d";
-    QTest::newRow("list 0 of the override table is a list")
-        << QByteArray(
-               "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}\\listid7}}"
-               "{\\*\\listoverridetable{\\listoverride\\listid7\\ls0}}\\pard\\ls0 one\\par\\pard\\ls0 two\\par}")
-        << "L#1.@0|[- 12]one\nL#1.@0|[- 12]two";
-    QTest::newRow("stylesheet styles give paragraphs and text their formats")
-        << QByteArray(
-               "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}{\\stylesheet{\\s0\\f0\\fs20 Normal;}"
-               "{\\s1\\sbasedon0\\qc\\b\\fs28 Heading;}{\\*\\cs2\\i\\f1 Code;}}"
-               "\\pard\\plain\\s1 Title\\par\\pard\\plain\\s0 text {\\cs2 code} more\\par}")
-        << "C|[Arial 14 b]Title\nL|[Arial 10]text [Courier 10 i]code[Arial 10] more";
-    QTest::newRow("right-to-left and Asian text take the faces and sizes of their scripts")
-        << QByteArray(
-               "{\\rtf1{\\fonttbl{\\f0 Latin;}{\\f1 Hebrew;}{\\f2 Asian;}}\\rtlch\\af1\\afs32\\ltrch\\f0\\fs24 "
-               "a \\u1488?\\u1489? b {\\dbch\\af2\\afs28 \\u26085?}}")
-        << QString::fromUtf8("L|[Latin 12]a [Hebrew 16]אב [Latin 12]b [Asian 14]日");
+    QTest::newRow("a star before an ordinary word in the middle of a group skips only that word") << QByteArray("{\\rtf1{\\stylesheet{\\*\\cs7 Style;}}{\\b0\\*\\cs7\\cf0 The quick brown fox}}") << "L|[- 12]The quick brown fox";
+    QTest::newRow("a paragraph split by line breaks keeps the alignment at its end") << QByteArray("{\\rtf1 \\pard a\\line b\\line c\\qc\\par\\pard d}") << "C|[- 12]a\nC|[- 12]b\nC|[- 12]c\nL|[- 12]d";
+    QTest::newRow("list 0 of the override table is a list") << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}\\listid7}}" "{\\*\\listoverridetable{\\listoverride\\listid7\\ls0}}\\pard\\ls0 one\\par\\pard\\ls0 two\\par}") << "L#1.@0|[- 12]one\nL#1.@0|[- 12]two";
+    QTest::newRow("stylesheet styles give paragraphs and text their formats") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}{\\stylesheet{\\s0\\f0\\fs20 Normal;}" "{\\s1\\sbasedon0\\qc\\b\\fs28 Heading;}{\\*\\cs2\\i\\f1 Code;}}" "\\pard\\plain\\s1 Title\\par\\pard\\plain\\s0 text {\\cs2 code} more\\par}") << "C|[Arial 14 b]Title\nL|[Arial 10]text [Courier 10 i]code[Arial 10] more";
+    QTest::newRow("right-to-left and Asian text take the faces and sizes of their scripts") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Latin;}{\\f1 Hebrew;}{\\f2 Asian;}}\\rtlch\\af1\\afs32\\ltrch\\f0\\fs24 " "a \\u1488?\\u1489? b {\\dbch\\af2\\afs28 \\u26085?}}") << QString::fromUtf8("L|[Latin 12]a [Hebrew 16]אב [Latin 12]b [Asian 14]日");
 
     // --- numbering --------------------------------------------------------
-    QTest::newRow("numbered lists: levels, styles, text around the number, a level starting again")
-        << QByteArray(
-               "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat3{\\leveltext\\'02\\'00.;}}"
-               "{\\listlevel\\levelnfc4{\\leveltext\\'03(\\'01);}}{\\listlevel\\levelnfc2{\\leveltext\\'04\\'00.\\'02.;"
-               "}}"
-               "\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
-               "\\pard\\ls1 one\\par\\pard\\ls1\\ilvl1 sub\\par\\pard\\ls1\\ilvl2 deep\\par\\pard\\ls1 two\\par"
-               "\\pard\\ls1\\ilvl1 again\\par}")
-        << "L#1.@0|[- 12]one\nL#(a)@1|[- 12]sub\nL#i.@2|[- 12]deep\nL#1.@0|[- 12]two\nL#(a)@1|[- 12]again";
-    QTest::newRow("old-style numbering: styles, levels and the text around")
-        << QByteArray(
-               "{\\rtf1 \\pard{\\*\\pn\\pnlvlbody\\pnucrm{\\pntxtb [}{\\pntxta ]}} one\\par"
-               "\\pard{\\*\\pn\\pnlvl2\\pnlcltr{\\pntxta )}} two\\par\\pard{\\*\\pn\\pnlvlbody\\pncard} three\\par}")
-        << "L#[I]@0|[- 12] one\nL#a)@1|[- 12] two\nL|[- 12] three";
+    QTest::newRow("numbered lists: levels, styles, text around the number, a level starting again") << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat3{\\leveltext\\'02\\'00.;}}" "{\\listlevel\\levelnfc4{\\leveltext\\'03(\\'01);}}{\\listlevel\\levelnfc2{\\leveltext\\'04\\'00.\\'02.;" "}}" "\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}" "\\pard\\ls1 one\\par\\pard\\ls1\\ilvl1 sub\\par\\pard\\ls1\\ilvl2 deep\\par\\pard\\ls1 two\\par" "\\pard\\ls1\\ilvl1 again\\par}") << "L#1.@0|[- 12]one\nL#(a)@1|[- 12]sub\nL#i.@2|[- 12]deep\nL#1.@0|[- 12]two\nL#(a)@1|[- 12]again";
+    QTest::newRow("old-style numbering: styles, levels and the text around") << QByteArray("{\\rtf1 \\pard{\\*\\pn\\pnlvlbody\\pnucrm{\\pntxtb [}{\\pntxta ]}} one\\par" "\\pard{\\*\\pn\\pnlvl2\\pnlcltr{\\pntxta )}} two\\par\\pard{\\*\\pn\\pnlvlbody\\pncard} three\\par}") << "L#[I]@0|[- 12] one\nL#a)@1|[- 12] two\nL|[- 12] three";
 
     // --- bullets ----------------------------------------------------------
     QTest::newRow("old-style bullets") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\pard{\\pntext\\f1\\'b7\\tab}" "{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}\\fi-200\\li200 one\\par" "{\\pntext\\f1\\'b7\\tab}two\\par\\pard three\\par}") << "L•10|[Arial 12]one\nL•10|[Arial 12]two\nL|[Arial 12]three";
