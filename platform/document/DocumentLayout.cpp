@@ -1592,6 +1592,7 @@ struct DocumentLayout::Private {
         case QTextFrameFormat::BorderStyle_Ridge: cellStyle = QTextFrameFormat::BorderStyle_Groove; break;
         default: break;
         }
+        std::vector<FrameOp> cellBorders;
         for (LaidCell& lc : laid) {
             const int r = lc.cell.row();
             const int c = lc.cell.column();
@@ -1613,6 +1614,7 @@ struct DocumentLayout::Private {
                 fill.brush = cellFormat.background();
                 result.ops.push_back(fill);
             }
+            addCellBorders(cellBorders, cellFormat, cellRect, sc);
             const auto p = cellPaddings(lc.cell);
             Fixed offset = 0;
             const Fixed available = toFixed(cellRect.height());
@@ -1633,7 +1635,57 @@ struct DocumentLayout::Private {
             for (auto& [nested, rect] : lc.frames)
                 result.frames[nested] = rect.translated(shift);
         }
+        // Over every cell's fill, so that a neighbour's background does not
+        // hide half of a shared edge.
+        for (FrameOp& op : cellBorders)
+            result.ops.push_back(std::move(op));
         return result;
+    }
+
+    // The edges a cell's own format gives it (read from files whose tables
+    // border each cell: collapsed tables draw no others), each centred on the
+    // cell's edge and at least a pixel wide so that a hairline shows.
+    static void addCellBorders(std::vector<FrameOp>& ops, const QTextTableCellFormat& format, const QRectF& cell,
+                               qreal sc)
+    {
+        struct Side {
+            QTextFormat::Property width, style, brush;
+        };
+        static constexpr Side kSides[] = {
+            {QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderStyle,
+             QTextFormat::TableCellTopBorderBrush},
+            {QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderStyle,
+             QTextFormat::TableCellBottomBorderBrush},
+            {QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderStyle,
+             QTextFormat::TableCellLeftBorderBrush},
+            {QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderStyle,
+             QTextFormat::TableCellRightBorderBrush},
+        };
+        for (size_t side = 0; side < std::size(kSides); ++side) {
+            const Side& s = kSides[side];
+            if (!format.hasProperty(s.width))
+                continue;
+            const qreal width = format.doubleProperty(s.width) * sc;
+            const auto style = QTextFrameFormat::BorderStyle(format.intProperty(s.style));
+            if (width <= 0 || (format.hasProperty(s.style) && style == QTextFrameFormat::BorderStyle_None))
+                continue;
+            const qreal w = std::max<qreal>(1, qRound(width));
+            const QBrush brush = format.hasProperty(s.brush) ? format.brushProperty(s.brush) : QBrush(Qt::black);
+            QRectF rect;
+            switch (side) {
+            case 0: rect = QRectF(qRound(cell.left() - w / 2), qRound(cell.top() - w / 2), cell.width() + w, w); break;
+            case 1:
+                rect = QRectF(qRound(cell.left() - w / 2), qRound(cell.bottom() - w / 2), cell.width() + w, w);
+                break;
+            case 2: rect = QRectF(qRound(cell.left() - w / 2), cell.top(), w, cell.height()); break;
+            default: rect = QRectF(qRound(cell.right() - w / 2), cell.top(), w, cell.height()); break;
+            }
+            FrameOp op;
+            op.kind = FrameOp::Fill;
+            op.rect = rect;
+            op.brush = brush;
+            ops.push_back(op);
+        }
     }
 
     // --- drawing --------------------------------------------------------------

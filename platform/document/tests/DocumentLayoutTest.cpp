@@ -223,6 +223,53 @@ QString lines(int count, int length = 60)
     return text;
 }
 
+// A 2x2 table of collapsed borders, as files that border each cell give it,
+// its cells bordered on every side by `edge` pixels, or not at all.
+void borderedCells(QTextDocument& doc, qreal edge)
+{
+    QTextCursor cursor(&doc);
+    QTextTableFormat format;
+    format.setBorder(0);
+    format.setBorderCollapse(true);
+    format.setCellPadding(8);
+    format.setColumnWidthConstraints(
+        {QTextLength(QTextLength::FixedLength, 90), QTextLength(QTextLength::FixedLength, 90)});
+    QTextTable* grid = cursor.insertTable(2, 2, format);
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 2; ++c) {
+            QTextTableCell cell = grid->cellAt(r, c);
+            cell.firstCursorPosition().insertText(QStringLiteral("x"));
+            if (edge <= 0)
+                continue;
+            QTextTableCellFormat bordered = cell.format().toTableCellFormat();
+            bordered.setBorder(edge);
+            bordered.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+            bordered.setBorderBrush(Qt::black);
+            cell.setFormat(bordered);
+        }
+    }
+}
+
+// Where an image holds dark lines across at least `length` pixels: the
+// number of separate lines, vertical or horizontal.
+int darkLines(const QImage& image, Qt::Orientation orientation, int length)
+{
+    const bool vertical = orientation == Qt::Vertical;
+    const int across = vertical ? image.width() : image.height();
+    const int along = vertical ? image.height() : image.width();
+    int lines = 0;
+    bool inLine = false;
+    for (int i = 0; i < across; ++i) {
+        int dark = 0;
+        for (int j = 0; j < along; ++j)
+            dark += qGray(vertical ? image.pixel(i, j) : image.pixel(j, i)) < 128;
+        const bool line = dark >= length;
+        lines += line && !inLine;
+        inLine = line;
+    }
+    return lines;
+}
+
 int laidOutBlocks(const QTextDocument& doc)
 {
     int count = 0;
@@ -244,6 +291,8 @@ private slots:
     void laysOutOnlyWhatIsShown();
     void heightsFollowEdits();
     void longParagraphInPieces();
+    void drawsTheEdgesOfCells_data();
+    void drawsTheEdgesOfCells();
 };
 
 void DocumentLayoutTest::rendersAsQtDoes_data()
@@ -421,6 +470,33 @@ void DocumentLayoutTest::longParagraphInPieces()
     QCOMPARE(control.caretPosition(), start);
     QTest::keyClick(&control, Qt::Key_Down);
     QCOMPARE(control.lineFromChar(control.caretPosition()), line + 1);
+}
+
+void DocumentLayoutTest::drawsTheEdgesOfCells_data()
+{
+    QTest::addColumn<qreal>("edge");
+    QTest::addColumn<int>("lines");
+    // clang-format off
+    QTest::newRow("hairline edges, as half a point reads") << 0.67 << 3;
+    QTest::newRow("edges of two pixels") << 2.0 << 3;
+    QTest::newRow("no edges") << 0.0 << 0;
+    // clang-format on
+}
+
+void DocumentLayoutTest::drawsTheEdgesOfCells()
+{
+    QFETCH(qreal, edge);
+    QFETCH(int, lines);
+    Pair pair([edge](QTextDocument& doc) { borderedCells(doc, edge); });
+    const QSize size = pair.own.documentLayout()->documentSize().toSize() + QSize(4, 4);
+    const QImage own = render(pair.own, size, 0, 0);
+    // Three lines each way around and between the four cells, across the
+    // whole table (two rows of at least 30 pixels, two columns of 90).
+    QCOMPARE(darkLines(own, Qt::Vertical, 50), lines);
+    QCOMPARE(darkLines(own, Qt::Horizontal, 150), lines);
+    // Qt's own layout draws them too.
+    const QImage stock = render(pair.stock, size, 0, 0);
+    QCOMPARE(darkLines(stock, Qt::Horizontal, 150), lines);
 }
 
 TESSALY_WIDGET_TEST_MAIN(DocumentLayoutTest, QApplication)
