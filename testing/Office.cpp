@@ -557,6 +557,15 @@ struct OdfReading::Data {
                 }
                 if (!borders.isEmpty())
                     head += u' ' + borders.join(u',');
+                // The margins inside the cell, top, left, bottom, right.
+                QStringList paddings;
+                for (const char* side :
+                     {"fo:padding-top", "fo:padding-left", "fo:padding-bottom", "fo:padding-right"}) {
+                    const QString p = cell.value(QLatin1String(side), cell.value(QStringLiteral("fo:padding")));
+                    paddings << (p.isEmpty() ? QStringLiteral("-") : millimetres(p));
+                }
+                if (paddings != QStringList(4, QStringLiteral("-")))
+                    head += QStringLiteral(" padding=") + paddings.join(u'/');
                 const QString background = cell.value(QStringLiteral("fo:background-color"));
                 if (!background.isEmpty() && background != u"transparent")
                     head += QStringLiteral(" bg") + background.toLower();

@@ -85,6 +85,8 @@ constexpr WordEntry kWords[] = {
     {"brdrcf", Kw::BorderColour}, {"clcbpat", Kw::ClCbPat}, {"clvertalt", Kw::ClVertAlTop},
     {"clvertalc", Kw::ClVertAlCentre}, {"clvertalb", Kw::ClVertAlBottom}, {"trgaph", Kw::TrGaph},
     {"trleft", Kw::TrLeft}, {"trql", Kw::TrQl}, {"trqc", Kw::TrQc}, {"trqr", Kw::TrQr},
+    {"clpadl", Kw::ClPadL}, {"clpadt", Kw::ClPadT}, {"clpadb", Kw::ClPadB}, {"clpadr", Kw::ClPadR},
+    {"clpadfl", Kw::ClPadFl}, {"clpadft", Kw::ClPadFt}, {"clpadfb", Kw::ClPadFb}, {"clpadfr", Kw::ClPadFr},
     {"par", Kw::Par}, {"line", Kw::Line}, {"sect", Kw::Sect}, {"page", Kw::Page}, {"column", Kw::Column},
     {"tab", Kw::Tab}, {"cell", Kw::Cell}, {"nestcell", Kw::NestCell}, {"row", Kw::Row}, {"nestrow", Kw::NestRow},
     {"chftn", Kw::Chftn}, {"chatn", Kw::Chatn}, {"chpgn", Kw::Chpgn}, {"ftnalt", Kw::FtnAlt},

@@ -80,6 +80,7 @@ enum class Kw : std::uint8_t {
     Trowd, Cellx, ClMgf, ClMrg, ClVmgf, ClVmrg, ClBorderTop, ClBorderLeft, ClBorderBottom, ClBorderRight,
     TrBorderTop, TrBorderLeft, TrBorderBottom, TrBorderRight, TrBorderH, TrBorderV, BorderStyle, BorderWidth,
     BorderColour, OtherBorder, ClCbPat, ClVertAlTop, ClVertAlCentre, ClVertAlBottom, TrGaph, TrLeft, TrQl, TrQc, TrQr,
+    ClPadL, ClPadT, ClPadB, ClPadR, ClPadFl, ClPadFt, ClPadFb, ClPadFr,
     // breaks, table cells and rows, and characters named by a word (the value)
     Par, Line, Sect, Page, Column, Tab, Cell, NestCell, Row, NestRow, Symbol,
     // footnote marks, their numbering (the value: a NoteStyle, or none), comments and the page number

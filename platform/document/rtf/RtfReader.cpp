@@ -298,6 +298,10 @@ struct CellDef {
     std::array<Border, 4> borders{};
     int shading = -1;
     int valign = 0;  // 0 top, 1 centre, 2 bottom
+    // Cell margins in twips, left, top, bottom, right, or -1; each holds only
+    // when its unit word says twips.
+    std::array<int, 4> padding{-1, -1, -1, -1};
+    std::array<bool, 4> paddingInTwips{};
 };
 
 struct RowDef {
@@ -1888,6 +1892,17 @@ void Reader::rowWord(Kw kw, int param, char16_t value)
     case Kw::ClVertAlTop: cell.valign = 0; break;
     case Kw::ClVertAlCentre: cell.valign = 1; break;
     case Kw::ClVertAlBottom: cell.valign = 2; break;
+    // Files give the left margin as \clpadt and the top one as \clpadl,
+    // whatever the words' names say: the common writers all do, and read
+    // them so.
+    case Kw::ClPadT: cell.padding[0] = std::clamp(param, 0, 1440); break;
+    case Kw::ClPadL: cell.padding[1] = std::clamp(param, 0, 1440); break;
+    case Kw::ClPadB: cell.padding[2] = std::clamp(param, 0, 1440); break;
+    case Kw::ClPadR: cell.padding[3] = std::clamp(param, 0, 1440); break;
+    case Kw::ClPadFt: cell.paddingInTwips[0] = param == 3; break;
+    case Kw::ClPadFl: cell.paddingInTwips[1] = param == 3; break;
+    case Kw::ClPadFb: cell.paddingInTwips[2] = param == 3; break;
+    case Kw::ClPadFr: cell.paddingInTwips[3] = param == 3; break;
     case Kw::TrGaph: def.gap = std::clamp(param, 0, 1440); break;
     case Kw::TrLeft: def.left = std::clamp(param, -31680, 31680); break;
     case Kw::TrQl: def.align = 0; break;
@@ -3203,6 +3218,18 @@ QTextTableCellFormat Reader::cellFormat(const CellDef& def, const RowDef& row, b
     }
     if (const auto c = colour(def.shading))
         format.setBackground(*c);
+    for (int side = 0; side < 4; ++side) {
+        const std::size_t i = std::size_t(side);
+        if (def.padding[i] < 0 || !def.paddingInTwips[i])
+            continue;
+        const qreal pixels = def.padding[i] / qreal(kTwipsPerPixel);
+        switch (side) {
+        case 0: format.setLeftPadding(pixels); break;
+        case 1: format.setTopPadding(pixels); break;
+        case 2: format.setBottomPadding(pixels); break;
+        default: format.setRightPadding(pixels); break;
+        }
+    }
     if (def.valign == 1)
         format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
     else if (def.valign == 2)

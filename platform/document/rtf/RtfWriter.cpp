@@ -866,6 +866,18 @@ QByteArray Writer::rowDefinition(const QTextTable* table, int r, const std::vect
             words += "\\clvertalc";
         else if (cf.verticalAlignment() == QTextCharFormat::AlignBottom)
             words += "\\clvertalb";
+        // The margins a cell has of its own, top as \clpadl and left as
+        // \clpadt, as the reader takes them.
+        static constexpr std::pair<const char*, QTextFormat::Property> kPaddings[] = {
+            {"\\clpadfl3\\clpadl", QTextFormat::TableCellTopPadding},
+            {"\\clpadft3\\clpadt", QTextFormat::TableCellLeftPadding},
+            {"\\clpadfb3\\clpadb", QTextFormat::TableCellBottomPadding},
+            {"\\clpadfr3\\clpadr", QTextFormat::TableCellRightPadding},
+        };
+        for (const auto& [word, property] : kPaddings) {
+            if (cf.hasProperty(property))
+                words += word + QByteArray::number(qRound(cf.doubleProperty(property) * kTwipsPerPixel));
+        }
         struct Side {
             const char* word;
             int width;
