@@ -45,6 +45,7 @@ private slots:
     void splitsRunsWhereTheScriptChanges();
     void keepsTextAndIsAFixedPointForOddInput_data();
     void keepsTextAndIsAFixedPointForOddInput();
+    void aPieceGoesWithItsTextAndComesBackWithUndo();
 };
 
 namespace {
@@ -456,6 +457,29 @@ void RtfWriterTest::keepsTextAndIsAFixedPointForOddInput()
     Rtf::read(written, second);
     QCOMPARE(RtfTest::rawText(second), RtfTest::rawText(first));
     QCOMPARE(Rtf::write(second), written);
+}
+
+void RtfWriterTest::aPieceGoesWithItsTextAndComesBackWithUndo()
+{
+    QTextDocument document;
+    Rtf::read("{\\rtf1 Keep this. Noted{\\super\\chftn}{\\footnote\\pard The note text.} here.\\par}", document);
+    QVERIFY(Rtf::write(document).contains("The note text."));
+    // The words around the note's mark deleted, as a user selects them.
+    QTextCursor cursor(&document);
+    const int start = int(document.toPlainText().indexOf(QStringLiteral("Noted")));
+    QVERIFY(start > 0);
+    cursor.setPosition(start);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    QCOMPARE(document.toPlainText(), QStringLiteral("Keep this. "));
+    QVERIFY(!Rtf::write(document).contains("footnote"));
+    document.undo();
+    const QByteArray again = Rtf::write(document);
+    QVERIFY2(again.contains("\\footnote") && again.contains("The note text."), again.constData());
+    QTextDocument reread;
+    Rtf::read(again, reread);
+    QCOMPARE(reread.toPlainText(), document.toPlainText());
+    QVERIFY(RtfTest::dump(reread).contains(QStringLiteral(" super]{note 1}")));
 }
 
 QTEST_MAIN(RtfWriterTest)
