@@ -681,7 +681,8 @@ private:
     void finish();
     NumberingInfo numberingOf(const ParaState& p) const;
     int listFor(const NumberingInfo& numbering);
-    QTextBlockFormat blockFormat(const ParaState& p, const NumberingInfo& numbering);
+    // The format of a paragraph at table level `level` (0: not in a table).
+    QTextBlockFormat blockFormat(const ParaState& p, const NumberingInfo& numbering, int level);
     RunKey currentKey() const;
     const QTextCharFormat& format(const RunKey& key);
     QTextCharFormat objectFormat(PendingObject& object);
@@ -2105,6 +2106,18 @@ void Reader::destination(Kw kw)
 {
     switch (kw) {
     case Kw::FontTable:
+    case Kw::ColorTable:
+        // The document's tables are the ones in its own text; one inside
+        // another table, a style or a list is what that one keeps, no table.
+        if (m_st.dest != Dest::Text && m_st.dest != Dest::Ignored) {
+            skipGroup();
+            return;
+        }
+        break;
+    default: break;
+    }
+    switch (kw) {
+    case Kw::FontTable:
         m_st.dest = Dest::FontTable;
         m_fontEntry = -1;
         break;
@@ -2247,6 +2260,15 @@ QByteArray Reader::captureGroup()
     if (ownBrace)
         raw += '{';
     raw.append(m_data + start, m_pos - start);
+    // A backslash the input ends on starts no word: left on, it would take
+    // the brace that closes the group as its character.
+    if (open > 0) {
+        qsizetype backslashes = 0;
+        while (backslashes < raw.size() && raw[raw.size() - 1 - backslashes] == '\\')
+            ++backslashes;
+        if (backslashes % 2)
+            raw.chop(1);
+    }
     raw.append(QByteArray(open, '}'));
     return raw;
 }
@@ -2493,7 +2515,10 @@ void Reader::hiddenText(QStringView text)
     ++m_kept;
     const RunKey key = currentKey();
     PendingObject* last = lastPiece();
-    if (last && last->hiddenOpen && last->key == key) {
+    // Hidden text in formats that are written alike is one piece, as it
+    // reads back.
+    if (last && last->hiddenOpen &&
+        (last->key == key || (sourceWords(last->key) == sourceWords(key) && format(last->key) == format(key)))) {
         last->hidden.append(text);
         return;
     }
@@ -2530,6 +2555,10 @@ QByteArray Reader::sourceWords(const RunKey& key) const
         w += "\\super";
     if (key.styles & Sub)
         w += "\\sub";
+    if (key.styles & AllCaps)
+        w += "\\caps";
+    if (key.styles & SmallCaps)
+        w += "\\scaps";
     return w;
 }
 
@@ -3026,11 +3055,13 @@ int Reader::listFor(const NumberingInfo& n)
     return index;
 }
 
-QTextBlockFormat Reader::blockFormat(const ParaState& p, const NumberingInfo& numbering)
+QTextBlockFormat Reader::blockFormat(const ParaState& p, const NumberingInfo& numbering, int level)
 {
     // Paragraphs mostly repeat a few formats: one made for each.
     const bool listed = numbering.kind != Numbering::None && numbering.held;
-    const bool pageBreak = (m_pageBreakPending || p.pageBreakBefore) && tableLevel(p) == 0;
+    // No page breaks inside a table, whether its paragraphs say so or a
+    // cell mark makes them cells.
+    const bool pageBreak = (m_pageBreakPending || p.pageBreakBefore) && level == 0;
     const quint64 key = quint64(p.align) | quint64(listed) << 2 | quint64(pageBreak) << 3 |
                         quint64(std::clamp(p.style + 1, 0, 0xFFFF)) << 4 |
                         (listed ? quint64(std::clamp(-p.firstIndent, 0, 0xFFFFF)) << 20 : 0);
@@ -3063,7 +3094,7 @@ void Reader::commitParagraph(int level, bool lineBreak)
     const NumberingInfo numbering = numberingOf(p);
 
     Model::Paragraph paragraph;
-    paragraph.block = blockFormat(p, numbering);
+    paragraph.block = blockFormat(p, numbering, level);
     paragraph.mark = format(currentKey());
     paragraph.firstPiece = m_content.pieces.size();
     // A number that the document cannot hold as numbering stays as the text it showed.

@@ -444,6 +444,13 @@ void RtfWriterTest::keepsTextAndIsAFixedPointForOddInput_data()
     QTest::newRow("a font word deeper inside another font's entry") << QByteArray("{\\rtf{\\fonttbl{\\f4{{\\f}}}0");
     QTest::newRow("the stylesheet's word after text in its group") << QByteArray("{\\rtf{\\fonttbl{\\{\\stylesheet}");
     QTest::newRow("a list number no kept table gives") << QByteArray("\\g{\\l{\\listtable\\list{\\listlevel{}}\\listid1\\listoverridetable\\listoverride\\listid1\\ls1}t\\ls1");
+    QTest::newRow("a page break before paragraphs a cell mark makes cells") << QByteArray("\\page\xff\\row");
+    QTest::newRow("a kept group that the input ends in a backslash") << QByteArray("{{\\*\\d\\");
+    QTest::newRow("hidden text in two formats written alike") << QByteArray("\\v4b\\dbch\\f5\\af\0i", 17);
+    QTest::newRow("hidden text in capitals") << QByteArray("\\v\\caps\xff");
+    QTest::newRow("a font table inside the stylesheet inside a font's entry") << QByteArray("{\\rtf{\\fonttbl{\\f1\\stylesheet{\\fonttbl\\f}}");
+    QTest::newRow("a font table inside a list table inside a font's entry") << QByteArray("{\\rtf{\\fonttbl{\\f\\listtable{\\fonttbl\\f1}}");
+    QTest::newRow("a colour table inside the list table") << QByteArray("{\\rtf{\\listtable{\\colortbl;;}}{\\colortbl");
     // clang-format on
 }
 
