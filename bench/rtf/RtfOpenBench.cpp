@@ -61,11 +61,15 @@ double untilAnswering(const std::function<void()>& work)
     return timer.nsecsElapsed() / 1e6;
 }
 
-// Lays out the whole document: asking for the last block's place needs all before it.
+// Lays out the whole document: every paragraph's place asked for. Qt's own
+// layout lays out all before the first it is asked; the control's lays out
+// each paragraph it is asked for, and estimates the rest.
 void layOutAll(QTextEdit& edit)
 {
     QTextDocument* document = edit.document();
-    document->documentLayout()->blockBoundingRect(document->lastBlock());
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    for (QTextBlock block = document->lastBlock(); block.isValid(); block = block.previous())
+        layout->blockBoundingRect(block);
 }
 
 // Lets a widget finish what runs in the background (the lazy layout).
