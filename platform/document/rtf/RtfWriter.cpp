@@ -541,15 +541,13 @@ public:
         const QFont font = document.defaultFont();
         m_defaultFace = font.family().isEmpty() ? QStringLiteral("Sans Serif") : font.family();
         m_defaultPoints = font.pointSizeF() > 0 ? font.pointSizeF() : 12.0;
-        // The default font of the file read, or the document's own first.
-        if (m_fonts.empty()) {
-            m_defaultFont = fontIndex(m_defaultFace);
-        } else {
-            const int deff = largestNumber(m_headerWords, "\\deff");
-            const bool known =
-                std::any_of(m_fonts.begin(), m_fonts.end(), [deff](const Font& f) { return f.number == deff; });
-            m_defaultFont = known ? deff : m_fonts.front().number;
-        }
+        // The default font of the file read, or the document's own: a
+        // default the file's table lacks is the document's, as a reader of
+        // what is written here finds it.
+        const int deff = m_fonts.empty() ? -1 : largestNumber(m_headerWords, "\\deff");
+        const bool known =
+            std::any_of(m_fonts.begin(), m_fonts.end(), [deff](const Font& f) { return f.number == deff; });
+        m_defaultFont = known ? deff : fontIndex(m_defaultFace);
     }
 
     QByteArray run();
@@ -1583,6 +1581,8 @@ int Writer::paragraphWords(const QTextBlock& block, int level)
         words.pard += "\\qr";
     else if (align & Qt::AlignJustify)
         words.pard += "\\qj";
+    else if (format.hasProperty(StyleProperty))
+        words.pard += "\\ql";  // over an alignment the style may give
     if (level > 0)
         words.pard += "\\intbl";
     if (level > 1)

@@ -451,6 +451,8 @@ void RtfWriterTest::keepsTextAndIsAFixedPointForOddInput_data()
     QTest::newRow("a font table inside the stylesheet inside a font's entry") << QByteArray("{\\rtf{\\fonttbl{\\f1\\stylesheet{\\fonttbl\\f}}");
     QTest::newRow("a font table inside a list table inside a font's entry") << QByteArray("{\\rtf{\\fonttbl{\\f\\listtable{\\fonttbl\\f1}}");
     QTest::newRow("a colour table inside the list table") << QByteArray("{\\rtf{\\listtable{\\colortbl;;}}{\\colortbl");
+    QTest::newRow("a left-aligned paragraph of a right-aligned style") << QByteArray("{\\rtf{\\stylesheet{\\qr}} \\s\\ql");
+    QTest::newRow("a default font the font table lacks, under a bullet") << QByteArray("{\\rtf\\deff4{\\fonttbl{\\f3}}t\\ls1");
     // clang-format on
 }
 
