@@ -570,7 +570,11 @@ private:
     std::size_t setFields(int stack, Output& out);
     void closeFields(std::size_t keep, Output& out);
     void object(const QTextCharFormat& format, Output& out);
-    void text(QStringView text, Output& out);
+    // `symbol`: the text is in a font whose bytes are symbols, where
+    // readers take even ASCII bytes as symbols of their own.
+    void text(QStringView text, Output& out, bool symbol = false);
+    // Whether the character words of m_words[index] choose such a font.
+    bool inSymbolFont(int index);
     void token(QByteArrayView t, Output& out);
     void endLine(Output& out);
 
@@ -660,6 +664,8 @@ private:
     // Character control words, each distinct string once, and the index into
     // them of each character format index seen (-1: not seen yet).
     QList<QByteArray> m_words;
+    QSet<int> m_symbolFonts;                       // numbers of the fonts of symbol charsets
+    std::vector<signed char> m_wordsInSymbolFont;  // per m_words entry: -1 not known yet
     QHash<QByteArray, int> m_wordsIndex;
     std::vector<int> m_wordsOfFormat;
     QHash<qint64, int> m_scriptWordsOfFormat;  // formats with scripts of their own
@@ -703,6 +709,14 @@ void Writer::readDocumentTables()
         const int number = e[0].toInt();
         const QString face = e[1].toString();
         m_fonts.push_back({number, face, e[2].toByteArray()});
+        const QByteArray& raw = m_fonts.back().raw;
+        for (qsizetype at = raw.indexOf("\\fcharset2"); at >= 0; at = raw.indexOf("\\fcharset2", at + 1)) {
+            const qsizetype after = at + 10;
+            if (after >= raw.size() || raw[after] < '0' || raw[after] > '9') {
+                m_symbolFonts.insert(number);
+                break;
+            }
+        }
         if (!m_fontIndex.contains(face))
             m_fontIndex.insert(face, number);
         m_nextFont = std::max(m_nextFont, number + 1);
@@ -1313,7 +1327,7 @@ void Writer::paragraph(const Paragraph& p, Output& out)
             out.put(' ');
             current = r.words;
         }
-        text(QStringView(m_text).mid(r.position, r.length), out);
+        text(QStringView(m_text).mid(r.position, r.length), out, inSymbolFont(r.words));
         if (grouped) {
             out.append("}");
             current = -1;
@@ -1420,13 +1434,41 @@ void Writer::object(const QTextCharFormat& format, Output& out)
 // Text with its escapes, broken into lines: after each character's bytes, a
 // line of kLineLength bytes or more ends. Characters that need no escape are
 // copied in stretches up to the next line end.
-void Writer::text(QStringView text, Output& out)
+bool Writer::inSymbolFont(int index)
+{
+    if (m_symbolFonts.isEmpty() || index < 0)
+        return false;
+    if (m_wordsInSymbolFont.size() < size_t(m_words.size()))
+        m_wordsInSymbolFont.resize(size_t(m_words.size()), -1);
+    signed char& known = m_wordsInSymbolFont[size_t(index)];
+    if (known < 0) {
+        known = 0;
+        const QByteArray& w = m_words[index];
+        for (qsizetype at = w.indexOf("\\f"); at >= 0; at = w.indexOf("\\f", at + 1)) {
+            qsizetype end = at + 2;
+            while (end < w.size() && w[end] >= '0' && w[end] <= '9')
+                ++end;
+            if (end > at + 2 && m_symbolFonts.contains(w.mid(at + 2, end - at - 2).toInt()))
+                known = 1;
+        }
+    }
+    return known == 1;
+}
+
+void Writer::text(QStringView text, Output& out, bool symbol)
 {
     const char16_t* c = reinterpret_cast<const char16_t*>(text.data());
     const char16_t* const end = c + text.size();
     while (c != end) {
         const qsizetype line = out.size() - m_lineStart;
-        if (isPlain(*c)) {
+        if (symbol && *c >= 0x20 && *c < 0x80) {
+            // As the character it is, not as a byte of the font.
+            out.ensure(WideEscapes::kEntry + 2);
+            out.put("\\u");
+            out.putNumber(int(*c));
+            out.put('?');
+            ++c;
+        } else if (isPlain(*c)) {
             // At least one character, even on a line already too long.
             const qsizetype room = std::max<qsizetype>(kLineLength - line, 1);
             const qsizetype most = std::min<qsizetype>(room, end - c);

@@ -46,6 +46,7 @@ private slots:
     void keepsTextAndIsAFixedPointForOddInput_data();
     void keepsTextAndIsAFixedPointForOddInput();
     void aPieceGoesWithItsTextAndComesBackWithUndo();
+    void textTypedInASymbolFontStaysWhatWasTyped();
 };
 
 namespace {
@@ -453,6 +454,7 @@ void RtfWriterTest::keepsTextAndIsAFixedPointForOddInput_data()
     QTest::newRow("a colour table inside the list table") << QByteArray("{\\rtf{\\listtable{\\colortbl;;}}{\\colortbl");
     QTest::newRow("a left-aligned paragraph of a right-aligned style") << QByteArray("{\\rtf{\\stylesheet{\\qr}} \\s\\ql");
     QTest::newRow("a default font the font table lacks, under a bullet") << QByteArray("{\\rtf\\deff4{\\fonttbl{\\f3}}t\\ls1");
+    QTest::newRow("ASCII characters given by number in a font of symbols") << QByteArray("{\\rtf{\\fonttbl{\\f1\xff\\fcharset2}}\\f1\\u82 \\u32 \\u123 \\u92 x");
     // clang-format on
 }
 
@@ -489,6 +491,20 @@ void RtfWriterTest::aPieceGoesWithItsTextAndComesBackWithUndo()
     Rtf::read(again, reread);
     QCOMPARE(reread.toPlainText(), document.toPlainText());
     QVERIFY(RtfTest::dump(reread).contains(QStringLiteral(" super]{note 1}")));
+}
+
+void RtfWriterTest::textTypedInASymbolFontStaysWhatWasTyped()
+{
+    QTextDocument document;
+    Rtf::read("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f1 \\'b7\\f0  after\\par}", document);
+    QCOMPARE(document.toPlainText(), QString::fromUtf8("• after"));
+    // Typed after the bullet, in its font: letters, a space, a brace.
+    QTextCursor cursor(&document);
+    cursor.setPosition(1);
+    cursor.insertText(QStringLiteral("ab {c}"));
+    QTextDocument reread;
+    Rtf::read(Rtf::write(document), reread);
+    QCOMPARE(reread.toPlainText(), QString::fromUtf8("•ab {c} after"));
 }
 
 QTEST_MAIN(RtfWriterTest)
