@@ -9,6 +9,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -93,6 +94,11 @@ DocumentControl::DocumentControl(QWidget* parent) : QTextEdit(parent)
     layout->setPaintDevice(viewport());
     document()->setDocumentLayout(layout);
     followCaretInPieces();
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, this, [this](int value) {
+        if (DocumentLayout* own = ownLayout())
+            own->setAnchor(value);
+    });
+    connect(layout, &DocumentLayout::anchorMoved, this, &DocumentControl::followAnchor);
 
     trackDocument();
 }
@@ -118,11 +124,49 @@ void DocumentControl::followCaretInPieces()
     connect(control, SIGNAL(visibilityRequest(QRectF)), this, SLOT(ensureVisibleInPieces(QRectF)));
 }
 
+void DocumentControl::followAnchor(qreal dy)
+{
+    // Paragraphs above the view were measured in the background and moved
+    // what is shown by dy: the view moves with it, and since what it shows
+    // stays the same, nothing is scrolled on the screen.
+    m_anchorRemainder += dy;
+    const int whole = qRound(m_anchorRemainder);
+    if (whole == 0)
+        return;
+    m_anchorRemainder -= whole;
+    QScrollBar* bar = verticalScrollBar();
+    const int target = bar->value() + whole;
+    m_followingAnchor = true;
+    // The range first, from the layout's new size, so that the value fits.
+    QMetaObject::invokeMethod(this, "_q_adjustScrollbars", Qt::DirectConnection);
+    bar->setValue(target);
+    m_followingAnchor = false;
+}
+
+void DocumentControl::scrollContentsBy(int dx, int dy)
+{
+    if (m_followingAnchor)
+        return;
+    QTextEdit::scrollContentsBy(dx, dy);
+}
+
 void DocumentControl::ensureVisibleInPieces(const QRectF& rect)
 {
     QRectF target = rect;
     if (DocumentLayout* layout = ownLayout()) {
         const QTextCursor cursor = textCursor();
+        // The caret's place came from heights partly estimated; what the
+        // view will show around it is laid out first, and the place asked
+        // for again, so that the drawing moves nothing.
+        if (!m_layingOutAround) {
+            m_layingOutAround = true;
+            const bool moved = layout->layOutAround(cursor.position(), viewport()->height());
+            if (moved)
+                ensureCursorVisible();
+            m_layingOutAround = false;
+            if (moved)
+                return;
+        }
         if (layout->isPieced(cursor.block()))
             target = layout->caretRect(cursor.position()).adjusted(-5, 0, 5, 0);
     }
@@ -573,11 +617,21 @@ int DocumentControl::lineIndex(int line) const
     if (line < 0)
         line = lineFromChar(caretPosition());
     syncLineCounts();
-    const QTextBlock block = document()->findBlockByLineNumber(line);
+    QTextBlock block = document()->findBlockByLineNumber(line);
+    DocumentLayout* own = ownLayout();
+    // A paragraph not laid out yet counts its estimated lines: laid out, it
+    // may hold another number, and the line may then lie in another one.
+    while (own && block.isValid()) {
+        const int estimated = block.lineCount();
+        own->ensureBlockLayout(block);
+        if (block.lineCount() == estimated)
+            break;
+        block = document()->findBlockByLineNumber(line);
+    }
     if (!block.isValid())
         return -1;
     const int lineInBlock = line - block.firstLineNumber();
-    if (DocumentLayout* own = ownLayout()) {
+    if (own) {
         if (own->isPieced(block)) {
             const int start = own->piecedLineStart(block, lineInBlock);
             return start < 0 ? -1 : toEditorPosition(block.position() + start);

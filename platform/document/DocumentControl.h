@@ -104,9 +104,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private slots:
     void ensureVisibleInPieces(const QRectF& rect);
+    void followAnchor(qreal dy);
 
 private:
     // The document layout of this control, null for a document set from
@@ -154,6 +156,9 @@ private:
 
     int m_textLimit = DefaultTextLimit;
     bool m_wrapAnywhere = false;
+    bool m_followingAnchor = false;
+    bool m_layingOutAround = false;
+    qreal m_anchorRemainder = 0;
     mutable QPointer<QTextDocument> m_trackedDocument;
     mutable QMetaObject::Connection m_changeConnection;
     mutable int m_staleFrom = 0;

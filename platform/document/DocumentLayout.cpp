@@ -1,5 +1,6 @@
 #include "platform/document/DocumentLayout.h"
 
+#include <QElapsedTimer>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPixmap>
@@ -396,7 +397,8 @@ struct Piece {
     int length = 0;
     Fixed height = 0;
     int lines = 1;
-    std::unique_ptr<QTextLayout> layout;  // null until laid out
+    bool exact = false;                   // height and lines measured, not estimated
+    std::unique_ptr<QTextLayout> layout;  // null until laid out, or again once measured in the background
 };
 
 struct PiecedBlock {
@@ -508,6 +510,17 @@ struct DocumentLayout::Private {
     bool repaintAll = false;
     // Set while a table is laid out again because it does not fit.
     bool wrapAnywhere = false;
+
+    // The background work: the root-frame items from paragraph aheadFrom up
+    // to aheadTo may still carry estimates.
+    QBasicTimer aheadTimer;
+    int aheadFrom = 0;
+    int aheadTo = 0;
+    Fixed anchor = 0;       // the height shown at the top of the view
+    Fixed anchorShift = 0;  // how far this slice of the background work moved it
+    // A line count changed since the size was last reported: what shows line
+    // numbers follows the size.
+    mutable bool linesChanged = false;
 
     // The root frame, from its format.
     Fixed rootLeft = 0;
@@ -669,6 +682,7 @@ struct DocumentLayout::Private {
             if (!topFrames.isEmpty() && topFrameAt(block.position())) {
                 entries.push_back(estimate(block, m));
                 previousIsBlock = false;
+                setLines(block, 1);
             } else {
                 if (block.blockFormatIndex() != formatIndex) {
                     formatIndex = block.blockFormatIndex();
@@ -681,12 +695,13 @@ struct DocumentLayout::Private {
                     const qreal margin = std::max(top, previousBottom);
                     entry.lead = qint32(toFixed(margin > 0 ? margin * sc : margin));
                 }
-                entry.height = entry.lead + linesEstimate(block.length() - 1, m) * m.line;
+                const int lines = linesEstimate(block.length() - 1, m);
+                entry.height = entry.lead + lines * m.line;
                 entries.push_back(entry);
                 previousBottom = bottom;
                 previousIsBlock = true;
+                setLines(block, lines);
             }
-            resetLineCount(block);
             if (block == last)
                 break;
         }
@@ -710,10 +725,14 @@ struct DocumentLayout::Private {
         return entry;
     }
 
-    void resetLineCount(const QTextBlock& block) const
+    // The block tree counts the displayed lines of each paragraph, exact or
+    // estimated, and answers line numbers from them.
+    void setLines(const QTextBlock& block, int lines) const
     {
-        if (block.lineCount() != 1)
-            QTextBlock(block).setLineCount(1);
+        if (block.lineCount() == lines)
+            return;
+        QTextBlock(block).setLineCount(lines);
+        linesChanged = true;
     }
 
     void rebuild()
@@ -728,6 +747,8 @@ struct DocumentLayout::Private {
         valid = true;
         builtWidth = contentWidth;
         repaintAll = true;
+        aheadFrom = aheadTo = 0;
+        pendAhead(0, index.size());
     }
 
     void releasePieces(int extra)
@@ -898,7 +919,8 @@ struct DocumentLayout::Private {
             piece.length = end - start;
             const size_t k = blockPieces.pieces.size();
             if (k < old.size()) {
-                // Keeps what an earlier layout found, so the view stays put.
+                // Keeps what an earlier layout found, so the view stays put;
+                // it stands as an estimate, the pieces being cut anew.
                 piece.lines = old[k].lines;
                 piece.height = old[k].height;
             } else {
@@ -926,6 +948,7 @@ struct DocumentLayout::Private {
             length += pieces[size_t(i)].length;
         head.length = length - removed + added;
         head.layout.reset();
+        head.exact = false;
         for (int i = first + 1; i <= last; ++i)
             head.height += pieces[size_t(i)].height, head.lines += pieces[size_t(i)].lines;
         pieces.erase(pieces.begin() + first + 1, pieces.begin() + last + 1);
@@ -941,10 +964,19 @@ struct DocumentLayout::Private {
             blockPieces.length = -1;  // cut into pieces afresh when next laid out
     }
 
-    void layoutPiece(const QTextBlock& block, const QTextBlockFormat& format, Piece& piece, const QString& text) const
+    // The text of a piece, read out of the document without a copy of the
+    // rest of its paragraph (which may hold millions of characters).
+    QString pieceText(const QTextBlock& block, const Piece& piece) const
     {
-        auto layout =
-            std::make_unique<QTextLayout>(text.mid(piece.start, piece.length), doc->defaultFont(), q->paintDevice());
+        QTextCursor cursor(doc);
+        cursor.setPosition(block.position() + piece.start);
+        cursor.setPosition(block.position() + piece.start + piece.length, QTextCursor::KeepAnchor);
+        return cursor.selectedText();
+    }
+
+    void layoutPiece(const QTextBlock& block, const QTextBlockFormat& format, Piece& piece) const
+    {
+        auto layout = std::make_unique<QTextLayout>(pieceText(block, piece), doc->defaultFont(), q->paintDevice());
         QList<QTextLayout::FormatRange> formats;
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -958,13 +990,61 @@ struct DocumentLayout::Private {
         layout->setCacheEnabled(false);
         piece.height = layoutLines(layout.get(), block, format, contentWidth, nullptr, piece.start == 0);
         piece.lines = layout->lineCount();
+        piece.exact = true;
         piece.layout = std::move(layout);
+    }
+
+    // Whether a paragraph can be measured in a text layout of its own, made
+    // for the measure and dropped after it, with the same lines as its own
+    // text layout would have: then the document keeps no lines for it. Not
+    // for inline objects (only the document's own layout sizes them), nor
+    // where the text engine splits a paragraph's text otherwise than by its
+    // formats (capitalisation; format runs past the engine's longest item).
+    struct Apart {
+        QString text;
+        QFont font;
+        QList<QTextLayout::FormatRange> formats;
+    };
+    bool measurableApart(const QTextBlock& block, Apart* apart) const
+    {
+        constexpr int kLongestItem = 4096;
+        if (doc->defaultTextOption().flags() &
+            (QTextOption::ShowLineAndParagraphSeparators | QTextOption::ShowDocumentTerminator))
+            return false;
+        apart->text = block.text();
+        if (apart->text.isEmpty()) {
+            // An empty line takes the height of the paragraph's own font.
+            apart->font = block.charFormat().font();
+            return true;
+        }
+        if (apart->text.contains(QChar::ObjectReplacementCharacter))
+            return false;
+        int lastIndex = -1;
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormatIndex() == lastIndex) {
+                apart->formats.last().length += fragment.length();
+                continue;
+            }
+            lastIndex = fragment.charFormatIndex();
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.hasProperty(QTextFormat::FontCapitalization))
+                return false;
+            apart->formats.append({fragment.position() - block.position(), fragment.length(), format});
+        }
+        if (apart->formats.size() > 1 && apart->text.size() > kLongestItem)
+            return false;
+        if (apart->formats.size() == 1 && apart->formats.first().format.propertyCount() == 0)
+            apart->formats.clear();  // the document's default font, nothing else
+        apart->font = doc->defaultFont();
+        return true;
     }
 
     // --- measuring ----------------------------------------------------------
 
-    // Lays out a paragraph of the root frame and puts its height in the index.
-    void measureRootBlock(const QTextBlock& block, int number)
+    // Lays out a paragraph of the root frame and puts its height in the index;
+    // without keepLines, its lines may be dropped once measured.
+    void measureRootBlock(const QTextBlock& block, int number, bool keepLines = true)
     {
         HeightIndex::Entry entry = index.get(number);
         const QTextBlockFormat format = block.blockFormat();
@@ -987,11 +1067,22 @@ struct DocumentLayout::Private {
                 releasePieces(entry.extra);
                 entry.extra = -1;
             }
-            QTextLayout* layout = block.layout();
             FlowResult flow;
-            height = layoutLines(layout, block, format, contentWidth, &flow);
+            Apart apart;
+            if (!keepLines && measurableApart(block, &apart)) {
+                QTextLayout layout(apart.text, apart.font, q->paintDevice());
+                if (!apart.formats.isEmpty())
+                    layout.setFormats(apart.formats);
+                height = layoutLines(&layout, block, format, contentWidth, &flow);
+                lines = layout.lineCount();
+                // Lines an earlier width left, if any, go with the measure.
+                QTextBlock(block).clearLayout();
+            } else {
+                QTextLayout* layout = block.layout();
+                height = layoutLines(layout, block, format, contentWidth, &flow);
+                lines = layout->lineCount();
+            }
             widest = std::max(widest, flow.contentsWidth);
-            lines = layout->lineCount();
         }
         if (hiddenBefore)
             height = 0;
@@ -1001,8 +1092,8 @@ struct DocumentLayout::Private {
         entry.height = lead + height;
         entry.measured = true;
         setEntry(number, entry);
-        if (lines > 0 && block.lineCount() != lines)
-            QTextBlock(block).setLineCount(lines);
+        if (lines > 0)
+            setLines(block, lines);
     }
 
     void setEntry(int number, const HeightIndex::Entry& entry)
@@ -1188,8 +1279,8 @@ struct DocumentLayout::Private {
             if (blockFlow.maximumWidth != kFixedMax)
                 widestBlock = std::max(widestBlock, blockFlow.maximumWidth);
             flow.contentsWidth = std::max(flow.contentsWidth, blockFlow.contentsWidth);
-            if (block.lineCount() != layout->lineCount() && layout->lineCount() > 0)
-                QTextBlock(block).setLineCount(layout->lineCount());
+            if (layout->lineCount() > 0)
+                setLines(block, layout->lineCount());
             if (ops) {
                 FrameOp op;
                 op.kind = FrameOp::Block;
@@ -1865,7 +1956,6 @@ struct DocumentLayout::Private {
         const QTextBlockFormat format = block.blockFormat();
         const qreal clipTop = context.clip.isValid() ? context.clip.top() : -1e18;
         const qreal clipBottom = context.clip.isValid() ? context.clip.bottom() : 1e18;
-        QString text;
         Fixed y = toFixed(origin.y());
         bool changed = false;
         const QPen oldPen = painter->pen();
@@ -1877,10 +1967,8 @@ struct DocumentLayout::Private {
                 continue;
             }
             if (!piece.layout) {
-                if (text.isNull())
-                    text = block.text();
                 const Fixed before = piece.height;
-                layoutPiece(block, format, piece, text);
+                layoutPiece(block, format, piece);
                 changed = changed || before != piece.height;
             }
             const QPointF at(origin.x(), toReal(y));
@@ -1897,8 +1985,7 @@ struct DocumentLayout::Private {
         if (changed) {
             entry.height = entry.lead + blockPieces.height();
             setEntry(number, entry);
-            if (block.lineCount() != blockPieces.lines())
-                QTextBlock(block).setLineCount(blockPieces.lines());
+            setLines(block, blockPieces.lines());
             repaintAll = true;
         }
     }
@@ -2248,13 +2335,12 @@ struct DocumentLayout::Private {
     {
         if (piece.layout)
             return;
-        layoutPiece(block, block.blockFormat(), piece, block.text());
+        layoutPiece(block, block.blockFormat(), piece);
         HeightIndex::Entry entry = index.get(number);
         PiecedBlock& blockPieces = *pieced[size_t(entry.extra)];
         entry.height = entry.lead + blockPieces.height();
         setEntry(number, entry);
-        if (block.lineCount() != blockPieces.lines())
-            QTextBlock(block).setLineCount(blockPieces.lines());
+        setLines(block, blockPieces.lines());
     }
 
     // The pieces of a pieced paragraph, laid out as far as known; null for
@@ -2290,6 +2376,65 @@ struct DocumentLayout::Private {
         if (linesBefore)
             *linesBefore = lines;
         return &blockPieces->pieces[size_t(k)];
+    }
+
+    // Lays out pieces of a pieced paragraph, from piece `from` on in steps of
+    // `step`, until they cover `height`; returns the height they cover.
+    Fixed layOutPieces(const QTextBlock& block, int number, PiecedBlock& blockPieces, int from, int step, Fixed height)
+    {
+        Fixed covered = 0;
+        for (int i = from; i >= 0 && i < int(blockPieces.pieces.size()) && covered < height; i += step) {
+            ensurePiece(block, number, blockPieces.pieces[size_t(i)]);
+            covered += blockPieces.pieces[size_t(i)].height;
+        }
+        return covered;
+    }
+
+    // Lays out the item starting at paragraph `number` as far as a view
+    // `height` high shows of it from its top (downward) or from its bottom;
+    // returns the item's height.
+    Fixed layOutItemFor(int number, bool downward, Fixed height)
+    {
+        ensureItem(number);
+        const QTextBlock block = doc->findBlockByNumber(number);
+        if (PiecedBlock* blockPieces = piecesOf(block)) {
+            const int count = int(blockPieces->pieces.size());
+            layOutPieces(block, number, *blockPieces, downward ? 0 : count - 1, downward ? 1 : -1, height);
+        }
+        return index.get(number).height;
+    }
+
+    // Lays out what a view `height` high shows around a position, wherever
+    // the position stands in it: a view that jumps there then shows what it
+    // was placed for, instead of finding the caret pushed away by paragraphs
+    // whose estimates the drawing corrects. True when a height changed.
+    bool layOutAround(int position, Fixed height)
+    {
+        if (!ready())
+            return false;
+        const Fixed total = index.total();
+        const QTextBlock block = doc->findBlock(position);
+        const auto [first, frame] = itemAt(block.blockNumber());
+        ensureItem(first);
+        Fixed above = index.get(first).height;
+        Fixed below = above;
+        if (PiecedBlock* blockPieces = frame ? nullptr : piecesOf(block)) {
+            const int k = blockPieces->pieceAt(position - block.position());
+            above = layOutPieces(block, first, *blockPieces, k, -1, height);
+            below = layOutPieces(block, first, *blockPieces, k, 1, height);
+        }
+        // One item more above the view: drawing starts there.
+        for (int n = first, extra = 1; n > 0 && (above < height || extra-- > 0);) {
+            n = itemAt(n - 1).first;
+            above += layOutItemFor(n, false, std::max(Fixed(1), height - above));
+        }
+        const int count = index.size();
+        for (int n = itemAfter(first, frame); n < count && below < height;) {
+            const auto [itemFirst, itemFrame] = itemAt(n);
+            below += layOutItemFor(itemFirst, true, height - below);
+            n = itemAfter(itemFirst, itemFrame);
+        }
+        return index.total() != total;
     }
 
     // --- edits -------------------------------------------------------------------
@@ -2340,6 +2485,17 @@ struct DocumentLayout::Private {
             reportSize();
             return;
         }
+        if (aheadFrom < aheadTo) {
+            // The background work's range follows the paragraphs it holds.
+            const int shift = newCount - oldCount;
+            auto follow = [&](int n) {
+                if (n <= firstNumber)
+                    return n;
+                return n >= firstNumber + oldInRange ? n + shift : firstNumber;
+            };
+            aheadFrom = follow(aheadFrom);
+            aheadTo = follow(aheadTo);
+        }
         const Fixed updateTop = itemTop(itemAt(std::max(0, firstNumber - 1)).first);
         const bool small = newInRange <= 64 && added <= 4 * DocumentLayout::PieceLength;
         bool wasShown = false;
@@ -2375,6 +2531,7 @@ struct DocumentLayout::Private {
             entry.lead = 0;
             entry.measured = false;
             index.set(n, entry);
+            pendAhead(n, n + 1);
         }
         // A small edit of what was shown is laid out at once, with the
         // paragraphs around it whose margins or place depend on it.
@@ -2391,6 +2548,8 @@ struct DocumentLayout::Private {
                 n = std::max(n + 1, itemAfter(itemFirst, frame));
             }
         }
+        // What the edit left as estimates, the background work measures.
+        pendAhead(firstNumber, lastNumber + 1);
         const Fixed newTotal = index.total();
         const qreal y = toReal(updateTop);
         if (newTotal != oldTotal) {
@@ -2401,7 +2560,123 @@ struct DocumentLayout::Private {
             const int after = itemAfter(lastItem, lastFrame);
             const Fixed bottom = after < newCount ? itemTop(after) : rootTop + index.total();
             emit q->update(QRectF(0, y - 1, qreal(INT_MAX), toReal(bottom) - y + 2));
+            if (linesChanged)
+                sizeChanged();
         }
+    }
+
+    // --- the background work ----------------------------------------------------
+    //
+    // After an open, a resize or a large edit most paragraphs carry estimates:
+    // the height of the document, the place of the scroll bar and the line
+    // numbers shown are then only close. The background work lays out the
+    // rest of the document in slices of a few milliseconds from a zero timer,
+    // which runs only when no other event waits, so a key is never kept
+    // waiting for more than one slice. Until it reaches a paragraph, a line
+    // number that depends on it is an estimate.
+
+    static constexpr qint64 kAheadSliceNs = 3'000'000;
+
+    void pendAhead(int from, int to)
+    {
+        if (from >= to)
+            return;
+        if (aheadFrom >= aheadTo) {
+            aheadFrom = from;
+            aheadTo = to;
+        } else {
+            aheadFrom = std::min(aheadFrom, from);
+            aheadTo = std::max(aheadTo, to);
+        }
+        if (hasPage() && !aheadTimer.isActive())
+            aheadTimer.start(0, q);
+    }
+
+    // A change of height found by the background work: above the view's top
+    // it moves what is shown, which the view then follows; below it, what is
+    // shown of it is drawn again.
+    struct AheadChanges {
+        Fixed below = -1;  // where the first change below the anchor starts
+    };
+    void account(AheadChanges& changes, Fixed top, Fixed before, Fixed after)
+    {
+        if (after == before)
+            return;
+        if (top + before <= anchor) {
+            anchor += after - before;
+            anchorShift += after - before;
+        } else if (changes.below < 0 || top < changes.below) {
+            changes.below = top;
+        }
+    }
+
+    // Lays out the pieces of a pieced paragraph that still carry estimates,
+    // dropping their lines again; false when the slice ended first.
+    bool measurePiecesAhead(const QTextBlock& block, int number, const QElapsedTimer& clock, AheadChanges& changes)
+    {
+        HeightIndex::Entry entry = index.get(number);
+        PiecedBlock& blockPieces = *pieced[size_t(entry.extra)];
+        const QTextBlockFormat format = block.blockFormat();
+        Fixed top = itemTop(number) + entry.lead;
+        for (Piece& piece : blockPieces.pieces) {
+            if (!piece.exact) {
+                if (clock.nsecsElapsed() >= kAheadSliceNs)
+                    return false;
+                const Fixed before = piece.height;
+                layoutPiece(block, format, piece);
+                piece.layout.reset();
+                entry.height = entry.lead + blockPieces.height();
+                setEntry(number, entry);
+                setLines(block, blockPieces.lines());
+                account(changes, top, before, piece.height);
+            }
+            top += piece.height;
+        }
+        return true;
+    }
+
+    void layOutAhead()
+    {
+        aheadTimer.stop();
+        if (!ready())
+            return;
+        QElapsedTimer clock;
+        clock.start();
+        AheadChanges changes;
+        aheadTo = std::min(aheadTo, index.size());
+        while (aheadFrom < aheadTo && clock.nsecsElapsed() < kAheadSliceNs) {
+            const auto [first, frame] = itemAt(aheadFrom);
+            const HeightIndex::Entry before = index.get(first);
+            const Fixed top = itemTop(first);
+            if (frame) {
+                if (!before.measured) {
+                    ensureFrame(frame);
+                    account(changes, top, before.height, index.get(first).height);
+                }
+                aheadFrom = std::max(aheadFrom + 1, itemAfter(first, frame));
+                continue;
+            }
+            const QTextBlock block = doc->findBlockByNumber(first);
+            if (!before.measured) {
+                measureRootBlock(block, first, false);
+                account(changes, top, before.height, index.get(first).height);
+            }
+            if (index.get(first).extra >= 0 && !measurePiecesAhead(block, first, clock, changes))
+                break;
+            aheadFrom = first + 1;
+        }
+        if (anchorShift != 0) {
+            const qreal dy = toReal(anchorShift);
+            anchorShift = 0;
+            emit q->anchorMoved(dy);
+        }
+        if (changes.below >= 0)
+            emit q->update(QRectF(0, toReal(changes.below) - 1, qreal(INT_MAX), qreal(INT_MAX)));
+        reportSize();
+        if (aheadFrom < aheadTo)
+            aheadTimer.start(0, q);
+        else
+            aheadFrom = aheadTo = 0;
     }
 
     QSizeF size()
@@ -2416,8 +2691,9 @@ struct DocumentLayout::Private {
     {
         sizeTimer.stop();
         const QSizeF now = size();
-        if (now != reportedSize) {
+        if (now != reportedSize || linesChanged) {
             reportedSize = now;
+            linesChanged = false;
             emit q->documentSizeChanged(now);
         }
     }
@@ -2607,6 +2883,21 @@ int DocumentLayout::piecedLineMove(int position, QTextCursor::MoveOperation oper
     }
 }
 
+bool DocumentLayout::layOutAround(int position, qreal viewHeight)
+{
+    return d->layOutAround(position, toFixed(viewHeight));
+}
+
+bool DocumentLayout::isComplete() const
+{
+    return d->valid && d->aheadFrom >= d->aheadTo;
+}
+
+void DocumentLayout::setAnchor(qreal y)
+{
+    d->anchor = toFixed(y);
+}
+
 void DocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
     d->changed(from, charsRemoved, charsAdded);
@@ -2616,6 +2907,10 @@ void DocumentLayout::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == d->sizeTimer.timerId()) {
         d->reportSize();
+        return;
+    }
+    if (event->timerId() == d->aheadTimer.timerId()) {
+        d->layOutAhead();
         return;
     }
     QAbstractTextDocumentLayout::timerEvent(event);

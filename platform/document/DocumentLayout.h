@@ -8,7 +8,12 @@
 // logarithmic time, and an edit updates the index in logarithmic time too.
 // Paragraphs not laid out yet carry an estimate, corrected when they are laid
 // out: when shown, when a position inside them is asked for, or when an edit
-// touches them.
+// touches them; and, in small slices while the program is idle, by the
+// background work, which goes through the rest of the document after an open,
+// a resize or a large edit, so that heights and line counts become exact soon
+// whatever is shown. What the background work measures keeps no lines: only
+// what is shown or asked for holds a text layout, so memory follows the view,
+// not the document.
 //
 // A paragraph longer than PiecedBlockLength is laid out in pieces of about
 // PieceLength characters, each starting a line of its own, so that an edit or
@@ -71,6 +76,21 @@ public:
     // paragraph (Up, Down, StartOfLine, EndOfLine), or -1 when it leaves the
     // paragraph.
     int piecedLineMove(int position, QTextCursor::MoveOperation operation) const;
+
+    // Lays out what a view `viewHeight` high shows around a position wherever
+    // the position stands in it, so that a view placed there from the heights
+    // known now still shows it once drawn. True when a height changed.
+    bool layOutAround(int position, qreal viewHeight);
+    // Whether every paragraph has been laid out since the last change, so that
+    // the document's height and its line counts are exact.
+    bool isComplete() const;
+    // The height shown at the top of the view. Paragraphs above it measured by
+    // the background work move what is shown; anchorMoved tells by how much,
+    // so that the view can follow.
+    void setAnchor(qreal y);
+
+signals:
+    void anchorMoved(qreal dy);
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;

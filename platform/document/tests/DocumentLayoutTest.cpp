@@ -214,9 +214,9 @@ QString saveForLooking(const QImage& image, const QString& name)
 }
 
 // A document of `lines` paragraphs of plain text.
-QString lines(int count, int length = 60)
+QString lines(int count, int length = 60, QChar fill = u'x')
 {
-    QString line(length, u'x');
+    QString line(length, fill);
     QString text;
     for (int i = 0; i < count; ++i)
         text += QString::number(i) + line + u'\n';
@@ -270,6 +270,49 @@ int darkLines(const QImage& image, Qt::Orientation orientation, int length)
     return lines;
 }
 
+// Paragraphs of words of every length, some empty, some with tabs, some long
+// enough to wrap many times; then formats over parts of some of them, so that
+// lines of one paragraph differ in font. With a long run, the document wraps
+// anywhere.
+void wrappedDocument(DocumentControl& control, bool longRun)
+{
+    quint32 seed = 7;
+    auto next = [&seed](quint32 bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % bound;
+    };
+    QString text;
+    for (int paragraph = 0; paragraph < 1500; ++paragraph) {
+        const quint32 words = paragraph % 17 == 0 ? 0 : next(paragraph % 9 == 0 ? 250 : 30);
+        for (quint32 w = 0; w < words; ++w) {
+            text += QString(int(1 + next(w % 23 == 0 ? 30 : 9)), QChar(u'a' + next(26)));
+            text += next(20) == 0 ? u'\t' : u' ';
+        }
+        if (longRun && paragraph == 700)
+            text += QString(DocumentControl::LongRunLength + 100, u'x');
+        text += u'\n';
+    }
+    control.setText(text);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    QTextCharFormat big;
+    big.setFontPointSize(18);
+    QTextCharFormat italic;
+    italic.setFontItalic(true);
+    QTextDocument* doc = control.document();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const int n = block.blockNumber();
+        const QTextCharFormat* format = n % 7 == 0 ? &bold : n % 11 == 0 ? &big : n % 13 == 0 ? &italic : nullptr;
+        if (!format || block.length() < 3)
+            continue;
+        QTextCursor cursor(block);
+        cursor.setPosition(block.position() + (n % 13 == 0 ? 0 : block.length() / 3));
+        cursor.setPosition(block.position() + block.length() - 1 - (n % 7 == 0 ? block.length() / 4 : 0),
+                           QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(*format);
+    }
+}
+
 int laidOutBlocks(const QTextDocument& doc)
 {
     int count = 0;
@@ -289,6 +332,8 @@ private slots:
     void hitsAndBoundsAsQtDoes_data();
     void hitsAndBoundsAsQtDoes();
     void laysOutOnlyWhatIsShown();
+    void linesAsQtDoes_data();
+    void linesAsQtDoes();
     void heightsFollowEdits();
     void longParagraphInPieces();
     void drawsTheEdgesOfCells_data();
@@ -372,7 +417,8 @@ void DocumentLayoutTest::laysOutOnlyWhatIsShown()
 {
     DocumentControl control;
     control.resize(400, 300);
-    control.setText(lines(20000));
+    // Wide letters, so that the estimates fall short.
+    control.setText(lines(20000, 60, u'W'));
     control.show();
     QVERIFY(QTest::qWaitForWindowExposed(&control));
     QCoreApplication::processEvents();
@@ -383,14 +429,83 @@ void DocumentLayoutTest::laysOutOnlyWhatIsShown()
     QTest::keyClick(&control, Qt::Key_End, Qt::ControlModifier);
     QCoreApplication::processEvents();
     QVERIFY(laidOutBlocks(*doc) < 120);
+    QVERIFY(control.viewport()->rect().contains(control.cursorRect().center()));
+    const QScrollBar* bar = control.verticalScrollBar();
+    const int belowView = bar->maximum() - bar->value();
+    // The background work measures the rest and keeps none of its lines; the
+    // view stays on the end while the paragraphs above it grow or shrink.
+    auto* layout = qobject_cast<DocumentLayout*>(doc->documentLayout());
+    QTRY_VERIFY_WITH_TIMEOUT(layout->isComplete(), 60000);
+    QCoreApplication::processEvents();
+    QVERIFY(laidOutBlocks(*doc) < 120);
     const QRect caret = control.cursorRect();
     QVERIFY(control.viewport()->rect().contains(caret.center()));
     QCOMPARE(control.lineFromChar(control.textLength()), control.lineCount() - 1);
+    QCOMPARE(bar->maximum() - bar->value(), belowView);
     // A click on what is shown lands where it is drawn.
     const int clicked = doc->documentLayout()->hitTest(
         caret.center() + QPointF(control.horizontalScrollBar()->value(), control.verticalScrollBar()->value()),
         Qt::FuzzyHit);
     QCOMPARE(clicked, control.textCursor().position());
+}
+
+void DocumentLayoutTest::linesAsQtDoes_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("longRun");
+    // clang-format off
+    QTest::newRow("200 px") << 200 << false;
+    QTest::newRow("333 px") << 333 << false;
+    QTest::newRow("538 px") << 538 << false;
+    QTest::newRow("1000 px") << 1000 << false;
+    QTest::newRow("333 px, wrapping anywhere") << 333 << true;
+    // clang-format on
+}
+
+void DocumentLayoutTest::linesAsQtDoes()
+{
+    // Once the background work has gone through the document, every line
+    // query answers what Qt's own layout of the same document says, though
+    // nothing but a screenful was ever shown.
+    QFETCH(int, width);
+    QFETCH(bool, longRun);
+    DocumentControl control;
+    control.resize(width, 300);
+    control.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&control));
+    wrappedDocument(control, longRun);
+    auto* layout = qobject_cast<DocumentLayout*>(control.document()->documentLayout());
+    QTRY_VERIFY_WITH_TIMEOUT(layout->isComplete(), 60000);
+    QCOMPARE(control.document()->defaultTextOption().wrapMode() == QTextOption::WrapAnywhere, longRun);
+
+    std::unique_ptr<QTextDocument> stock(control.document()->clone());
+    stock->setDefaultFont(control.document()->defaultFont());
+    stock->setDefaultTextOption(control.document()->defaultTextOption());
+    stock->setPageSize(control.document()->pageSize());
+    stock->documentLayout()->setPaintDevice(control.viewport());
+    std::vector<int> lineStarts;  // Qt positions
+    for (QTextBlock block = stock->begin(); block.isValid(); block = block.next()) {
+        stock->documentLayout()->blockBoundingRect(block);
+        for (int i = 0; i < block.layout()->lineCount(); ++i)
+            lineStarts.push_back(block.position() + block.layout()->lineAt(i).textStart());
+    }
+    lineStarts.push_back(stock->characterCount());
+    const int lines = int(lineStarts.size()) - 1;
+    QVERIFY(lines > 2000);
+    QCOMPARE(control.lineCount(), lines);
+    for (int line = 0; line < lines; ++line) {
+        const int start = control.toEditorPosition(lineStarts[size_t(line)]);
+        const int last = control.toEditorPosition(std::max(lineStarts[size_t(line)], lineStarts[size_t(line) + 1] - 1));
+        if (control.lineIndex(line) != start || control.lineFromChar(start) != line ||
+            control.lineFromChar(last) != line)
+            QFAIL(qPrintable(QStringLiteral("line %1 starts at %2: lineIndex %3, lineFromChar %4 and %5")
+                                 .arg(line)
+                                 .arg(start)
+                                 .arg(control.lineIndex(line))
+                                 .arg(control.lineFromChar(start))
+                                 .arg(control.lineFromChar(last))));
+    }
+    QCOMPARE(control.lineIndex(lines), -1);
 }
 
 void DocumentLayoutTest::heightsFollowEdits()
