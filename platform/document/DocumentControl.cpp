@@ -62,6 +62,32 @@ QUrl openableLink(const QString& href)
     return url.isValid() && !url.scheme().isEmpty() ? url : QUrl();
 }
 
+// What ends a run of characters that Qt's word wrapping reads as one word.
+bool breaksRun(char16_t c)
+{
+    if (c < 0x80)
+        return c == u' ' || c == u'-' || (c >= u'\t' && c <= u'\r');
+    return QChar::isSpace(c);  // the paragraph and line separators among them
+}
+
+// Whether the text holds `length` characters in a row none of which breaks a
+// run. Looks at the last character of each window of that length and reads
+// back from it only to the break before it, so each character is read at
+// most once and ordinary text mostly not at all.
+bool hasLongRun(QStringView text, qsizetype length)
+{
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.data());
+    for (qsizetype start = 0; start + length <= text.size();) {
+        qsizetype probe = start + length - 1;
+        while (probe >= start && !breaksRun(chars[probe]))
+            --probe;
+        if (probe < start)
+            return true;
+        start = probe + 1;
+    }
+    return false;
+}
+
 bool isLocalFileDrop(const QMimeData* source)
 {
     if (!source->hasUrls())
@@ -207,7 +233,7 @@ void DocumentControl::noteContentsChange(int qtFrom, int removed, int added)
     QTextDocument* doc = document();
     if (doc->characterCount() <= 1)
         setWrapAnywhere(false);  // the document was cleared
-    else if (added > 0)
+    else if (added > 0 && !m_insertionScanned)
         wrapAnywhereForLongRuns(qtFrom, added);
 }
 
@@ -231,11 +257,6 @@ void DocumentControl::wrapAnywhereForLongRuns(int qtFrom, int added)
     const int last = doc->characterCount() - 1;
     const int from = std::max(0, qtFrom - LongRunLength);
     const int to = std::min(last, qtFrom + added + LongRunLength);
-    auto breaksRun = [](char16_t c) {
-        if (c < 0x80)
-            return c == u' ' || c == u'-' || (c >= u'\t' && c <= u'\r');
-        return QChar::isSpace(c);  // the paragraph separator among them
-    };
     int run = 0;
     if (added <= 4 * LongRunLength) {
         for (int position = from; position < to; ++position) {
@@ -245,14 +266,13 @@ void DocumentControl::wrapAnywhereForLongRuns(int qtFrom, int added)
         }
         return;
     }
-    // Much text at once (a load, a paste): one copy of the text, whose indices
-    // are the document's positions, read in one pass.
-    const QString raw = doc->toRawText();
-    const char16_t* text = reinterpret_cast<const char16_t*>(raw.constData());
-    const int end = std::min(to, int(raw.size()));
-    for (int position = from; position < end; ++position) {
-        run = breaksRun(text[position]) ? 0 : run + 1;
-        if (run >= LongRunLength)
+    // Much text at once (a paste): paragraph by paragraph, since a paragraph
+    // break ends every run.
+    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
+        const QString text = block.text();
+        const int start = std::max(0, from - block.position());
+        const int end = std::min(int(text.size()), to - block.position());
+        if (start < end && hasLongRun(QStringView(text).sliced(start, end - start), LongRunLength))
             return setWrapAnywhere(true);
     }
 }
@@ -475,19 +495,38 @@ int DocumentControl::textLength() const
 void DocumentControl::setText(const QString& text)
 {
     const bool modified = isModified();
+    QTextDocument* doc = document();
     // The new text takes the default attributes, not those of wherever the
-    // caret stood (the editor's setter gives it the caret's).
+    // caret stood.
     setCurrentCharFormat(QTextCharFormat());
-    document()->setUndoRedoEnabled(false);
+    doc->setUndoRedoEnabled(false);
     // Emptied first: a document that wraps anywhere goes back to wrapping at
     // words while it holds nothing, not while it still holds its long line,
     // which would be laid out again at once, in time that grows with the
     // square of the line's length.
-    if (document()->characterCount() > 1)
-        setPlainText(QString());
+    setPlainText(QString());
     setWrapAnywhere(false);
-    setPlainText(normalizedBreaks(text));
-    document()->setUndoRedoEnabled(true);
+
+    // A look at the text tells what the control must do about it before it
+    // goes in, so that it goes in once and uncopied: Qt's insertion makes
+    // a paragraph of each CR LF, CR, LF and paragraph separator itself, but
+    // keeps a line separator inside its paragraph; and a long run makes the
+    // document wrap anywhere, set while it is still empty.
+    const bool lineSeparators = QStringView(text).contains(kLineSeparator);
+    if (wordWrapMode() != QTextOption::WrapAnywhere && wordWrapMode() != QTextOption::NoWrap &&
+        hasLongRun(text, LongRunLength))
+        setWrapAnywhere(true);
+
+    // The caret stays at the start while the text goes in after it: carried
+    // to the end, it would ask for the layout there.
+    QTextCursor caret = textCursor();
+    caret.setKeepPositionOnInsert(true);
+    setTextCursor(caret);
+    m_insertionScanned = true;
+    QTextCursor(doc).insertText(lineSeparators ? normalizedBreaks(text) : text, QTextCharFormat());
+    m_insertionScanned = false;
+    setTextCursor(QTextCursor(doc));
+    doc->setUndoRedoEnabled(true);
     setModified(modified);
 }
 

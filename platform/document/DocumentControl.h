@@ -158,6 +158,7 @@ private:
     bool m_wrapAnywhere = false;
     bool m_followingAnchor = false;
     bool m_layingOutAround = false;
+    bool m_insertionScanned = false;  // setText has looked for long runs already
     qreal m_anchorRemainder = 0;
     mutable QPointer<QTextDocument> m_trackedDocument;
     mutable QMetaObject::Connection m_changeConnection;

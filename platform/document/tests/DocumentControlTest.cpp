@@ -53,6 +53,9 @@ void DocumentControlTest::positionsCountBreaksAsTwo_data()
     QTest::newRow("lone CR is a break") << "ab\rc" << 5 << "ab\r\nc" << 2;
     QTest::newRow("break at the end") << "ab\r\n" << 4 << "ab\r\n" << 2;
     QTest::newRow("only breaks") << "\r\n\r\n" << 4 << "\r\n\r\n" << 3;
+    QTest::newRow("line separator is a break") << QStringLiteral("ab\u2028c") << 5 << "ab\r\nc" << 2;
+    QTest::newRow("paragraph separator is a break") << QStringLiteral("ab\u2029c") << 5 << "ab\r\nc" << 2;
+    QTest::newRow("mixed breaks") << QStringLiteral("a\rb\nc\r\nd\u2028e") << 13 << "a\r\nb\r\nc\r\nd\r\ne" << 5;
     // clang-format on
 }
 
@@ -71,6 +74,9 @@ void DocumentControlTest::positionsCountBreaksAsTwo()
     // The document's end maps both ways.
     QCOMPARE(control.toQtPosition(length), control.document()->characterCount() - 1);
     QCOMPARE(control.toEditorPosition(control.document()->characterCount() - 1), length);
+    // The caret starts at the start and the new text is not undoable.
+    QCOMPARE(control.caretPosition(), 0);
+    QVERIFY(!control.canUndo());
 }
 
 void DocumentControlTest::mappingRoundTripsAtEveryPosition()
@@ -441,6 +447,11 @@ void DocumentControlTest::longRunsWrapAnywhere()
     };
     DocumentControl control;
     control.resize(200, 300);
+    // Pasted into words, the text is read where it went in.
+    control.setText("some words");
+    control.setSelection(4, 4);
+    control.replaceSelection(" " + content + " ");
+    QCOMPARE(wrapsAnywhere(control), anywhere);
     control.setText(content);
     QCOMPARE(wrapsAnywhere(control), anywhere);
     // One character more at the start of a run one short of the limit.
