@@ -5,6 +5,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/FileDialogs.h"
 #include "platform/document/DocumentControl.h"
+#include "platform/document/DocumentLayout.h"
 #include "platform/system/IniFile.h"
 #include "shell/MainWindow.h"
 #include "shell/tests/MainWindowHarness.h"
@@ -61,6 +62,7 @@ private slots:
 
     void statusLine_data();
     void statusLine();
+    void statusLineExactAfterJumpToEnd();
     void typingMarksChangedAndEnablesSave();
     void clockShowsLocalTime();
     void hintAreaShowsHintUnderMouse();
@@ -519,6 +521,27 @@ void MainWindowTest::statusLine()
     m_window->RichEdit1->setSelection(start, end);
     QTRY_COMPARE(part<QLabel>("Panel5")->text(), shown);
     QCOMPARE(part<QLabel>("Label1")->text(), QStringLiteral("Unchanged"));
+}
+
+void MainWindowTest::statusLineExactAfterJumpToEnd()
+{
+    // Paragraphs of wide letters wrap into more lines than their estimates
+    // say. Right after Ctrl+End the line shown may be an estimate; once the
+    // paragraphs above have been measured, with no key pressed, it is the
+    // exact line, and the caret is still in view.
+    DocumentControl* control = document();
+    QString text;
+    for (int i = 0; i < 4000; ++i)
+        text += QString::number(i) + QStringLiteral(" WWWWW mm").repeated(i % 5 * 6) + "\r\n";
+    control->setText(text);
+    QTest::keyClick(control, Qt::Key_End, Qt::ControlModifier);
+    auto* layout = qobject_cast<DocumentLayout*>(control->document()->documentLayout());
+    QVERIFY(layout && !layout->isComplete());
+    QTRY_VERIFY_WITH_TIMEOUT(layout->isComplete(), 60000);
+    QVERIFY(control->lineCount() > control->document()->blockCount());
+    const QString exact = QStringLiteral("%1 : 1 : %2").arg(control->lineCount()).arg(control->textLength());
+    QTRY_COMPARE(part<QLabel>("Panel5")->text(), exact);
+    QVERIFY(control->viewport()->rect().contains(control->cursorRect().center()));
 }
 
 void MainWindowTest::typingMarksChangedAndEnablesSave()
