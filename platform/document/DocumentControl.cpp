@@ -70,16 +70,17 @@ bool breaksRun(char16_t c)
     return QChar::isSpace(c);  // the paragraph and line separators among them
 }
 
-// Whether the text holds `length` characters in a row none of which breaks a
-// run. Looks at the last character of each window of that length and reads
-// back from it only to the break before it, so each character is read at
-// most once and ordinary text mostly not at all.
-bool hasLongRun(QStringView text, qsizetype length)
+// Whether the characters from `from` to `to` hold `length` in a row none of
+// which breaks a run. Looks at the last character of each window of that
+// length and reads back from it only to the break before it, so that
+// ordinary text is mostly not read at all, and a character is read twice only
+// on the way to a yes.
+template <class CharAt>
+bool hasLongRun(qsizetype from, qsizetype to, qsizetype length, CharAt charAt)
 {
-    const char16_t* chars = reinterpret_cast<const char16_t*>(text.data());
-    for (qsizetype start = 0; start + length <= text.size();) {
+    for (qsizetype start = from; start + length <= to;) {
         qsizetype probe = start + length - 1;
-        while (probe >= start && !breaksRun(chars[probe]))
+        while (probe >= start && !breaksRun(charAt(probe)))
             --probe;
         if (probe < start)
             return true;
@@ -257,24 +258,12 @@ void DocumentControl::wrapAnywhereForLongRuns(int qtFrom, int added)
     const int last = doc->characterCount() - 1;
     const int from = std::max(0, qtFrom - LongRunLength);
     const int to = std::min(last, qtFrom + added + LongRunLength);
-    int run = 0;
-    if (added <= 4 * LongRunLength) {
-        for (int position = from; position < to; ++position) {
-            run = breaksRun(doc->characterAt(position).unicode()) ? 0 : run + 1;
-            if (run >= LongRunLength)
-                return setWrapAnywhere(true);
-        }
-        return;
-    }
-    // Much text at once (a paste): paragraph by paragraph, since a paragraph
-    // break ends every run.
-    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
-        const QString text = block.text();
-        const int start = std::max(0, from - block.position());
-        const int end = std::min(int(text.size()), to - block.position());
-        if (start < end && hasLongRun(QStringView(text).sliced(start, end - start), LongRunLength))
-            return setWrapAnywhere(true);
-    }
+    // The document's characters one by one: the windows read only a few of
+    // them, and a copy of the text would cost more than all of those reads.
+    if (hasLongRun(from, to, LongRunLength, [doc](qsizetype position) {
+            return doc->characterAt(int(position)).unicode();
+        }))
+        setWrapAnywhere(true);
 }
 
 void DocumentControl::markLinesStale(int qtFrom, int qtTo)
@@ -514,7 +503,7 @@ void DocumentControl::setText(const QString& text)
     // document wrap anywhere, set while it is still empty.
     const bool lineSeparators = QStringView(text).contains(kLineSeparator);
     if (wordWrapMode() != QTextOption::WrapAnywhere && wordWrapMode() != QTextOption::NoWrap &&
-        hasLongRun(text, LongRunLength))
+        hasLongRun(0, text.size(), LongRunLength, [&text](qsizetype i) { return text[i].unicode(); }))
         setWrapAnywhere(true);
 
     // The caret stays at the start while the text goes in after it: carried

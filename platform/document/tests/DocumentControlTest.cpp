@@ -431,7 +431,7 @@ void DocumentControlTest::longRunsWrapAnywhere_data()
     QTest::newRow("run one short") << QString(longRun - 1, u'x') + " " + QString(longRun - 1, u'y') << false;
     QTest::newRow("long run") << "start " + QString(longRun, u'x') << true;
     QTest::newRow("long run in a later paragraph") << "a\r\nb\r\n" + QString(3 * longRun, u'x') << true;
-    // Inserts of more than a few runs are read in one pass of their own.
+    // A large insert is read window by window, as a small one.
     QTest::newRow("long run at the end of a large insert") << QString("some words ").repeated(200) + QString(longRun, u'x') << true;
     QTest::newRow("large insert of runs one short, each ended by a break") << (QString(longRun - 1, u'x') + "\r\n").repeated(8) << false;
     QTest::newRow("a break splits the run") << QString(longRun - 1, u'x') + "\r\n" + QString(longRun - 1, u'x') << false;
