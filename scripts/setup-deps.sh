@@ -10,6 +10,8 @@ level="${1:-run}"
 run_pkgs=(
   cmake ninja-build g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev libxtst-dev
+  # the document layout reaches into Qt's text engine
+  qt6-base-private-dev
   fonts-dejavu-core locales
   # sound, clips and discs
   qt6-multimedia-dev libcdio-dev
@@ -24,7 +26,7 @@ test_pkgs=(
   xvfb xauth xdotool openbox x11-utils valgrind poppler-utils desktop-file-utils
   clang libclang-rt-14-dev clang-format
   # the fuzz build's own copies of the readers' libraries, from Debian's sources
-  dpkg-dev intltool autoconf automake libtool qt6-base-private-dev
+  dpkg-dev intltool autoconf automake libtool
   # peers that make and check the fixtures
   libreoffice-writer-nogui libreoffice-draw-nogui libreoffice-calc-nogui libreoffice-base-drivers
   imagemagick icoutils sox ffmpeg python3-dbf

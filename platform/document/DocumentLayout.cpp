@@ -1,5 +1,6 @@
 #include "platform/document/DocumentLayout.h"
 
+#include <private/qtextengine_p.h>
 #include <QElapsedTimer>
 #include <QPaintDevice>
 #include <QPainter>
@@ -2446,6 +2447,14 @@ struct DocumentLayout::Private {
         const QTextBlock end = doc->findBlock(std::clamp(from + added, 0, last));
         for (QTextBlock block = first; block.isValid(); block = block.next()) {
             block.clearLayout();
+            // After an edit Qt's cursor asks the paragraph's own text layout
+            // for the caret's line. With its text dropped by the edit, the
+            // layout would first split the whole paragraph into script
+            // items, in time that grows with its length, only to find no
+            // lines; a paragraph laid out in pieces keeps its text there, so
+            // that the question costs a copy of it.
+            if (block.length() > DocumentLayout::PiecedBlockLength)
+                block.layout()->engine()->validate();
             if (block == end)
                 break;
         }

@@ -566,6 +566,21 @@ void DocumentLayoutTest::longParagraphInPieces()
     QTest::keyClicks(&control, "typed");
     QCoreApplication::processEvents();
     QCOMPARE(control.document()->findBlock(deep).text().mid(200'000, 5), QStringLiteral("typed"));
+    // Backspace, and character and word moves, read the edited paragraph.
+    QTest::keyClick(&control, Qt::Key_Backspace);
+    QCOMPARE(control.document()->findBlock(deep).text().mid(200'000, 5), QStringLiteral("typew"));
+    QTest::keyClick(&control, Qt::Key_Left);
+    QCOMPARE(control.textCursor().position(), deep + 3);
+    QTest::keyClick(&control, Qt::Key_Right);
+    QCOMPARE(control.textCursor().position(), deep + 4);
+    QTest::keyClick(&control, Qt::Key_Left, Qt::ControlModifier);
+    QVERIFY(control.textCursor().position() <= deep);
+    QCOMPARE(control.document()->characterAt(control.textCursor().position() - 1), QChar(u' '));
+    QTest::keyClick(&control, Qt::Key_Right, Qt::ControlModifier);
+    QVERIFY(control.textCursor().position() > deep + 4);
+    control.setSelection(control.toEditorPosition(deep + 4), control.toEditorPosition(deep + 4));
+    QTest::keyClicks(&control, "d");
+    QCOMPARE(control.document()->findBlock(deep).text().mid(200'000, 5), QStringLiteral("typed"));
     const QRect caret = control.cursorRect();
     const QRectF own = layout->caretRect(control.textCursor().position());
     const QPointF inView = own.center() - QPointF(0, control.verticalScrollBar()->value());
