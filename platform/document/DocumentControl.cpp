@@ -258,12 +258,18 @@ void DocumentControl::wrapAnywhereForLongRuns(int qtFrom, int added)
     const int last = doc->characterCount() - 1;
     const int from = std::max(0, qtFrom - LongRunLength);
     const int to = std::min(last, qtFrom + added + LongRunLength);
-    // The document's characters one by one: the windows read only a few of
-    // them, and a copy of the text would cost more than all of those reads.
-    if (hasLongRun(from, to, LongRunLength, [doc](qsizetype position) {
-            return doc->characterAt(int(position)).unicode();
-        }))
-        setWrapAnywhere(true);
+    // A paragraph break ends every run, so only paragraphs of LongRunLength
+    // characters or more are read, and those through the document's own
+    // characters: the windows read few of them, where a copy would take all.
+    const auto charAt = [doc](qsizetype position) { return doc->characterAt(int(position)).unicode(); };
+    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
+        if (block.length() - 1 < LongRunLength)
+            continue;
+        const int start = std::max(from, block.position());
+        const int end = std::min(to, block.position() + block.length() - 1);
+        if (hasLongRun(start, end, LongRunLength, charAt))
+            return setWrapAnywhere(true);
+    }
 }
 
 void DocumentControl::markLinesStale(int qtFrom, int qtTo)
