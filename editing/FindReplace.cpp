@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QString>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -76,6 +77,12 @@ void select(DocumentControl* control, const Search::Selection& selection)
 // `text` is the text the edits were computed on: every CR LF in it is one
 // paragraph separator of the document, so counting CRs gives the document's
 // own positions in one pass instead of a block lookup per edit.
+//
+// Each change of the document's text costs Qt a few splits of its piece
+// table, whatever its length. A paragraph of one format with several
+// replacements takes them all as one new text, in one change; otherwise they
+// go one by one, so that each takes the format of the text it replaces (and
+// a single one copies no paragraph).
 void applyAsOneEdit(DocumentControl* control, std::u16string_view text, const Search::RemainingOutcome& outcome)
 {
     struct Range {
@@ -95,12 +102,50 @@ void applyAsOneEdit(DocumentControl* control, std::u16string_view text, const Se
     }
 
     const QString inserted = normalizedBreaks(toQString(outcome.inserted));
-    QTextCursor cursor(control->document());
+    const bool insertsBreak = inserted.contains(u'\n');
+    QTextDocument* document = control->document();
+    QTextCursor cursor(document);
     cursor.beginEditBlock();
-    for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
-        cursor.setPosition(range->start);
-        cursor.setPosition(range->end, QTextCursor::KeepAnchor);
-        cursor.insertText(inserted);
+    auto replaceOneByOne = [&](auto first, auto last) {
+        for (auto range = first; range != last; ++range) {
+            cursor.setPosition(range->start);
+            cursor.setPosition(range->end, QTextCursor::KeepAnchor);
+            cursor.insertText(inserted);
+        }
+    };
+    for (auto range = ranges.rbegin(); range != ranges.rend();) {
+        // The replacements that lie inside this range's paragraph.
+        const QTextBlock block = document->findBlock(range->start);
+        const int blockStart = block.position();
+        const int blockEnd = blockStart + block.length() - 1;
+        auto first = range;
+        auto last = range;
+        while (last != ranges.rend() && last->start >= blockStart && last->end <= blockEnd)
+            ++last;
+        QTextBlock::iterator fragments = block.begin();
+        const QTextFragment only = fragments.atEnd() ? QTextFragment() : fragments.fragment();
+        const bool oneFormat = only.isValid() && only.length() == blockEnd - blockStart && (++fragments).atEnd() &&
+                               !only.charFormat().isImageFormat() && only.charFormat().objectIndex() < 0;
+        if (last - first < 2 || !oneFormat || insertsBreak) {
+            replaceOneByOne(first, last == first ? first + 1 : last);
+            range = last == first ? first + 1 : last;
+            continue;
+        }
+        const QString old = block.text();
+        QString replaced;
+        replaced.reserve(old.size() + (last - first) * (inserted.size() + 1));
+        int from = 0;
+        for (auto r = last; r != first;) {
+            --r;
+            replaced += QStringView(old).sliced(from, r->start - blockStart - from);
+            replaced += inserted;
+            from = r->end - blockStart;
+        }
+        replaced += QStringView(old).sliced(from);
+        cursor.setPosition(blockStart);
+        cursor.setPosition(blockEnd, QTextCursor::KeepAnchor);
+        cursor.insertText(replaced, only.charFormat());
+        range = last;
     }
     EditCommands::endUndoStep(cursor);
 }

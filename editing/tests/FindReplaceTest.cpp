@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -319,6 +320,54 @@ private slots:
         QVERIFY(p.starttop->isChecked());
         QVERIFY(messages.empty());
         QVERIFY(!p.panel.isReplacingRemaining());
+    }
+
+    void replaceRemainingKeepsFormats()
+    {
+        // Paragraphs of one format and of several, each with several hits:
+        // every replacement has the format the loop of steps gives it, and
+        // Undo brings text and formats back.
+        auto formats = [](const DocumentControl* control) {
+            QString marks;
+            for (QTextBlock block = control->document()->begin(); block.isValid(); block = block.next()) {
+                for (auto it = block.begin(); !it.atEnd(); ++it) {
+                    const QTextCharFormat format = it.fragment().charFormat();
+                    const QChar mark = format.fontWeight() == QFont::Bold ? u'B' : format.fontItalic() ? u'I' : u'.';
+                    marks += QString(it.fragment().length(), mark);
+                }
+                marks += u'|';
+            }
+            return marks;
+        };
+        Panel stepped, fast;
+        for (Panel* p : {&stepped, &fast}) {
+            p->setUp(QStringLiteral("cat and cat\r\ncat cat cat\r\ncat\r\ncat x cat"), 0, 0, QString(),
+                     QStringLiteral("cat"), QStringLiteral("mouse"));
+            QTextCursor cursor(p->RichEdit1->document());
+            QTextCharFormat bold;
+            bold.setFontWeight(QFont::Bold);
+            cursor.setPosition(4);
+            cursor.setPosition(11, QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(bold);
+            QTextCharFormat italic;
+            italic.setFontItalic(true);
+            cursor.setPosition(12);
+            cursor.setPosition(23, QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(italic);
+            p->RichEdit1->setSelection(0, 0);
+        }
+        const QString before = fast.RichEdit1->text();
+        const QString formatsBefore = formats(fast.RichEdit1);
+        QCOMPARE(formatsBefore, QStringLiteral("....BBBBBBB|IIIIIIIIIII|...|.........|"));
+        stepped.panel.replaceRemainingStepByStep();
+        fast.panel.replaceRemaining();
+        QCOMPARE(fast.RichEdit1->text(),
+                 QStringLiteral("mouse and mouse\r\nmouse mouse mouse\r\nmouse\r\nmouse x mouse"));
+        QCOMPARE(fast.RichEdit1->text(), stepped.RichEdit1->text());
+        QCOMPARE(formats(fast.RichEdit1), formats(stepped.RichEdit1));
+        fast.RichEdit1->undo();
+        QCOMPARE(fast.RichEdit1->text(), before);
+        QCOMPARE(formats(fast.RichEdit1), formatsBefore);
     }
 
     void replaceRemainingIsOneUndoStep()
