@@ -2585,6 +2585,10 @@ struct DocumentLayout::Private {
     // number that depends on it is an estimate.
 
     static constexpr qint64 kAheadSliceNs = 3'000'000;
+    // The first slice after a change waits this long, so that what the
+    // change brings goes first: its paint, and whatever the caller queued
+    // after it; the slices that follow run from the zero timer.
+    static constexpr int kAheadPauseMs = 20;
 
     void pendAhead(int from, int to)
     {
@@ -2598,7 +2602,7 @@ struct DocumentLayout::Private {
             aheadTo = std::max(aheadTo, to);
         }
         if (hasPage() && !aheadTimer.isActive())
-            aheadTimer.start(0, q);
+            aheadTimer.start(kAheadPauseMs, q);
     }
 
     // A change of height found by the background work: above the view's top
