@@ -655,6 +655,7 @@ private:
     void noteMarkHere();
     void noteBody();
     void startOwner(bool object);
+    void markUsed(int wrapper);
     void openResult();
     void endOwner(int index);
     void symbolField(const Owner& owner);
@@ -709,6 +710,7 @@ private:
     bool m_starAtStart = false;
     int m_groupTokens = 0;  // tokens since the current group opened
     qsizetype m_tokenStart = 0;
+    qsizetype m_binaryCut = -1;  // where a \bin begins whose data the input does not hold
     int m_ucSkip = 0;
 
     // document-wide settings and tables
@@ -1326,8 +1328,7 @@ void Reader::appendAscii(const char* text, qsizetype size)
     if (m_runs.empty() || m_runs.back().object >= 0 || !(m_runs.back().key == key))
         m_runs.push_back({key, QString()});
     m_runs.back().text.append(QLatin1StringView(text, size));
-    if (key.wrapper >= 0)
-        m_wrappers[std::size_t(key.wrapper)].used = true;
+    markUsed(key.wrapper);
     m_markPending = false;
 }
 
@@ -1336,8 +1337,7 @@ void Reader::appendRun(const RunKey& key, QStringView text)
     if (m_runs.empty() || m_runs.back().object >= 0 || !(m_runs.back().key == key))
         m_runs.push_back({key, QString()});
     m_runs.back().text.append(text);
-    if (key.wrapper >= 0)
-        m_wrappers[std::size_t(key.wrapper)].used = true;
+    markUsed(key.wrapper);
     m_markPending = false;
 }
 
@@ -2243,9 +2243,13 @@ int Reader::skipGroup()
                 ++m_pos;
                 continue;
             }
+            const qsizetype wordStart = m_pos - 1;
             const ControlWord w = readControlWord();
-            if (w.hasParam && w.value > 0 && w.word == "bin")
+            if (w.hasParam && w.value > 0 && w.word == "bin") {
+                if (w.value > m_end - m_pos)
+                    m_binaryCut = wordStart;
                 skipBinary(w.value);
+            }
         }
     }
     return int(std::min<std::size_t>(depth + 1, 1 << 20));
@@ -2254,12 +2258,16 @@ int Reader::skipGroup()
 QByteArray Reader::captureGroup()
 {
     const auto [start, ownBrace] = keptStart();
+    m_binaryCut = -1;
     const int open = skipGroup();
+    // Binary data the input ends in goes with its \bin, which would
+    // otherwise take the braces that close the group as its bytes.
+    const qsizetype end = open > 0 && m_binaryCut >= start ? m_binaryCut : m_pos;
     QByteArray raw;
-    raw.reserve(m_pos - start + open + 1);
+    raw.reserve(end - start + open + 1);
     if (ownBrace)
         raw += '{';
-    raw.append(m_data + start, m_pos - start);
+    raw.append(m_data + start, end - start);
     // A backslash the input ends on starts no word: left on, it would take
     // the brace that closes the group as its character.
     if (open > 0) {
@@ -2280,7 +2288,10 @@ ShownMark Reader::shownMark() const
 
 std::pair<qsizetype, bool> Reader::keptStart() const
 {
-    if (m_st.shownAtStart == shownMark())
+    // A group that is the result of a field or object around is that
+    // result: what starts in it begins at its word, not at the group's brace.
+    const bool result = !m_saved.empty() && m_st.wrapper != m_saved.back().wrapper;
+    if (m_st.shownAtStart == shownMark() && !result)
         return {m_st.groupStart, false};
     return {m_tokenStart, true};
 }
@@ -2505,8 +2516,7 @@ void Reader::addPiece(QByteArray raw, PieceKind kind, const QString& mark, const
     object.text = text;
     m_objects.push_back(std::move(object));
     m_runs.push_back({key, QStringLiteral("\uFFFC"), int(m_objects.size()) - 1});
-    if (key.wrapper >= 0)
-        m_wrappers[std::size_t(key.wrapper)].used = true;
+    markUsed(key.wrapper);
 }
 
 // Hidden text is kept as a piece: not shown, written back as it was.
@@ -2515,10 +2525,16 @@ void Reader::hiddenText(QStringView text)
     ++m_kept;
     const RunKey key = currentKey();
     PendingObject* last = lastPiece();
-    // Hidden text in formats that are written alike is one piece, as it
-    // reads back.
-    if (last && last->hiddenOpen &&
-        (last->key == key || (sourceWords(last->key) == sourceWords(key) && format(last->key) == format(key)))) {
+    // Hidden text in the same field results is one piece where its words
+    // are alike, or its formats are (the face and size kept for the text
+    // around are no part of an object's words): it is written in the words
+    // of its piece, which read back as one where they are alike.
+    const auto alike = [this](RunKey a, RunKey b) {
+        a.westernFont = b.westernFont = -1;
+        a.westernHalfPoints = b.westernHalfPoints = 0;
+        return a == b || sourceWords(a) == sourceWords(b) || format(a) == format(b);
+    };
+    if (last && last->hiddenOpen && last->key.wrapper == key.wrapper && alike(last->key, key)) {
         last->hidden.append(text);
         return;
     }
@@ -2529,8 +2545,7 @@ void Reader::hiddenText(QStringView text)
     object.hidden = text.toString();
     m_objects.push_back(std::move(object));
     m_runs.push_back({key, QStringLiteral("\uFFFC"), int(m_objects.size()) - 1});
-    if (key.wrapper >= 0)
-        m_wrappers[std::size_t(key.wrapper)].used = true;
+    markUsed(key.wrapper);
     m_markPending = false;
 }
 
@@ -2584,8 +2599,7 @@ void Reader::picture(const QByteArray& raw, Pictures::Picture decoded, QSizeF si
     m_content.pictures.push_back({newPictureName(), std::move(decoded.resource)});
     m_objects.push_back(std::move(object));
     m_runs.push_back({key, QStringLiteral("\uFFFC"), int(m_objects.size()) - 1});
-    if (key.wrapper >= 0)
-        m_wrappers[std::size_t(key.wrapper)].used = true;
+    markUsed(key.wrapper);
     m_markPending = false;
 }
 
@@ -2630,6 +2644,19 @@ void Reader::shape(const QByteArray& raw)
         return;
     }
     addPiece(raw, PieceKind::Shape);
+}
+
+// Text in a field's result is also in the results of the fields around it,
+// which then have a result too (and are not kept whole as pieces).
+void Reader::markUsed(int wrapper)
+{
+    for (std::size_t depth = 0; wrapper >= 0 && depth < m_wrappers.size(); ++depth) {
+        Wrapper& w = m_wrappers[std::size_t(wrapper)];
+        if (w.used)
+            return;
+        w.used = true;
+        wrapper = w.parent;
+    }
 }
 
 void Reader::startOwner(bool object)
@@ -2885,7 +2912,8 @@ QTextCharFormat Reader::objectFormat(PendingObject& object)
     QTextCharFormat piece = format(object.key);
     QByteArray raw;
     if (!object.hidden.isEmpty()) {
-        raw = "{" + sourceWords(object.key) + "\\v ";
+        // In the words of the piece around, as it is written.
+        raw = "{\\v ";
         appendEscaped(object.hidden, raw);
         raw += '}';
         if (object.text.isEmpty())

@@ -185,6 +185,15 @@ void RtfWriterTest::closesAFieldAfterItsLastText()
     QTextDocument again;
     Rtf::read(written, again);
     QCOMPARE(RtfTest::dump(again), RtfTest::dump(document));
+
+    // A field begun in the result of another is written in a group of its
+    // own there, not as a second result of the one around.
+    QTextDocument nested;
+    Rtf::read("{\\rtf1{\\field{\\*\\fldinst TOC}{\\fldrslt\\field{\\*\\fldinst PAGE}{\\fldrslt 7}}} c\\par}", nested);
+    QCOMPARE(nested.toPlainText(), QStringLiteral("7 c"));
+    const QByteArray nestedWritten = Rtf::write(nested);
+    QCOMPARE(nestedWritten.count("\\fldrslt"), 2);
+    QVERIFY2(nestedWritten.contains("{\\fldrslt {\\field{\\*\\fldinst PAGE}{\\fldrslt "), nestedWritten.constData());
 }
 
 void RtfWriterTest::writesHeaderAndTablesOfWhatIsUsed()
@@ -455,6 +464,15 @@ void RtfWriterTest::keepsTextAndIsAFixedPointForOddInput_data()
     QTest::newRow("a left-aligned paragraph of a right-aligned style") << QByteArray("{\\rtf{\\stylesheet{\\qr}} \\s\\ql");
     QTest::newRow("a default font the font table lacks, under a bullet") << QByteArray("{\\rtf\\deff4{\\fonttbl{\\f3}}t\\ls1");
     QTest::newRow("ASCII characters given by number in a font of symbols") << QByteArray("{\\rtf{\\fonttbl{\\f1\xff\\fcharset2}}\\f1\\u82 \\u32 \\u123 \\u92 x");
+    QTest::newRow("a field in its own group in the result of a field without instruction") << QByteArray("{\\rtf1{\\field{\\fldrslt {\\field{\\fldrslt ab}}}}\\sect x}");
+    QTest::newRow("a field begun in the result of another, both unclosed") << QByteArray("{{\\field{\\fldrslt\\field{\\fldrslt\xa6\\sect");
+    QTest::newRow("hidden text in another face given for Asian text") << QByteArray("{\\f{\\fonttbl{\\f8n}}\\v\\dbch\\f\\88\\loch\\f8\\dbch\\65");
+    QTest::newRow("hidden text highlighted after hidden text that is not") << QByteArray("\\f{{\\colortbl;;\\red;}\\v4h\\highlight2m");
+    QTest::newRow("hidden text in the face of a font table that is not the document's") << QByteArray("{\\0{\\fonttbl{\\f0l{}}}\\v h");
+    QTest::newRow("hidden text with a wavy underline") << QByteArray("\\ulwave\\v h");
+    QTest::newRow("hidden bold text highlighted") << QByteArray("\\b{\\l{\\colortbl;;\\red;}\\highlight2\\v h");
+    QTest::newRow("a picture whose binary data the input ends in") << QByteArray("{{\\pict\\bin3");
+    QTest::newRow("a kept destination whose binary data the input ends in") << QByteArray("{{\\*\\f\\bin5");
     // clang-format on
 }
 
