@@ -423,6 +423,17 @@ void appendEscaped(QStringView text, QByteArray& out)
 }
 
 // The value of the first \word<number> in a stretch of RTF.
+// Whether RTF holds a \uN character (for which \uc counts the bytes after).
+bool hasUnicodeEscape(QByteArrayView rtf)
+{
+    for (qsizetype at = rtf.indexOf("\\u"); at >= 0 && at + 2 < rtf.size(); at = rtf.indexOf("\\u", at + 2)) {
+        const char next = rtf[at + 2];
+        if (isDigit(next) || next == '-')
+            return true;
+    }
+    return false;
+}
+
 std::optional<int> wordValue(QByteArrayView rtf, QByteArrayView word)
 {
     const QByteArray needle = '\\' + word.toByteArray();
@@ -1434,6 +1445,12 @@ void Reader::destinationWord(Kw kw, bool star, char16_t value)
         keptDestination();
         return;
     }
+    // The document's tables are the ones in its own text; one inside another
+    // table, a style or a list is what that one keeps, no table.
+    if (headerTable && dest != Dest::Text && dest != Dest::Ignored) {
+        skipGroup();
+        return;
+    }
     switch (kw) {
     case Kw::SkipDestination: keptDestination(); break;
     case Kw::PnAffix:
@@ -2106,18 +2123,6 @@ void Reader::destination(Kw kw)
 {
     switch (kw) {
     case Kw::FontTable:
-    case Kw::ColorTable:
-        // The document's tables are the ones in its own text; one inside
-        // another table, a style or a list is what that one keeps, no table.
-        if (m_st.dest != Dest::Text && m_st.dest != Dest::Ignored) {
-            skipGroup();
-            return;
-        }
-        break;
-    default: break;
-    }
-    switch (kw) {
-    case Kw::FontTable:
         m_st.dest = Dest::FontTable;
         m_fontEntry = -1;
         break;
@@ -2437,8 +2442,10 @@ void Reader::keepRaw(QByteArrayView raw)
 {
     ++m_kept;
     QByteArray kept;
-    // A skip count other than the writer's goes with what was written under it.
-    if (m_st.uc != 1)
+    // A skip count other than the writer's goes with what was written under
+    // it, when that holds a character it counts for; a word alone in a group
+    // would not be read as the section's or the document's.
+    if (m_st.uc != 1 && hasUnicodeEscape(raw))
         kept = "{\\uc" + QByteArray::number(m_st.uc) + ' ' + raw.toByteArray() + '}';
     else
         kept = raw.toByteArray();

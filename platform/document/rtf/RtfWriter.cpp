@@ -1633,7 +1633,9 @@ int Writer::paragraphWords(const QTextBlock& block, int level)
         words.pard += "\\pagebb";
     if (block.textList())
         words.list = listWords(block, &words.bulletPn);
-    else if (format.indent() > 0)
+    else if (format.indent() > 0 && !format.boolProperty(LineBreakBeforeProperty))
+        // A line of a list item has the item's indent; written as a
+        // paragraph of its own (the first of a cell), it is no list item.
         words.pard += "\\li" + QByteArray::number(format.indent() * 360);
     const int index = int(m_paragraphWords.size());
     m_paragraphWords.push_back(std::move(words));

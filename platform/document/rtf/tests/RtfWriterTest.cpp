@@ -473,6 +473,11 @@ void RtfWriterTest::keepsTextAndIsAFixedPointForOddInput_data()
     QTest::newRow("hidden bold text highlighted") << QByteArray("\\b{\\l{\\colortbl;;\\red;}\\highlight2\\v h");
     QTest::newRow("a picture whose binary data the input ends in") << QByteArray("{{\\pict\\bin3");
     QTest::newRow("a kept destination whose binary data the input ends in") << QByteArray("{{\\*\\f\\bin5");
+    QTest::newRow("a stylesheet inside the list table after the stylesheet") << QByteArray("{\\rtf{\\stylesheet{}{\\listtable{\\stylesheet}}}");
+    QTest::newRow("a stylesheet inside the list table before the stylesheet") << QByteArray("{\\rtf{\\listtable{{}\\stylesheet{}}}{\\stylesheet}");
+    QTest::newRow("a stylesheet inside a list table inside the stylesheet") << QByteArray("{\\rtf{\\b\\stylesheet{\\listtable{\\stylesheet\\f}}}");
+    QTest::newRow("a list item's line that a cell mark puts in a cell") << QByteArray("\\ls2\\line 0\\row");
+    QTest::newRow("a word after a section break under a skip count of none") << QByteArray("\\uc\\sect\\m");
     // clang-format on
 }
 
