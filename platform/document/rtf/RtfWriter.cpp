@@ -1285,6 +1285,7 @@ void Writer::paragraph(const Paragraph& p, Output& out)
     }
 
     int current = -1;
+    bool groupGoesOn = false;
     for (int i = p.firstRun; i < p.firstRun + p.runCount; ++i) {
         const Run& r = m_runs[size_t(i)];
         const std::size_t openBefore = m_open.size();
@@ -1313,7 +1314,7 @@ void Writer::paragraph(const Paragraph& p, Output& out)
         // Raised and lowered text goes in a group: readers end the paragraph
         // at a \super or \sub after \plain outside one.
         const bool grouped = r.grouped;
-        if (grouped) {
+        if (grouped && !groupGoesOn) {
             token("{", out);
             current = -1;
         }
@@ -1328,7 +1329,13 @@ void Writer::paragraph(const Paragraph& p, Output& out)
             current = r.words;
         }
         text(QStringView(m_text).mid(r.position, r.length), out, inSymbolFont(r.words));
-        if (grouped) {
+        // Raised runs written alike are one group, as they read back.
+        groupGoesOn = false;
+        if (grouped && i + 1 < p.firstRun + p.runCount) {
+            const Run& next = m_runs[size_t(i + 1)];
+            groupGoesOn = next.grouped && next.object < 0 && next.words == r.words && next.fields == r.fields;
+        }
+        if (grouped && !groupGoesOn) {
             out.append("}");
             current = -1;
         }

@@ -478,6 +478,7 @@ void RtfWriterTest::keepsTextAndIsAFixedPointForOddInput_data()
     QTest::newRow("a stylesheet inside a list table inside the stylesheet") << QByteArray("{\\rtf{\\b\\stylesheet{\\listtable{\\stylesheet\\f}}}");
     QTest::newRow("a list item's line that a cell mark puts in a cell") << QByteArray("\\ls2\\line 0\\row");
     QTest::newRow("a word after a section break under a skip count of none") << QByteArray("\\uc\\sect\\m");
+    QTest::newRow("raised text in two formats written alike") << QByteArray("{\\t{\\fonttbl{\\f\\\\{}}}\\dbch\\af1\\super\\{\\f8\\24");
     // clang-format on
 }
 
