@@ -2134,8 +2134,10 @@ void Reader::destination(Kw kw)
         m_red = m_green = m_blue = 0;
         break;
     case Kw::ListTable:
+        // A second list table replaces the first, as it is the one kept.
         m_st.dest = Dest::ListTable;
         m_st.contentStart = m_pos;
+        m_lists.clear();
         break;
     case Kw::ListOverrideTable:
         m_st.dest = Dest::ListOverrideTable;

@@ -479,6 +479,7 @@ void RtfWriterTest::keepsTextAndIsAFixedPointForOddInput_data()
     QTest::newRow("a list item's line that a cell mark puts in a cell") << QByteArray("\\ls2\\line 0\\row");
     QTest::newRow("a word after a section break under a skip count of none") << QByteArray("\\uc\\sect\\m");
     QTest::newRow("raised text in two formats written alike") << QByteArray("{\\t{\\fonttbl{\\f\\\\{}}}\\dbch\\af1\\super\\{\\f8\\24");
+    QTest::newRow("a second list table defining the same list") << QByteArray("{\\rtf{\\*\\listtable{\\list\\listid1}}{\\*\\listtable{\\list{\\listlevel}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\ls1 a\\par}");
     // clang-format on
 }
 
