@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,20 @@ QString rawText(const QTextDocument& document)
 {
     std::fprintf(stderr, "rtf_fuzz: %s\n", what);
     std::abort();
+}
+
+// Where two forms first differ, with a little of each around it, so that a
+// finding says what changed.
+[[noreturn]] void failWithDifference(const char* what, const QByteArray& before, const QByteArray& after)
+{
+    qsizetype at = 0;
+    while (at < before.size() && at < after.size() && before[at] == after[at])
+        ++at;
+    const qsizetype from = std::max<qsizetype>(0, at - 80);
+    std::fprintf(stderr, "rtf_fuzz: first difference at byte %lld\n  before: %s\n  after:  %s\n",
+                 static_cast<long long>(at), before.mid(from, 200).toPercentEncoding(" {}\\;*").constData(),
+                 after.mid(from, 200).toPercentEncoding(" {}\\;*").constData());
+    fail(what);
 }
 
 void checkCharacters(const QString& text)
@@ -73,8 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QTextDocument second;
     Rtf::read(written, second);
     if (rawText(second) != text)
-        fail("text changed by our own write and read");
-    if (Rtf::write(second) != written)
-        fail("written form is no fixed point after one write and read");
+        failWithDifference("text changed by our own write and read", text.toUtf8(), rawText(second).toUtf8());
+    const QByteArray again = Rtf::write(second);
+    if (again != written)
+        failWithDifference("written form is no fixed point after one write and read", written, again);
     return 0;
 }
