@@ -1608,8 +1608,11 @@ void Reader::characterWord(Kw kw, bool hasParam, int param, char16_t value)
     }
     case Kw::F:
         if (m_st.dest == Dest::FontTable) {
-            if (std::any_of(m_saved.begin(), m_saved.end(), [](const State& s) { return s.fontEntry >= 0; }))
-                break;  // inside another font's entry: no font of its own
+            // Inside a font's entry (this group's, or one around): no font
+            // of its own, nor that font again.
+            if (m_st.fontEntry >= 0 ||
+                std::any_of(m_saved.begin(), m_saved.end(), [](const State& s) { return s.fontEntry >= 0; }))
+                break;
             m_fontEntry = param;
             m_fonts[param] = FontEntry{};
             if (!m_saved.empty() && m_saved.back().dest == Dest::FontTable)

@@ -378,6 +378,9 @@ QSet<int> numbersOf(QByteArrayView rtf, QByteArrayView word)
     return numbers;
 }
 
+// The reader takes no number beyond this one (a larger one reads as it).
+constexpr int kLargestReadNumber = 1 << 30;
+
 int largestNumber(QByteArrayView rtf, QByteArrayView word)
 {
     const QSet<int> numbers = numbersOf(rtf, word);
@@ -1756,7 +1759,19 @@ int Writer::fontIndex(const QString& face)
     auto it = m_fontIndex.constFind(face);
     if (it != m_fontIndex.constEnd())
         return *it;
-    const int number = m_nextFont++;
+    int number = m_nextFont++;
+    if (number >= kLargestReadNumber) {
+        // After a kept font of the largest number a reader takes, the
+        // lowest number no font has.
+        number = 0;
+        while (std::any_of(m_fonts.begin(), m_fonts.end(), [&](const Font& f) { return f.number == number; }))
+            ++number;
+        // In the table in the order of the numbers, as it reads back.
+        const auto at = std::find_if(m_fonts.begin(), m_fonts.end(), [&](const Font& f) { return f.number > number; });
+        m_fonts.insert(at, {number, face, QByteArray()});
+        m_fontIndex.insert(face, number);
+        return number;
+    }
     m_fonts.push_back({number, face, QByteArray()});
     m_fontIndex.insert(face, number);
     return number;

@@ -480,6 +480,9 @@ void RtfWriterTest::keepsTextAndIsAFixedPointForOddInput_data()
     QTest::newRow("a word after a section break under a skip count of none") << QByteArray("\\uc\\sect\\m");
     QTest::newRow("raised text in two formats written alike") << QByteArray("{\\t{\\fonttbl{\\f\\\\{}}}\\dbch\\af1\\super\\{\\f8\\24");
     QTest::newRow("a second list table defining the same list") << QByteArray("{\\rtf{\\*\\listtable{\\list\\listid1}}{\\*\\listtable{\\list{\\listlevel}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\ls1 a\\par}");
+    QTest::newRow("a font word in the same font's entry, then its own again") << QByteArray("{\\rtf{\\fonttbl{\\f5\\f1n\\f5}\\f1");
+    QTest::newRow("a font word after a group in another font's entry") << QByteArray("{\\rtf{\\fonttbl{\\f5{}\\f3g\\f5}\\f3");
+    QTest::newRow("a font of a number beyond what is read") << QByteArray("{\\rtf{\\fonttbl\\f3333333333");
     // clang-format on
 }
 
