@@ -67,10 +67,29 @@ struct ListLevelStyle {
     QString label;
 };
 
-qreal toPoints(const QString& length)
+QString millimetres(const QString& length)
+{
+    return QString::number(qRound(odfLengthInPoints(length) * 25.4 / 72));
+}
+
+bool hasScript(const QString& text, bool rightToLeft)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool rtl = (u >= 0x0590 && u <= 0x08FF) || (u >= 0xFB1D && u <= 0xFDFF) || (u >= 0xFE70 && u <= 0xFEFE);
+        const bool asian = (u >= 0x2E80 && u <= 0xD7AF) || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFF00 && u <= 0xFFEF);
+        if (rightToLeft ? rtl : asian)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+qreal odfLengthInPoints(QStringView length)
 {
     static const QRegularExpression form(QStringLiteral("^(-?[0-9.]+)(pt|in|cm|mm|pc|px)?$"));
-    const auto m = form.match(length);
+    const auto m = form.match(length.toString());
     if (!m.hasMatch())
         return 0;
     const qreal v = m.captured(1).toDouble();
@@ -87,25 +106,6 @@ qreal toPoints(const QString& length)
         return v * 0.75;
     return v;
 }
-
-QString millimetres(const QString& length)
-{
-    return QString::number(qRound(toPoints(length) * 25.4 / 72));
-}
-
-bool hasScript(const QString& text, bool rightToLeft)
-{
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool rtl = (u >= 0x0590 && u <= 0x08FF) || (u >= 0xFB1D && u <= 0xFDFF) || (u >= 0xFE70 && u <= 0xFEFE);
-        const bool asian = (u >= 0x2E80 && u <= 0xD7AF) || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFF00 && u <= 0xFFEF);
-        if (rightToLeft ? rtl : asian)
-            return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 struct OdfReading::Data {
     QXmlStreamReader x;
@@ -270,7 +270,7 @@ struct OdfReading::Data {
         const QString face =
             fonts.value(p.value(QStringLiteral("style:font-name")), p.value(QStringLiteral("fo:font-family")));
         parts << (face.isEmpty() ? QStringLiteral("-") : face);
-        parts << QString::number(toPoints(p.value(QStringLiteral("fo:font-size"))));
+        parts << QString::number(odfLengthInPoints(p.value(QStringLiteral("fo:font-size"))));
         if (p.contains(QStringLiteral("fo:color")))
             parts << p.value(QStringLiteral("fo:color")).toLower();
         const QString background = p.value(QStringLiteral("fo:background-color"));
@@ -310,10 +310,10 @@ struct OdfReading::Data {
             parts << QStringLiteral("hidden");
         if (hasScript(text, false))
             parts << QStringLiteral("asian=") + fonts.value(p.value(QStringLiteral("style:font-name-asian"))) + u'/' +
-                         QString::number(toPoints(p.value(QStringLiteral("style:font-size-asian"))));
+                         QString::number(odfLengthInPoints(p.value(QStringLiteral("style:font-size-asian"))));
         if (hasScript(text, true))
             parts << QStringLiteral("complex=") + fonts.value(p.value(QStringLiteral("style:font-name-complex"))) +
-                         u'/' + QString::number(toPoints(p.value(QStringLiteral("style:font-size-complex"))));
+                         u'/' + QString::number(odfLengthInPoints(p.value(QStringLiteral("style:font-size-complex"))));
         return u'[' + parts.join(u' ') + u']';
     }
 

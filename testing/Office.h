@@ -29,6 +29,10 @@ private:
     QTemporaryDir m_dir;
 };
 
+// An ODF length ("12pt", "0.5in", "1.2cm", ...) in points; 0 for what is no
+// length.
+qreal odfLengthInPoints(QStringView length);
+
 // What LibreOffice shows of a flat ODF document, one line per thing, for
 // comparing two readings: paragraphs with their alignment, list level and
 // label, page break and named style, then their runs of text with the

@@ -28,27 +28,6 @@ namespace {
 
 // --- flat ODF read back into the same one-line-per-paragraph picture ---------
 
-qreal lengthInPoints(QStringView length)
-{
-    static const QRegularExpression form(QStringLiteral("^(-?[0-9.]+)(pt|in|cm|mm|pc|px)?$"));
-    const auto m = form.match(length.toString());
-    if (!m.hasMatch())
-        return 0;
-    const qreal v = m.captured(1).toDouble();
-    const QString unit = m.captured(2);
-    if (unit == u"in")
-        return v * 72;
-    if (unit == u"cm")
-        return v * 72 / 2.54;
-    if (unit == u"mm")
-        return v * 72 / 25.4;
-    if (unit == u"pc")
-        return v * 12;
-    if (unit == u"px")
-        return v * 0.75;
-    return v;
-}
-
 using Properties = QHash<QString, QString>;
 
 // Later levels win; a level that asks for the window's text colour drops an
@@ -127,7 +106,7 @@ FlatOdtReader::FlatOdtReader(const QByteArray& xml)
             while (!(x.isEndElement() && x.qualifiedName() == name) && !x.atEnd()) {
                 x.readNext();
                 if (x.isStartElement() && x.qualifiedName() == u"style:list-level-label-alignment")
-                    level.textIndent = lengthInPoints(x.attributes().value(QLatin1String("fo:text-indent")));
+                    level.textIndent = odfLengthInPoints(x.attributes().value(QLatin1String("fo:text-indent")));
             }
             m_listStyles[listStyle].insert(number, level);
         } else if (name == u"text:list") {
@@ -192,7 +171,7 @@ QString FlatOdtReader::attributes(const Properties& p) const
     const QString fontName = p.value(QStringLiteral("style:font-name"));
     QString face = m_fontFamilies.value(fontName, p.value(QStringLiteral("fo:font-family")));
     parts << (face.isEmpty() ? QStringLiteral("-") : face);
-    parts << QString::number(lengthInPoints(p.value(QStringLiteral("fo:font-size"))));
+    parts << QString::number(odfLengthInPoints(p.value(QStringLiteral("fo:font-size"))));
     if (p.contains(QStringLiteral("fo:color")))
         parts << QColor(p.value(QStringLiteral("fo:color"))).name();
     QString styles;
@@ -226,7 +205,7 @@ void FlatOdtReader::paragraph(QXmlStreamReader& x, const QStringList& lists)
         const ListLevel level = m_listStyles.value(lists.last()).value(int(lists.size()));
         if (level.bullet) {
             const qreal indent = para.contains(QStringLiteral("fo:text-indent"))
-                                     ? lengthInPoints(para.value(QStringLiteral("fo:text-indent")))
+                                     ? odfLengthInPoints(para.value(QStringLiteral("fo:text-indent")))
                                      : level.textIndent;
             line += u'•' + QString::number(std::round(-indent * 10) / 10);
         }
