@@ -1,5 +1,7 @@
 #include "platform/document/rtf/RtfPictures.h"
 
+#include "platform/document/rtf/RtfScan.h"
+
 #include "platform/document/text/Text.h"
 
 #include <QBuffer>
@@ -121,17 +123,7 @@ QByteArrayView findPict(QByteArrayView rtf)
         for (qsizetype i = brace; i < rtf.size(); ++i) {
             const char c = rtf[i];
             if (c == '\\' && i + 1 < rtf.size()) {
-                if (rtf.sliced(i + 1).startsWith("bin")) {
-                    qsizetype j = i + 4;
-                    std::int64_t count = 0;
-                    while (j < rtf.size() && rtf[j] >= '0' && rtf[j] <= '9' && count < (1 << 30))
-                        count = count * 10 + (rtf[j++] - '0');
-                    if (j < rtf.size() && rtf[j] == ' ')
-                        ++j;
-                    i = std::min<qsizetype>(rtf.size(), j + qsizetype(count)) - 1;
-                    continue;
-                }
-                ++i;
+                i = lastByteOfEscape(rtf, i);
                 continue;
             }
             if (c == '{')

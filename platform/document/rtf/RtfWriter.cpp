@@ -12,6 +12,7 @@
 // of characters that need no escape.
 
 #include "platform/document/rtf/Rtf.h"
+#include "platform/document/rtf/RtfScan.h"
 #include "platform/document/text/Text.h"
 
 #include <QBuffer>
@@ -321,17 +322,7 @@ int unclosedBraces(QByteArrayView rtf)
     for (qsizetype i = 0; i < rtf.size(); ++i) {
         const char c = rtf[i];
         if (c == '\\' && i + 1 < rtf.size()) {
-            if (rtf.sliced(i + 1).startsWith("bin")) {
-                qsizetype j = i + 4;
-                qint64 count = 0;
-                while (j < rtf.size() && rtf[j] >= '0' && rtf[j] <= '9' && count < (1 << 30))
-                    count = count * 10 + (rtf[j++] - '0');
-                if (j < rtf.size() && rtf[j] == ' ')
-                    ++j;
-                i = std::min<qsizetype>(rtf.size(), j + qsizetype(count)) - 1;
-                continue;
-            }
-            ++i;
+            i = lastByteOfEscape(rtf, i);
         } else if (c == '{') {
             ++depth;
         } else if (c == '}' && depth > 0) {
