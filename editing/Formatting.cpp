@@ -563,6 +563,9 @@ void Formatting::showFormat(bool alignment)
             names->setCurrentIndex(index);
         if (names->currentText() != shown.face)
             names->setEditText(shown.face);
+        // A name longer than the box shows its beginning, not its end.
+        if (names->lineEdit())
+            names->lineEdit()->setCursorPosition(0);
     }
     if (!alignment)
         return;

@@ -181,6 +181,20 @@ private slots:
         QVERIFY(!bar->RichEdit1->isModified());
     }
 
+    void aLongFaceNameShowsItsBeginning()
+    {
+        // A face of a file that no installed family has, named longer than
+        // the box is wide.
+        const QString face = QStringLiteral("Liberation Sans Unicode MS Extra Long");
+        QTextCharFormat format;
+        format.setFontFamilies({face});
+        bar->RichEdit1->setSelection(0, 5);
+        bar->RichEdit1->textCursor().mergeCharFormat(format);
+        bar->RichEdit1->setSelection(2, 2);
+        QCOMPARE(bar->FontName->currentText(), face);
+        QCOMPARE(bar->FontName->lineEdit()->cursorPosition(), 0);
+    }
+
     void keysNewTextAndFormatChangesAreFollowed()
     {
         // Arrow keys into the bold word and the bullets' line.
