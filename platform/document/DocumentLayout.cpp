@@ -23,6 +23,15 @@
 
 namespace {
 
+// The square of the distance from the point to the nearest point of the
+// rectangle; 0 inside it.
+qreal squaredDistance(const QRectF& r, const QPointF& p)
+{
+    const qreal dx = std::max({r.left() - p.x(), p.x() - r.right(), qreal(0)});
+    const qreal dy = std::max({r.top() - p.y(), p.y() - r.bottom(), qreal(0)});
+    return dx * dx + dy * dy;
+}
+
 // Lengths in 1/64 pixel, the unit of Qt's text layout, so that sums of
 // heights come out exactly as the text layout's own positions.
 using Fixed = qint64;
@@ -2187,12 +2196,9 @@ struct DocumentLayout::Private {
             for (const FrameOp& op : box.ops) {
                 if (op.kind != FrameOp::Block)
                     continue;
-                const QRectF r = op.rect;
-                const qreal dx = std::max({r.left() - inFrame.x(), inFrame.x() - r.right(), qreal(0)});
-                const qreal dy = std::max({r.top() - inFrame.y(), inFrame.y() - r.bottom(), qreal(0)});
-                if (dx * dx + dy * dy < best) {
-                    best = dx * dx + dy * dy;
-                    area = r;
+                if (const qreal distance = squaredDistance(op.rect, inFrame); distance < best) {
+                    best = distance;
+                    area = op.rect;
                     found = true;
                 }
             }
@@ -2209,12 +2215,9 @@ struct DocumentLayout::Private {
                 for (const FrameOp& op : box.ops) {
                     if (op.kind != FrameOp::Block || !rect.contains(op.rect) || op.rect == area)
                         continue;
-                    const QRectF r = op.rect;
-                    const qreal dx = std::max({r.left() - inFrame.x(), inFrame.x() - r.right(), qreal(0)});
-                    const qreal dy = std::max({r.top() - inFrame.y(), inFrame.y() - r.bottom(), qreal(0)});
-                    if (dx * dx + dy * dy < best) {
-                        best = dx * dx + dy * dy;
-                        area = r;
+                    if (const qreal distance = squaredDistance(op.rect, inFrame); distance < best) {
+                        best = distance;
+                        area = op.rect;
                         deeper = true;
                     }
                 }
